@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main job on the bundled
+# sample: load and recognise it, then convert it into a fresh data area.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+out=out/sample
+rm -rf "$out" && mkdir -p "$out/data"
+build/src/cli/dizidoviz-cli load samples/sample_road.txt --config-dir samples/config --grid-out "$out/sample_road.grid"
+if build/src/cli/dizidoviz-cli convert --help >/dev/null 2>&1; then
+  build/src/cli/dizidoviz-cli convert --grid "$out/sample_road.grid" --data-area "$out/data" \
+    --config-dir samples/config --date 2026/12/01
+  ls -l "$out/data"
+fi
+echo "The grid file is $out/sample_road.grid"

@@ -1,0 +1,62 @@
+#include "app/session.h"
+
+#include "text/paths.h"
+#include "text/utf.h"
+
+namespace dz {
+
+void DocumentSession::ReadSettings() { Files().ReadAll(settings); }
+
+void DocumentSession::ChooseTextFile(const Text& path) {
+  text_file_path = path;
+  settings.text_folder = FolderPart(path);
+  text_file_name = FileNamePart(path);
+  pdf_path = CompanionPdfPath(path);
+  std::string ignored;
+  Files().WriteTextFolder(settings, ignored);  // a failure to remember the folder is not shown
+}
+
+LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progress) {
+  LoadOptions options;
+  options.document_mode = document_mode;
+  options.water_works_offset = settings.start_codes[kWaterWorksOffset];
+  options.ignore_list = settings.ignore_list;
+  options.progress = std::move(progress);
+  grid.SetColumnReadOnly(col::kMode, true);
+  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
+  loaded_lines = result.ok ? result.rows : 0;
+  ignored_strings = result.ignored_strings;
+  recognition = RecognitionState();
+  return result;
+}
+
+GridFileContent DocumentSession::GridContent() const {
+  GridFileContent content;
+  content.header.mode = document_mode;
+  content.header.loaded_lines = loaded_lines;
+  content.header.separate_works = recognition.separate_works_mode != 0;
+  content.header.lettered = recognition.lettered;
+  content.header.pdf = pdf_path;
+  content.separate_flags = recognition.separate_flags;
+  content.separate_flags.resize(static_cast<size_t>(grid.RowCount()) + 1, 0);
+  return content;
+}
+
+bool DocumentSession::SaveGrid(const std::string& path, std::string& error) const {
+  return WriteGridFile(path, grid, GridContent(), *fs, error);
+}
+
+bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
+  GridFileContent content;
+  if (!ReadGridFile(path, grid, content, *fs, error)) return false;
+  document_mode = content.header.mode;
+  loaded_lines = content.header.loaded_lines;
+  pdf_path = content.header.pdf;
+  recognition = RecognitionState();
+  recognition.separate_flags = content.separate_flags;
+  recognition.separate_works_mode = content.header.separate_works ? 1 : 0;
+  recognition.lettered = content.header.lettered;
+  return true;
+}
+
+}  // namespace dz

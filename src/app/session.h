@@ -1,0 +1,50 @@
+// The document session: what the main window of the desktop program and the
+// command line both hold while a document is open.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "config/settings.h"
+#include "conversion/conversion_state.h"
+#include "grid/grid.h"
+#include "grid/grid_file.h"
+#include "loading/text_loader.h"
+#include "recognition/recognition_state.h"
+#include "text/file_system.h"
+
+namespace dz {
+
+struct DocumentSession {
+  explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
+
+  FileSystem* fs;
+  std::string settings_folder;  // UTF-8 path of the settings files
+  Settings settings;
+  int document_mode = 0;  // 0 "通常設計書", 1 "二重の明細番号の場合", 2 "vavuve"
+
+  Text text_file_path;
+  Text text_file_name;
+  Text pdf_path;  // companion PDF
+  int loaded_lines = 0;
+  Text ignored_strings;
+
+  Grid grid;
+  RecognitionState recognition;
+  ConversionState conversion;
+
+  SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
+  // Reads every settings file in the start-up order.
+  void ReadSettings();
+  // Remembers the chosen text file: its name, folder (also written to
+  // txtdir.ini) and companion PDF path.
+  void ChooseTextFile(const Text& path);
+  // Empties the grid and loads the chosen text file (no recognition).
+  LoadResult LoadTextFile(std::function<void(const Text&)> progress = {});
+
+  GridFileContent GridContent() const;
+  bool SaveGrid(const std::string& path, std::string& error) const;
+  bool OpenGrid(const std::string& path, std::string& error);
+};
+
+}  // namespace dz

@@ -1,0 +1,26 @@
+// What the subcommands of dizidoviz-cli share.
+#pragma once
+
+#include <string>
+
+#include "app/session.h"
+#include "text/strings.h"
+
+namespace dz::cli {
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;     // the job failed; the reason is on stderr
+constexpr int kRefused = 3;    // a question was answered No (e.g. overwrite refused)
+
+// The folder of the settings files: --config-dir, else the program's folder.
+std::string SettingsFolder(const std::string& option);
+// Prints program text (UTF-16) as UTF-8.
+void PrintOut(const Text& text);
+void PrintErr(const Text& text);
+void PrintErr(const std::string& utf8);
+
+// Opens a session with its settings read from the settings folder.
+void OpenSession(DocumentSession& session, const std::string& config_dir, int mode);
+
+}  // namespace dz::cli

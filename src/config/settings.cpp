@@ -1,0 +1,137 @@
+#include "config/settings.h"
+
+#include "config/setting_values.h"
+#include "text/cp932.h"
+#include "text/paths.h"
+#include "text/utf.h"
+
+namespace dz {
+
+const std::vector<Text>& BuiltInIgnoreList() {
+  static const std::vector<Text> list = {
+      u"事務所",
+      u"道路課",
+      u"数量計算表",
+      u"静岡県",
+      u"道路河川課",
+      u"上下水道部上水道工務課",
+      u"上下水道部下水道課",
+      u"実施設計書",
+      u"工事費内訳表",
+      u"工事概要",
+      u"都市整備課",
+      u"産業振興部花と緑の課",
+      u"環境水道部上水道工務課",
+      u"環境水道部下水道課",
+      u"河川課",
+      u"設計書",
+      u"環境森林課",
+      u"1,#等:諸経費等対象額",
+      u"富士山世界遺産課",
+      u"30\u2010FU070\u201020\u201035\u201010",
+  };
+  return list;
+}
+
+std::vector<Text> CleanIgnoreList(const std::vector<Text>& raw) {
+  std::vector<Text> out;
+  for (const Text& entry : raw) {
+    if (IsBlank(entry)) continue;
+    if (static_cast<int>(out.size()) >= kMaxIgnoreEntries) break;
+    out.push_back(Trim(entry));
+  }
+  return out;
+}
+
+std::string SettingsFiles::PathOf(const char* file_name) const {
+  return ToUtf8(JoinPath(FromUtf8(folder_), FromUtf8(file_name)));
+}
+
+bool SettingsFiles::ReadValues(const char* file_name, std::vector<SettingValue>& values) {
+  std::string bytes, error;
+  if (!fs_.ReadAll(PathOf(file_name), bytes, error)) return false;
+  values = ParseSettingValues(Cp932().Decode(bytes));
+  return true;
+}
+
+bool SettingsFiles::WriteText(const char* file_name, const Text& content, std::string& error) {
+  if (!fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), error)) {
+    error = "cannot write " + PathOf(file_name) + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+void SettingsFiles::ReadAll(Settings& settings) {
+  ReadDataArea(settings);
+  ReadTextFolder(settings);
+  ReadIgnoreList(settings);
+  ReadStartCodes(settings);
+}
+
+void SettingsFiles::ReadDataArea(Settings& settings) {
+  std::vector<SettingValue> values;
+  settings.data_area.clear();
+  settings.system_kind.clear();
+  settings.third_value = 0;
+  if (ReadValues("nowdata.ini", values)) {
+    if (!values.empty()) settings.data_area = values[0].text;
+    if (values.size() > 1) settings.system_kind = values[1].text;
+    if (values.size() > 2) {
+      if (auto v = ReadInt16(values[2])) settings.third_value = *v;
+    }
+  }
+  // Without a configured folder there is no data area (on Windows "\" would
+  // stand for the root of the current drive; elsewhere it means nothing).
+  if (!settings.data_area.empty()) settings.data_area = WithTrailingSeparator(settings.data_area);
+}
+
+void SettingsFiles::ReadTextFolder(Settings& settings) {
+  std::vector<SettingValue> values;
+  settings.text_folder = u"c:\\derez\\";
+  if (ReadValues("txtdir.ini", values) && !values.empty() && !values[0].text.empty())
+    settings.text_folder = values[0].text;
+}
+
+void SettingsFiles::ReadIgnoreList(Settings& settings) {
+  std::vector<SettingValue> values;
+  std::vector<Text> raw;
+  if (ReadValues("Zcut.ini", values))
+    for (const SettingValue& v : values) raw.push_back(v.text);
+  settings.ignore_list = CleanIgnoreList(raw);
+  if (settings.ignore_list.empty()) settings.ignore_list = BuiltInIgnoreList();
+}
+
+void SettingsFiles::ReadStartCodes(Settings& settings) {
+  std::vector<SettingValue> values;
+  settings.start_codes = kDefaultStartCodes;
+  if (!ReadValues("ZstartNO.ini", values) || values.size() < 4) return;
+  std::array<int, 5> codes = kDefaultStartCodes;
+  for (int i = 0; i < 4; ++i) {
+    auto v = ReadInt16(values[static_cast<size_t>(i)]);
+    if (!v) return;
+    codes[static_cast<size_t>(i)] = *v;
+  }
+  if (values.size() > 4) {
+    if (auto v = ReadInt16(values[4])) codes[4] = *v;
+  }
+  settings.start_codes = codes;
+}
+
+bool SettingsFiles::WriteTextFolder(const Settings& settings, std::string& error) {
+  return WriteText("txtdir.ini", FormatQuotedLines({settings.text_folder}), error);
+}
+
+bool SettingsFiles::WriteStartCodes(const Settings& settings, std::string& error) {
+  const auto& c = settings.start_codes;
+  return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3]}), error);
+}
+
+bool SettingsFiles::WriteIgnoreList(const std::vector<Text>& entries, std::string& error) {
+  std::vector<Text> clean;
+  for (const Text& e : entries)
+    if (!IsBlank(e)) clean.push_back(Trim(e));
+  return WriteText("Zcut.ini", FormatQuotedLines(clean), error);
+}
+
+}  // namespace dz

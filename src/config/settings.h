@@ -1,0 +1,72 @@
+// The program's settings files (txtdir.ini, nowdata.ini, ZstartNO.ini,
+// Zcut.ini) in a settings folder, normally the program's own folder. They hold
+// cp932 text. A missing or damaged file gives the defaults; nothing is shown.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "text/file_system.h"
+#include "text/strings.h"
+
+namespace dz {
+
+// Indexes of the start codes.
+enum StartCode : int {
+  kTemporaryStart = 0,  // "臨時単価"
+  kTStart = 1,          // "Ｔ番"
+  kCStart = 2,          // "Ｃ番"
+  kSStart = 3,          // "Ｓ番"
+  kWaterWorksOffset = 4 // "vavuve内訳", never stored
+};
+
+constexpr std::array<int, 5> kDefaultStartCodes = {4000, 1000, 2000, 3000, 300};
+constexpr int kMaxIgnoreEntries = 99;
+
+const std::vector<Text>& BuiltInIgnoreList();
+
+struct Settings {
+  Text text_folder = u"c:\\derez\\";
+  // Always ends with a separator, or is empty when no data area is configured.
+  Text data_area;
+  Text system_kind;
+  int third_value = 0;
+  std::array<int, 5> start_codes = kDefaultStartCodes;
+  std::vector<Text> ignore_list = BuiltInIgnoreList();
+};
+
+// The settings files of one folder (a UTF-8 path).
+class SettingsFiles {
+ public:
+  SettingsFiles(FileSystem& fs, std::string folder) : fs_(fs), folder_(std::move(folder)) {}
+
+  const std::string& Folder() const { return folder_; }
+  std::string PathOf(const char* file_name) const;
+
+  // Reads everything in the start-up order: nowdata.ini, txtdir.ini,
+  // Zcut.ini, ZstartNO.ini.
+  void ReadAll(Settings& settings);
+  void ReadDataArea(Settings& settings);
+  void ReadTextFolder(Settings& settings);
+  void ReadIgnoreList(Settings& settings);
+  void ReadStartCodes(Settings& settings);
+
+  bool WriteTextFolder(const Settings& settings, std::string& error);
+  bool WriteStartCodes(const Settings& settings, std::string& error);
+  // Every non-blank entry, trimmed, one quoted text per line.
+  bool WriteIgnoreList(const std::vector<Text>& entries, std::string& error);
+
+ private:
+  bool ReadValues(const char* file_name, std::vector<struct SettingValue>& values);
+  bool WriteText(const char* file_name, const Text& content, std::string& error);
+
+  FileSystem& fs_;
+  std::string folder_;
+};
+
+// The entries kept from a list as the editor and Zcut.ini give them: trimmed,
+// not blank, at most 99.
+std::vector<Text> CleanIgnoreList(const std::vector<Text>& raw);
+
+}  // namespace dz

@@ -1,0 +1,1 @@
+#include "editing/grid_editing.h"

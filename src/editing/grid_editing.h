@@ -1,0 +1,6 @@
+// Editing commands on the import grid.
+#pragma once
+
+#include "grid/grid.h"
+
+namespace dz {}

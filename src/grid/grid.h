@@ -1,0 +1,140 @@
+// The import grid: 32 columns of text cells with a text and a background
+// colour per cell. Rows and columns are numbered from 1.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "text/strings.h"
+
+namespace dz {
+
+using Rgb = uint32_t;
+constexpr Rgb MakeRgb(int r, int g, int b) {
+  return (static_cast<Rgb>(r) << 16) | (static_cast<Rgb>(g) << 8) | static_cast<Rgb>(b);
+}
+constexpr int RedOf(Rgb c) { return (c >> 16) & 0xFF; }
+constexpr int GreenOf(Rgb c) { return (c >> 8) & 0xFF; }
+constexpr int BlueOf(Rgb c) { return c & 0xFF; }
+
+namespace colors {
+constexpr Rgb kBlack = MakeRgb(0, 0, 0);
+constexpr Rgb kWhite = MakeRgb(255, 255, 255);
+constexpr Rgb kRed = MakeRgb(255, 0, 0);
+constexpr Rgb kBlue = MakeRgb(0, 0, 255);
+constexpr Rgb kMagenta = MakeRgb(255, 0, 255);
+constexpr Rgb kYellow = MakeRgb(255, 255, 0);
+}  // namespace colors
+
+// Column numbers by meaning.
+namespace col {
+constexpr int kKind = 1;
+constexpr int kName = 2;
+constexpr int kSpec = 3;
+constexpr int kQuantity = 4;
+constexpr int kUnit = 5;
+constexpr int kDetailNo = 6;
+constexpr int kMode = 7;
+constexpr int kSheetTitle = 8;
+constexpr int kCode = 9;
+constexpr int kFieldCount = 10;
+constexpr int kFirstField = 11;  // text field k is column 10 + k
+constexpr int kLastField = 32;
+constexpr int kMaxFields = 22;
+constexpr int kCount = 32;
+constexpr int Field(int k) { return 10 + k; }
+}  // namespace col
+
+struct CellPos {
+  int row = 1;
+  int col = 1;
+};
+
+// A rectangle of cells, inclusive; row1 <= row2 and col1 <= col2.
+struct Block {
+  int row1 = 0;
+  int col1 = 0;
+  int row2 = 0;
+  int col2 = 0;
+  bool IsValid() const { return row1 >= 1 && col1 >= 1 && row2 >= row1 && col2 >= col1; }
+};
+
+// Told about changes, so that a view can follow the model. Bulk loads can
+// detach the observer and reset the view once at the end.
+class GridObserver {
+ public:
+  virtual ~GridObserver() = default;
+  virtual void CellsChanged(int row1, int col1, int row2, int col2) = 0;
+  virtual void RowCountChanged(int old_count, int new_count) = 0;
+};
+
+class Grid {
+ public:
+  static constexpr int kColumns = col::kCount;
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // Keeps rows 1..n and drops the rest, or appends empty rows.
+  void SetRowCount(int n);
+  // Inserts `count` empty rows before `row` (RowCount()+1 appends).
+  void InsertRows(int row, int count);
+  // Removes rows row..row+count-1.
+  void RemoveRows(int row, int count);
+
+  // Reading outside the grid or a cell never written gives the empty text.
+  const Text& GetText(int row, int col) const;
+  // Writing outside the columns is ignored; writing past the last row is ignored
+  // (raise the row count first).
+  void SetText(int row, int col, Text text);
+  // The numeric value of the cell (empty reads as 0).
+  double GetNumber(int row, int col) const;
+  int64_t GetInt(int row, int col) const;
+  void SetInt(int row, int col, int64_t value);
+
+  Rgb GetTextColor(int row, int col) const;
+  Rgb GetBackColor(int row, int col) const;
+  void SetTextColor(int row, int col, Rgb color);
+  void SetBackColor(int row, int col, Rgb color);
+  void SetBlockTextColor(const Block& block, Rgb color);
+  void SetBlockBackColor(const Block& block, Rgb color);
+  // Empties the texts of a block (colours stay).
+  void ClearBlock(const Block& block);
+  // Resets texts colours to black and backgrounds to white in a block.
+  void ResetBlockColors(const Block& block);
+
+  bool IsColumnReadOnly(int col) const;
+  void SetColumnReadOnly(int col, bool read_only);
+
+  CellPos ActiveCell() const { return active_; }
+  void SetActiveCell(CellPos pos) { active_ = pos; }
+  // The last selected block (invalid before any selection).
+  Block Selection() const { return selection_; }
+  void SetSelection(const Block& block) { selection_ = block; }
+
+  void SetObserver(GridObserver* observer) { observer_ = observer; }
+  GridObserver* Observer() const { return observer_; }
+
+ private:
+  struct CellColors {
+    Rgb text = colors::kBlack;
+    Rgb back = colors::kWhite;
+  };
+  struct Row {
+    std::vector<Text> cells;         // grows to the last written column
+    std::vector<CellColors> colors;  // empty while every cell has the default colours
+  };
+
+  bool InRange(int row, int col) const { return row >= 1 && row <= RowCount() && col >= 1 && col <= kColumns; }
+  CellColors& ColorsAt(int row, int col);
+  void Notify(int row1, int col1, int row2, int col2) {
+    if (observer_) observer_->CellsChanged(row1, col1, row2, col2);
+  }
+  Block Clip(const Block& block) const;
+
+  std::vector<Row> rows_;
+  bool read_only_[kColumns + 1] = {};
+  CellPos active_;
+  Block selection_;
+  GridObserver* observer_ = nullptr;
+};
+
+}  // namespace dz

@@ -1,0 +1,223 @@
+#include "grid/grid_file.h"
+
+#include <charconv>
+
+#include "text/utf.h"
+
+namespace dz {
+
+namespace {
+
+constexpr std::string_view kMagic = "# dizidoviz grid";
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) {
+      parts.push_back(line.substr(start));
+      break;
+    }
+    parts.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  return parts;
+}
+
+bool ParseInt(std::string_view s, int& value) {
+  auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+  return res.ec == std::errc() && res.ptr == s.data() + s.size();
+}
+
+bool ParseFlag(std::string_view s, bool& value) {
+  if (s == "0" || s == "1") {
+    value = s == "1";
+    return true;
+  }
+  return false;
+}
+
+std::string LineError(size_t line, const std::string& what) {
+  return "grid file line " + std::to_string(line) + ": " + what;
+}
+
+}  // namespace
+
+std::string EscapeCell(TextView text) {
+  std::string utf8 = ToUtf8(text);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool UnescapeCell(std::string_view escaped, Text& text) {
+  std::string out;
+  out.reserve(escaped.size());
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    char c = escaped[i];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= escaped.size()) return false;
+    switch (escaped[i]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: return false;
+    }
+  }
+  text = FromUtf8(out);
+  return true;
+}
+
+std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
+  const GridFileHeader& h = content.header;
+  std::string out;
+  out += kMagic;
+  out += "\tmode=" + std::to_string(h.mode);
+  out += "\tloaded_lines=" + std::to_string(h.loaded_lines);
+  out += std::string("\tseparate_works=") + (h.separate_works ? "1" : "0");
+  out += std::string("\tlettered=") + (h.lettered ? "1" : "0");
+  out += "\tpdf=" + EscapeCell(h.pdf);
+  out += '\n';
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      out += EscapeCell(grid.GetText(r, c));
+      out += '\t';
+    }
+    int flag = static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0;
+    out += flag ? '1' : '0';
+    out += '\n';
+  }
+  return out;
+}
+
+bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t nl = data.find('\n', start);
+    if (nl == std::string_view::npos) nl = data.size();
+    std::string_view line = data.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = nl + 1;
+  }
+  if (lines.empty() || lines[0].substr(0, kMagic.size()) != kMagic) {
+    error = LineError(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
+    return false;
+  }
+  GridFileContent parsed;
+  auto header = SplitTabs(lines[0]);
+  if (header[0] != kMagic) {
+    error = LineError(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
+    return false;
+  }
+  for (size_t i = 1; i < header.size(); ++i) {
+    std::string_view pair = header[i];
+    size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) {
+      error = LineError(1, "header value without \"=\": " + std::string(pair));
+      return false;
+    }
+    std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
+    bool ok = true;
+    if (key == "mode") ok = ParseInt(value, parsed.header.mode) && parsed.header.mode >= 0 && parsed.header.mode <= 2;
+    else if (key == "loaded_lines") ok = ParseInt(value, parsed.header.loaded_lines) && parsed.header.loaded_lines >= 0;
+    else if (key == "separate_works") ok = ParseFlag(value, parsed.header.separate_works);
+    else if (key == "lettered") ok = ParseFlag(value, parsed.header.lettered);
+    else if (key == "pdf") ok = UnescapeCell(value, parsed.header.pdf);
+    // Other keys are kept for later versions and ignored here.
+    if (!ok) {
+      error = LineError(1, "bad value for " + std::string(key) + ": " + std::string(value));
+      return false;
+    }
+  }
+
+  size_t row_count = lines.size() - 1;
+  Grid loaded;
+  loaded.SetRowCount(static_cast<int>(row_count));
+  parsed.separate_flags.assign(row_count + 1, 0);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    auto values = SplitTabs(lines[i]);
+    if (values.size() != Grid::kColumns + 1) {
+      error = LineError(i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
+      return false;
+    }
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      Text text;
+      if (!UnescapeCell(values[static_cast<size_t>(c - 1)], text)) {
+        error = LineError(i + 1, "bad escape in column " + std::to_string(c));
+        return false;
+      }
+      if (!text.empty()) loaded.SetText(static_cast<int>(i), c, std::move(text));
+    }
+    bool flag;
+    if (!ParseFlag(values[Grid::kColumns], flag)) {
+      error = LineError(i + 1, "the separate-works flag must be 0 or 1");
+      return false;
+    }
+    parsed.separate_flags[i] = flag ? 1 : 0;
+  }
+  // Keep the caller's observer and read-only columns; replace the rows.
+  GridObserver* observer = grid.Observer();
+  int old_count = grid.RowCount();
+  grid.SetObserver(nullptr);
+  grid.SetRowCount(0);
+  grid.SetRowCount(loaded.RowCount());
+  for (int r = 1; r <= loaded.RowCount(); ++r)
+    for (int c = 1; c <= Grid::kColumns; ++c)
+      if (!loaded.GetText(r, c).empty()) grid.SetText(r, c, loaded.GetText(r, c));
+  grid.SetObserver(observer);
+  if (observer) {
+    observer->RowCountChanged(old_count, grid.RowCount());
+    if (grid.RowCount() > 0) observer->CellsChanged(1, 1, grid.RowCount(), Grid::kColumns);
+  }
+  content = std::move(parsed);
+  return true;
+}
+
+bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs,
+                   std::string& error) {
+  // Write beside the target and rename, so that a failure never leaves half a file.
+  std::string temp = path + ".tmp";
+  if (!fs.WriteAll(temp, FormatGridFile(grid, content), error)) {
+    error = "cannot write " + temp + ": " + error;
+    return false;
+  }
+  if (!fs.Rename(temp, path, error)) {
+    std::string ignored;
+    fs.Remove(temp, ignored);
+    error = "cannot write " + path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs,
+                  std::string& error) {
+  std::string data;
+  if (!fs.ReadAll(path, data, error)) {
+    error = "cannot read " + path + ": " + error;
+    return false;
+  }
+  if (!ParseGridFile(data, grid, content, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dz

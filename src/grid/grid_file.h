@@ -1,0 +1,50 @@
+// The grid file: a recognised (or only loaded) grid saved as UTF-8 text, so
+// that the command line, the tests and the desktop program can hand a
+// document on and keep a day's corrections.
+//
+//   # dizidoviz grid<TAB>mode=0<TAB>loaded_lines=120<TAB>separate_works=0<TAB>lettered=0<TAB>pdf=...
+//   one line per grid row: the texts of columns 1 to 32, then the row's
+//   separate-works flag, 33 values separated by tabs.
+//
+// In texts a backslash is written \\, a tab \t, a line feed \n and a carriage
+// return \r.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/grid.h"
+#include "text/file_system.h"
+
+namespace dz {
+
+struct GridFileHeader {
+  int mode = 0;
+  int loaded_lines = 0;
+  bool separate_works = false;
+  bool lettered = false;
+  Text pdf;
+};
+
+// A grid with what the grid file carries beside it. separate_flags[row] is
+// the flag of grid row `row` (index 0 unused; size RowCount() + 1).
+struct GridFileContent {
+  GridFileHeader header;
+  std::vector<int> separate_flags;
+};
+
+std::string FormatGridFile(const Grid& grid, const GridFileContent& content);
+// Fills `grid` (replacing its rows) and `content`. On a malformed file returns
+// false with an error that names the line, and leaves `grid` unchanged.
+bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error);
+
+bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs,
+                   std::string& error);
+bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs,
+                  std::string& error);
+
+std::string EscapeCell(TextView text);
+bool UnescapeCell(std::string_view escaped, Text& text);
+
+}  // namespace dz

@@ -1,0 +1,33 @@
+// The rewriting rules that clean the loaded text fields: the pass A rules
+// applied to each field as its line is read, the pass C rules applied to every
+// cell after all lines are in, and the column re-split of split numbers.
+#pragma once
+
+#include <vector>
+
+#include "grid/grid.h"
+
+namespace dz {
+
+struct FieldRuleContext {
+  int document_mode = 0;
+  int water_works_offset = 300;
+  const std::vector<Text>* ignore_list = nullptr;
+  Text* ignored_strings = nullptr;  // discarded texts are appended here
+  int* ignored_count = nullptr;
+};
+
+// Pass A rules for one field (trailing blanks already removed).
+Text ApplyPassARules(Text field, const FieldRuleContext& context);
+
+// Pass C rules for text field k of grid row `row` (the field already trimmed
+// and narrowed). May read and change column 11 of the previous row. Returns
+// the text to write back.
+Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context);
+
+// Joins quantities that the text tool split over two rows or two cells, and
+// rewrites unit-price references in the remarks cell. Positions are text field
+// numbers of the current sheet's column header (column = position + 10).
+void RepairSplitNumbers(Grid& grid, int name_pos, int quantity_pos, int remarks_pos);
+
+}  // namespace dz

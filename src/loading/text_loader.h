@@ -1,0 +1,45 @@
+// Loading a design-document text (UTF-16, one printed line per line, fields
+// separated by tabs) into the import grid: pass A reads the lines into rows,
+// pass B joins rows, pass C narrows and rewrites every cell.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+#include "text/file_system.h"
+
+namespace dz {
+
+struct LoadOptions {
+  int document_mode = 0;         // 0, 1 or 2
+  int water_works_offset = 300;  // start code 4
+  std::vector<Text> ignore_list;
+  // Shown as the window caption: the row number every 100 rows in pass A,
+  // "r/count" every 100 rows in pass C.
+  std::function<void(const Text& caption)> progress;
+};
+
+struct LoadResult {
+  bool ok = false;
+  // When the file cannot be opened: the message box title "ｴﾗｰ" and its text.
+  Text error_title;
+  Text error_message;
+  int rows = 0;  // rows in the grid after the load
+  // The discarded texts, each followed by LF CR, as the frame "無視した文字列" shows them.
+  Text ignored_strings;
+  int ignored_count = 0;
+};
+
+// Empties the grid and fills it from the file. The grid stays empty when the
+// file cannot be read.
+LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs);
+// Same, from the file's content already decoded to text.
+LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options);
+
+// The text file path up to and including the last "." of its file name,
+// followed by "pdf"; empty when the file name has no ".".
+Text CompanionPdfPath(TextView text_file_path);
+
+}  // namespace dz

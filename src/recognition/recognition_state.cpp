@@ -1,0 +1,1 @@
+#include "recognition/recognition_state.h"

@@ -1,0 +1,147 @@
+#include "text/strings.h"
+
+#include "text/utf.h"
+
+namespace dz {
+
+size_t InStr(TextView haystack, TextView needle, size_t start) {
+  if (start == 0) start = 1;
+  if (start > haystack.size() + 1) return 0;
+  size_t p = haystack.find(needle, start - 1);
+  return p == TextView::npos ? 0 : p + 1;
+}
+
+size_t InStrRev(TextView haystack, TextView needle, size_t end) {
+  size_t from = end == 0 ? TextView::npos : end - 1;
+  size_t p = haystack.rfind(needle, from);
+  return p == TextView::npos ? 0 : p + 1;
+}
+
+Text Mid(TextView text, size_t start, size_t length) {
+  if (start == 0) start = 1;
+  if (start > text.size()) return Text();
+  return Text(text.substr(start - 1, length));
+}
+
+Text Left(TextView text, size_t length) { return Text(text.substr(0, length)); }
+
+Text Right(TextView text, size_t length) {
+  if (length >= text.size()) return Text(text);
+  return Text(text.substr(text.size() - length));
+}
+
+bool Contains(TextView text, TextView needle) { return text.find(needle) != TextView::npos; }
+bool StartsWith(TextView text, TextView prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool EndsWith(TextView text, TextView suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+Text ReplaceAll(TextView text, TextView from, TextView to) {
+  if (from.empty()) return Text(text);
+  Text out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (true) {
+    size_t hit = text.find(from, pos);
+    if (hit == TextView::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+Text TrimLeft(TextView text) {
+  size_t b = 0;
+  while (b < text.size() && text[b] == u' ') ++b;
+  return Text(text.substr(b));
+}
+
+Text TrimRight(TextView text) {
+  size_t e = text.size();
+  while (e > 0 && text[e - 1] == u' ') --e;
+  return Text(text.substr(0, e));
+}
+
+Text Trim(TextView text) {
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] == u' ') ++b;
+  while (e > b && text[e - 1] == u' ') --e;
+  return Text(text.substr(b, e - b));
+}
+
+bool IsBlank(TextView text) {
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\u3000') return false;
+  return true;
+}
+
+Text Compact(TextView text) {
+  Text out;
+  out.reserve(text.size());
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\u3000') out += c;
+  return out;
+}
+
+Text RemoveSpaces(Text& text) {
+  for (char16_t& c : text)
+    if (c == u'\u3000') c = u' ';
+  return Compact(text);
+}
+
+Text RemoveHalfBlanks(TextView text) {
+  Text out;
+  out.reserve(text.size());
+  for (char16_t c : text)
+    if (c != u' ') out += c;
+  return out;
+}
+
+namespace {
+// Half-width forms of the full-width katakana U+30A1 to U+30FA; empty where
+// there is none (the character stays).
+constexpr const char16_t* kKatakanaNarrow[] = {
+    u"ｧ", u"ｱ", u"ｨ", u"ｲ", u"ｩ", u"ｳ", u"ｪ", u"ｴ", u"ｫ", u"ｵ",        // 30A1-30AA
+    u"ｶ", u"ｶﾞ", u"ｷ", u"ｷﾞ", u"ｸ", u"ｸﾞ", u"ｹ", u"ｹﾞ", u"ｺ", u"ｺﾞ",  // 30AB-30B4
+    u"ｻ", u"ｻﾞ", u"ｼ", u"ｼﾞ", u"ｽ", u"ｽﾞ", u"ｾ", u"ｾﾞ", u"ｿ", u"ｿﾞ",  // 30B5-30BE
+    u"ﾀ", u"ﾀﾞ", u"ﾁ", u"ﾁﾞ", u"ｯ", u"ﾂ", u"ﾂﾞ", u"ﾃ", u"ﾃﾞ", u"ﾄ",   // 30BF-30C8
+    u"ﾄﾞ", u"ﾅ", u"ﾆ", u"ﾇ", u"ﾈ", u"ﾉ",                                // 30C9-30CE
+    u"ﾊ", u"ﾊﾞ", u"ﾊﾟ", u"ﾋ", u"ﾋﾞ", u"ﾋﾟ", u"ﾌ", u"ﾌﾞ", u"ﾌﾟ",       // 30CF-30D7
+    u"ﾍ", u"ﾍﾞ", u"ﾍﾟ", u"ﾎ", u"ﾎﾞ", u"ﾎﾟ",                             // 30D8-30DD
+    u"ﾏ", u"ﾐ", u"ﾑ", u"ﾒ", u"ﾓ", u"ｬ", u"ﾔ", u"ｭ", u"ﾕ", u"ｮ", u"ﾖ",  // 30DE-30E8
+    u"ﾗ", u"ﾘ", u"ﾙ", u"ﾚ", u"ﾛ", u"", u"ﾜ", u"", u"", u"ｦ", u"ﾝ",     // 30E9-30F3
+    u"ｳﾞ", u"", u"", u"ﾜﾞ", u"", u"", u"ｦﾞ",                             // 30F4-30FA
+};
+static_assert(sizeof(kKatakanaNarrow) / sizeof(kKatakanaNarrow[0]) == 0x30FA - 0x30A1 + 1);
+}  // namespace
+
+Text ToNarrow(TextView text) {
+  Text out;
+  out.reserve(text.size() + 8);
+  for (char16_t c : text) {
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+      out += static_cast<char16_t>(c - 0xFF01 + 0x21);
+    } else if (c == 0x3000) {
+      out += u' ';
+    } else if (c >= 0x30A1 && c <= 0x30FA && *kKatakanaNarrow[c - 0x30A1] != 0) {
+      out += kKatakanaNarrow[c - 0x30A1];
+    } else {
+      switch (c) {
+        case u'。': out += u'｡'; break;
+        case u'「': out += u'｢'; break;
+        case u'」': out += u'｣'; break;
+        case u'、': out += u'､'; break;
+        case u'・': out += u'･'; break;
+        case u'ー': out += u'ｰ'; break;
+        default: out += c;
+      }
+    }
+  }
+  return out;
+}
+
+Text U(std::string_view utf8) { return FromUtf8(utf8); }
+
+}  // namespace dz

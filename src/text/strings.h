@@ -1,0 +1,52 @@
+// Text helpers shared by every module. Positions are 1-based character
+// positions (UTF-16 units) and 0 means "not found", as the rules of the
+// loader and the recognition are written that way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dz {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// Position of the first occurrence of `needle` at or after `start`, or 0.
+size_t InStr(TextView haystack, TextView needle, size_t start = 1);
+// Position of the last occurrence of `needle` that begins at or before `end`
+// (0 = anywhere), or 0.
+size_t InStrRev(TextView haystack, TextView needle, size_t end = 0);
+// `length` characters from position `start` (all the rest when npos).
+Text Mid(TextView text, size_t start, size_t length = Text::npos);
+Text Left(TextView text, size_t length);
+Text Right(TextView text, size_t length);
+bool Contains(TextView text, TextView needle);
+bool StartsWith(TextView text, TextView prefix);
+bool EndsWith(TextView text, TextView suffix);
+// Replaces every occurrence, left to right, without rescanning the replacement.
+Text ReplaceAll(TextView text, TextView from, TextView to);
+
+// Trim, TrimLeft and TrimRight remove U+0020 only.
+Text Trim(TextView text);
+Text TrimLeft(TextView text);
+Text TrimRight(TextView text);
+// True when the text holds nothing but U+0020 and U+3000.
+bool IsBlank(TextView text);
+
+// The text without any U+0020 and U+3000.
+Text Compact(TextView text);
+// Turns every U+3000 of `text` into U+0020 (the caller's text changes) and
+// returns the text without any blank.
+Text RemoveSpaces(Text& text);
+// Removes every U+0020.
+Text RemoveHalfBlanks(TextView text);
+
+// Full-width letters, digits, symbols, the ideographic space, katakana and
+// katakana punctuation become their half-width forms; a voiced or semi-voiced
+// katakana becomes two characters. Characters without a half-width form stay.
+Text ToNarrow(TextView text);
+
+// Literal helper for tests and tables written in UTF-8 source.
+Text U(std::string_view utf8);
+
+}  // namespace dz

@@ -1,0 +1,18 @@
+// Conversions between the program's text (UTF-16, as the input files and the
+// desktop toolkit hold it) and UTF-8 (file names, the grid file, terminals).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dz {
+
+std::string ToUtf8(std::u16string_view text);
+// Invalid UTF-8 sequences become U+FFFD.
+std::u16string FromUtf8(std::string_view bytes);
+
+// Decodes UTF-16 little-endian bytes. A leading byte-order mark is dropped, an
+// odd final byte is dropped and a lone surrogate becomes U+FFFD.
+std::u16string DecodeUtf16Le(std::string_view bytes);
+
+}  // namespace dz

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "grid/grid.h"
+#include "grid/grid_file.h"
+
+namespace dz {
+namespace {
+
+TEST(Grid, RowCountKeepsOrDropsRows) {
+  Grid g;
+  EXPECT_EQ(g.RowCount(), 0);
+  EXPECT_EQ(g.GetText(1, 1), u"");
+  g.SetRowCount(3);
+  g.SetText(2, 11, u"a");
+  g.SetText(3, 32, u"z");
+  g.SetText(4, 1, u"ignored");  // past the last row
+  g.SetText(1, 33, u"ignored");
+  EXPECT_EQ(g.GetText(2, 11), u"a");
+  EXPECT_EQ(g.GetText(2, 12), u"");
+  g.SetRowCount(2);
+  g.SetRowCount(3);
+  EXPECT_EQ(g.GetText(3, 32), u"");
+  EXPECT_EQ(g.GetText(2, 11), u"a");
+}
+
+TEST(Grid, NumbersColoursAndBlocks) {
+  Grid g;
+  g.SetRowCount(2);
+  g.SetText(1, 7, u"");
+  EXPECT_EQ(g.GetInt(1, 7), 0);
+  g.SetInt(1, 10, 22);
+  EXPECT_EQ(g.GetText(1, 10), u"22");
+  g.SetText(2, 4, u"12.5");
+  EXPECT_DOUBLE_EQ(g.GetNumber(2, 4), 12.5);
+
+  EXPECT_EQ(g.GetBackColor(1, 1), colors::kWhite);
+  g.SetBlockBackColor({1, 1, 2, 7}, MakeRgb(200, 200, 250));
+  g.SetTextColor(2, 4, colors::kRed);
+  EXPECT_EQ(g.GetBackColor(2, 7), MakeRgb(200, 200, 250));
+  EXPECT_EQ(g.GetBackColor(2, 8), colors::kWhite);
+  EXPECT_EQ(g.GetTextColor(2, 4), colors::kRed);
+  g.ClearBlock({2, 1, 2, 32});
+  EXPECT_EQ(g.GetText(2, 4), u"");
+  EXPECT_EQ(g.GetTextColor(2, 4), colors::kRed);
+  g.ResetBlockColors({1, 1, 2, 32});
+  EXPECT_EQ(g.GetTextColor(2, 4), colors::kBlack);
+  EXPECT_EQ(g.GetBackColor(1, 1), colors::kWhite);
+}
+
+TEST(Grid, InsertAndRemoveRows) {
+  Grid g;
+  g.SetRowCount(3);
+  for (int r = 1; r <= 3; ++r) g.SetInt(r, 1, r);
+  g.InsertRows(2, 2);
+  EXPECT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(g.GetText(4, 1), u"2");
+  g.RemoveRows(1, 3);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.GetText(1, 1), u"2");
+}
+
+TEST(GridFile, RoundTripWithEscapes) {
+  Grid g;
+  g.SetRowCount(3);
+  g.SetText(1, 1, u"-999");
+  g.SetText(1, 2, u"工事\t名\\x\n\r");
+  g.SetText(3, 32, u"last");
+  GridFileContent content;
+  content.header = {2, 120, true, true, u"c:\\d\\a.pdf"};
+  content.separate_flags = {0, 0, 1, 0};
+  std::string text = FormatGridFile(g, content);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "# dizidoviz grid\tmode=2\tloaded_lines=120\tseparate_works=1\tlettered=1\tpdf=c:\\\\d\\\\a.pdf");
+
+  Grid back;
+  GridFileContent back_content;
+  std::string error;
+  ASSERT_TRUE(ParseGridFile(text, back, back_content, error)) << error;
+  ASSERT_EQ(back.RowCount(), 3);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 32; ++c) EXPECT_EQ(back.GetText(r, c), g.GetText(r, c));
+  EXPECT_EQ(back_content.separate_flags, content.separate_flags);
+  EXPECT_EQ(back_content.header.pdf, content.header.pdf);
+  EXPECT_TRUE(back_content.header.lettered);
+}
+
+TEST(GridFile, MalformedFilesNameTheLine) {
+  std::string row(32, '\t');
+  struct Case {
+    std::string data;
+    std::string expected;
+  } cases[] = {
+      {"", "line 1"},
+      {"hello\n", "line 1"},
+      {"# dizidoviz grid\tmode=7\n", "line 1"},
+      {"# dizidoviz grid\n" + row + "0\n" + "a\tb\n", "line 3"},
+      {"# dizidoviz grid\n" + row + "2\n", "line 2"},
+      {"# dizidoviz grid\n\\q" + row + "0\n", "line 2"},
+  };
+  for (const auto& c : cases) {
+    Grid g;
+    g.SetRowCount(1);
+    g.SetText(1, 1, u"kept");
+    GridFileContent content;
+    std::string error;
+    EXPECT_FALSE(ParseGridFile(c.data, g, content, error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(g.GetText(1, 1), u"kept");
+  }
+}
+
+}  // namespace
+}  // namespace dz

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "text/cp932.h"
+#include "text/numbers.h"
+#include "text/paths.h"
+#include "text/strings.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+TEST(Strings, PositionsAreOneBased) {
+  EXPECT_EQ(InStr(u"明細表第1号", u"第"), 4u);
+  EXPECT_EQ(InStr(u"明細表第1号", u"号", 6), 6u);
+  EXPECT_EQ(InStr(u"明細表", u"号"), 0u);
+  EXPECT_EQ(InStrRev(u"第1第2号表", u"第", 3), 3u);
+  EXPECT_EQ(Mid(u"abcdef", 2, 3), u"bcd");
+  EXPECT_EQ(Mid(u"abc", 9), u"");
+  EXPECT_EQ(Right(u"abc", 5), u"abc");
+}
+
+TEST(Strings, TrimRemovesOnlyHalfWidthBlanks) {
+  EXPECT_EQ(Trim(u"  a b \u3000 "), u"a b \u3000");
+  EXPECT_EQ(TrimRight(u"a  "), u"a");
+  EXPECT_EQ(TrimLeft(u"  a "), u"a ");
+}
+
+TEST(Strings, RemoveSpacesChangesItsArgument) {
+  Text t = u"名\u3000称 A";
+  EXPECT_EQ(RemoveSpaces(t), u"名称A");
+  EXPECT_EQ(t, u"名 称 A");
+}
+
+TEST(Strings, NarrowConversion) {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
+      {u"ＡＢｃ１２３（）", u"ABc123()"},
+      {u"\u3000", u" "},
+      {u"ロックボルト工", u"ﾛｯｸﾎﾞﾙﾄ工"},
+      {u"排出ガス対策型", u"排出ｶﾞｽ対策型"},
+      {u"パイプ", u"ﾊﾟｲﾌﾟ"},
+      {u"ヴ", u"ｳﾞ"},
+      {u"。「」、・ー", u"｡｢｣､･ｰ"},
+      {u"ヵヶヮヰヱ漢字かな￥‐", u"ヵヶヮヰヱ漢字かな￥‐"},
+      {u"ｼﾝﾅｰ", u"ｼﾝﾅｰ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToNarrow(c.in), c.out) << ToUtf8(c.in);
+}
+
+TEST(Numbers, LeadingNumericPart) {
+  struct Case {
+    const char16_t* in;
+    double value;
+  } cases[] = {
+      {u"12.5", 12.5}, {u"  -3", -3},   {u"1 2", 12},  {u"1,200", 1},  {u"3.5m2", 3.5},
+      {u"abc", 0},     {u".5", 0.5},    {u"1.2.3", 1.2}, {u"１２", 0},  {u"+7", 7},
+      {u"", 0},        {u"1e5", 1},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.in), c.value) << ToUtf8(c.in);
+  EXPECT_DOUBLE_EQ(QuantityValue(u" 1,200 "), 1200);
+  EXPECT_DOUBLE_EQ(QuantityValue(u"1,200m"), 1);
+  EXPECT_DOUBLE_EQ(QuantityValue(u"12.5"), 12.5);
+}
+
+TEST(Numbers, Formats) {
+  struct Case {
+    double value;
+    const char16_t* quantity;
+    const char16_t* whole;
+    const char16_t* padded;
+    const char16_t* plain;
+  } cases[] = {
+      {12.5, u"12.5", u"13", u"00013", u"12.5"},
+      {3, u"3.", u"3", u"00003", u"3"},
+      {0.5, u".5", u"1", u"00001", u"0.5"},
+      {0, u".", u"", u"00000", u"0"},
+      {2.0005, u"2.001", u"2", u"00002", u"2.0005"},
+      {-1.25, u"-1.25", u"-1", u"-00001", u"-1.25"},
+      {-12, u"-12.", u"-12", u"-00012", u"-12"},
+      {1234567.1234, u"1234567.123", u"1234567", u"1234567", u"1234567.1234"},
+      {0.9996, u"1.", u"1", u"00001", u"0.9996"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatQuantity(c.value), c.quantity) << c.value;
+    EXPECT_EQ(FormatWhole(c.value), c.whole) << c.value;
+    EXPECT_EQ(FormatZeroPadded(c.value, 5), c.padded) << c.value;
+    EXPECT_EQ(PlainDecimal(c.value), c.plain) << c.value;
+  }
+  EXPECT_EQ(FormatWhole(2.5), u"3");
+  EXPECT_EQ(FormatWhole(-2.5), u"-3");
+}
+
+TEST(Cp932, EncodesDecodesAndCutsWithoutHalfCharacters) {
+  EXPECT_EQ(Cp932().Encode(u"工事"), std::string("\x8D\x48\x8E\x96"));
+  EXPECT_EQ(Cp932().Encode(u"ｱA"), std::string("\xB1" "A"));
+  EXPECT_EQ(Cp932().Decode(std::string("\x8D\x48\x8E\x96")), u"工事");
+  EXPECT_EQ(Cp932().Encode(u"～‐"), std::string("\x81\x60\x81\x5D"));
+  // A character cp932 cannot hold becomes "?", a surrogate pair too.
+  EXPECT_EQ(Cp932().Encode(u"a\u00E9b\U0001F600c"), "a?b?c");
+  EXPECT_EQ(Cp932Length(u"工事A"), 5u);
+  EXPECT_EQ(CutToBytes(u"A工事", 4), u"A工");
+  EXPECT_EQ(CutToBytes(u"A工事", 2), u"A");
+  EXPECT_EQ(Cp932Field(u"A工事", 4), std::string("A\x8D\x48 "));
+  EXPECT_EQ(Cp932Field(u"", 3), "   ");
+}
+
+TEST(Utf, Utf16DecodingMendsBadInput) {
+  std::string bom_and_text("\xFF\xFE" "A\0B\0", 6);
+  EXPECT_EQ(DecodeUtf16Le(bom_and_text), u"AB");
+  EXPECT_EQ(DecodeUtf16Le(std::string("A\0B", 3)), u"A");  // odd final byte dropped
+  EXPECT_EQ(DecodeUtf16Le(std::string("\x00\xD8" "A\0", 4)), u"\uFFFDA");  // lone surrogate
+  EXPECT_EQ(FromUtf8(ToUtf8(u"工事\U0001F600")), u"工事\U0001F600");
+  EXPECT_EQ(FromUtf8("\xFF" "a"), u"\uFFFDa");
+}
+
+TEST(Paths, BothSeparators) {
+  EXPECT_EQ(FileNamePart(u"c:\\derez\\a.txt"), u"a.txt");
+  EXPECT_EQ(FolderPart(u"c:\\derez\\a.txt"), u"c:\\derez\\");
+  EXPECT_EQ(FileNamePart(u"/home/u/a.txt"), u"a.txt");
+  EXPECT_EQ(FolderPart(u"a.txt"), u"");
+  EXPECT_EQ(FileNamePart(u"a.txt"), u"a.txt");
+  EXPECT_EQ(WithTrailingSeparator(u"/data"), u"/data/");
+  EXPECT_EQ(WithTrailingSeparator(u"d:\\data\\"), u"d:\\data\\");
+}
+
+}  // namespace
+}  // namespace dz
