@@ -1,0 +1,102 @@
+// The recognition pass: a state machine over the rows of the import grid
+// that decides what every row of a design document is and writes its findings
+// into columns 1 to 8. The procedures share the recognition state; a
+// classifier receives the row pointer by reference and may advance it to
+// consume continuation rows.
+//
+// The procedures are defined by family:
+//   recognize_rows.cpp      the pass driver (RecognizeRows)
+//   state_handlers.cpp      HandleHeadRow ... HandleSheetLineRow
+//   head_and_totals.cpp     project name, location, totals, breakdown levels
+//   item_lines.cpp          row fields, detail sheet titles, per-quantity, PromoteLevels
+//   unit_price_headings.cpp unit-price headings and item fields
+//   detail_rows.cpp         detail rows, sundry rates, lettered layout detection
+//   commit_rows.cpp         commit, column headers, names and units
+//   finish_recognition.cpp  the post-pass with its code tables (code_tables.cpp)
+#pragma once
+
+#include <functional>
+
+#include "config/settings.h"
+#include "grid/grid.h"
+#include "recognition/recognition_state.h"
+
+namespace dz {
+
+// Where the recognition reports what the user should see: the desktop
+// program shows message boxes and the caption, the command line prints.
+class RecognitionReporter {
+ public:
+  virtual ~RecognitionReporter() = default;
+  virtual void Warning(const Text& title, const Text& text) = 0;
+  virtual void Progress(const Text& caption) = 0;
+};
+
+struct RecognitionContext {
+  Grid* grid = nullptr;
+  const Settings* settings = nullptr;
+  int document_mode = 0;
+  int loaded_lines = 0;
+  bool grid_visible = true;
+  RecognitionReporter* reporter = nullptr;  // may be null
+};
+
+class Recognizer {
+ public:
+  Recognizer(RecognitionState& state, const RecognitionContext& context);
+
+  // The whole pass over the grid, with the post-pass.
+  void RecognizeRows();
+
+  // --- pass driver and shared definitions (recognize_rows.cpp)
+  void ClearPendingRecord();
+
+  // --- state handlers (state_handlers.cpp)
+  void HandleHeadRow(int& i);
+  void HandleBreakdownRow(int& i);
+  void HandleSummaryRow(int& i);
+  void HandleDirectCostRow(int& i);
+  void HandleSheetStartRow(int& i);
+  void HandleSheetLineRow(int& i);
+
+  // --- document head and totals (head_and_totals.cpp)
+  void ReadProjectName(int& i);
+  void ReadLocation(int& i);
+  void ReadDirectCostTotal(int& i);
+  void ReadLeaderLevel(int& i);
+  void AssignIndentLevel();
+
+  // --- item lines (item_lines.cpp)
+  void ReadRowFields(int& i);
+  void ReadDetailSheetLine(int& i);
+  void PromoteLevels();
+
+  // --- unit-price sheet headings and item fields (unit_price_headings.cpp)
+  void ReadUnitPriceSheetHeading(int& i);
+  void SkipFilledRows(int& i);
+  void ReadItemFields(int& i);
+  static int CountLeadingSpaces(TextView text);
+
+  // --- detail rows, sundry rates, lettered layout (detail_rows.cpp)
+  void AccumulateDetailRow(int& i);
+  void AccumulateLetteredDetailRow(int& i);
+  void ReadSundryRate(int& i);
+  void DetectLetteredLayout(int& i);
+
+  // --- commit, column headers, names and units (commit_rows.cpp)
+  void CommitPendingRow(int& i);
+  void ReadColumnHeaderLine(int& i);
+  void ResetColumnIndexes();
+  void FillModeColumn();
+  static Text NormalizeUnit(TextView unit);
+
+  // --- post-pass (finish_recognition.cpp)
+  void FinishRecognition(int& restart_flag);
+
+ private:
+  RecognitionState& s_;
+  RecognitionContext ctx_;
+  Grid& grid_;
+};
+
+}  // namespace dz
