@@ -1,1 +1,0 @@
-#include "conversion/conversion_state.h"
