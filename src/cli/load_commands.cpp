@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/cli_common.h"
@@ -21,10 +23,11 @@ int RunLoad(const LoadArgs& args) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
   session.ChooseTextFile(FromUtf8(args.input));
-  LoadResult result = session.LoadTextFile([](const Text& caption) {
-    std::cerr << "\r" << ToUtf8(caption) << std::flush;
+  const bool show_progress = isatty(STDERR_FILENO);
+  LoadResult result = session.LoadTextFile([show_progress](const Text& caption) {
+    if (show_progress) std::cerr << "\r" << ToUtf8(caption) << "\033[K" << std::flush;
   });
-  std::cerr << "\r";
+  if (show_progress) std::cerr << "\r\033[K";
   if (!result.ok) {
     PrintErr(result.error_title + u": " + result.error_message + u"\n");
     return kFailed;

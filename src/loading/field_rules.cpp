@@ -1,11 +1,258 @@
 #include "loading/field_rules.h"
 
+#include "text/numbers.h"
+
 namespace dz {
 
-Text ApplyPassARules(Text field, const FieldRuleContext&) { return field; }
+namespace {
 
-Text ApplyPassCRules(Text field, int, int, Grid&, const FieldRuleContext&) { return field; }
+void Discard(Text& field, const FieldRuleContext& context) {
+  if (context.ignored_strings) *context.ignored_strings += field + u"\n\r";
+  if (context.ignored_count) ++*context.ignored_count;
+  field.clear();
+}
 
-void RepairSplitNumbers(Grid&, int, int, int) {}
+size_t Count(TextView text, char16_t c) {
+  size_t n = 0;
+  for (char16_t x : text) n += x == c;
+  return n;
+}
+
+// Replaces `from` by `to`, then removes every half-width blank.
+Text ReplaceThenDropBlanks(TextView field, TextView from, TextView to) {
+  return RemoveHalfBlanks(ReplaceAll(field, from, to));
+}
+
+// The sheet number that follows a marker, as the rules write it after adding 100.
+Text NumberPlus100(TextView digits) { return PlainDecimal(NumberValue(digits) + 100); }
+
+// Mode 2: "第" + n + "号明細表" for n = 1..99 gets the water-works offset.
+Text RenumberWaterWorks(Text field, int offset) {
+  if (!Contains(field, u"号明細表")) return field;
+  for (int n = 1; n <= 99; ++n) {
+    Text from = u"第" + IntText(n) + u"号明細表";
+    if (!Contains(field, from)) continue;
+    Text to = u"第" + FormatZeroPadded(n + offset, 3) + u"号明細表";
+    field = ReplaceAll(field, from, to);
+  }
+  return field;
+}
+
+// Pass C rule 12.4: a sheet title of the first field is rewritten to begin
+// with "明細表".
+void RewriteSheetTitle(Text& field, Text s) {
+  if (Contains(s, u"組立")) return;
+  size_t m = InStr(s, u"明細表");
+  auto find_after_title = [&](size_t& o, size_t& l) {
+    m = InStr(s, u"明細表");
+    o = m ? InStr(s, u"第", m + 3) : 0;
+    l = o ? InStr(s, u"号", o + 1) : 0;
+  };
+  if (m != 0) {
+    size_t o, l;
+    find_after_title(o, l);
+    if (o == 0) {
+      o = InStr(s, u"第");
+      l = o ? InStr(s, u"号", o + 1) : 0;
+      size_t after = m + 2;  // position of the last character of "明細表"
+      if (o != 0 && l != 0 && s.size() > after) {
+        s = u"明細表" + Left(s, l) + Mid(s, after + 1, s.size() - after - 1);
+      }
+      find_after_title(o, l);
+    }
+    if (o != 0 && l != 0 && o < l) {
+      s = Mid(s, m);
+      field = s;
+    }
+  } else {
+    size_t o = InStr(s, u"第");
+    size_t l = o ? InStr(s, u"号", o + 1) : 0;
+    if (o != 0 && l != 0 && l - o < 10) {
+      s = u"明細表 " + Mid(s, o);
+      field = s;
+    }
+  }
+}
+
+// Pass C rule 15: sheet codes such as "S-2号" or "B1号" are written "S単2号".
+Text RewriteSheetCode(Text field) {
+  size_t p = InStr(field, u"SP");
+  if (p != 0) {
+    size_t g = InStr(field, u"号");
+    if (InStr(field, u"号表", p + 1) != 0 && g > p) field = Mid(field, p, g + 1 - p + 1);
+    return field;
+  }
+  for (const char16_t* letter : {u"S", u"B", u"T", u"C"}) {
+    p = InStr(field, letter);
+    if (p != 0) break;
+  }
+  if (p == 0 || Contains(field, u"明細表") || Contains(field, u"第") || Contains(field, u"JIS")) return field;
+  size_t g = InStr(field, u"号", p + 1);
+  if (g == 0) return field;
+  if (!Contains(field, u"単")) {
+    field.insert(p, u"単");
+    ++g;
+  }
+  size_t dash = InStr(field, u"-");
+  if (dash > p && dash < g) field.erase(dash - 1, 1);
+  return Compact(field);
+}
+
+bool IsNumberCell(const Text& text) {
+  Text t = Trim(text);
+  return NumberValue(text) != 0 || t == u"0." || t == u"0";
+}
+
+}  // namespace
+
+Text ApplyPassARules(Text field, const FieldRuleContext& context) {
+  // 1. A sheet reference that lost its "第" gets it back.
+  if (field != u"明細単価番号" && !Contains(field, u"組立")) {
+    if (Contains(field, u"明")) {
+      if (!Contains(field, u"第") && Contains(field, u"号")) field.insert(InStr(field, u"明"), u"第");
+    } else if (Contains(field, u"施")) {
+      if (!Contains(field, u"第") && Contains(field, u"号")) field.replace(InStr(field, u"施") - 1, 1, u"明第");
+    }
+  }
+  // 2.
+  if (field == u"dezi") Discard(field, context);
+  // 3. A short bracketed number is kept apart from a quantity.
+  Text trimmed = Trim(field);
+  if (StartsWith(trimmed, u"(")) {
+    size_t p = InStr(field, u"("), q = InStr(field, u")");
+    if (q < p + 5) field = TrimLeft(field) + u"_";
+  }
+  // 4. A bracketed leader line.
+  trimmed = Trim(field);
+  if ((StartsWith(trimmed, u"(") || StartsWith(trimmed, u"_(")) && EndsWith(trimmed, u")") &&
+      Count(field, u'\u2010') == 6)
+    Discard(field, context);
+  // 5. A row of full-width periods.
+  if (Contains(Compact(field), u"．．．．．．．．．．")) Discard(field, context);
+  // 6. Characters the text tool misreads.
+  field = ReplaceAll(field, u"I事", u"工事");
+  field = ReplaceAll(field, u"ｴ事", u"工事");
+  field = ReplaceAll(field, u"諾雑費", u"諸雑費");
+  field = ReplaceAll(field, u"話離費", u"諸雑費");
+  field = ReplaceAll(field, u"妹一設世話後", u"一般世話役\u3000");
+  // 7. Water-works documents number their detail sheets after the main works.
+  if (context.document_mode == 2) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
+  return field;
+}
+
+Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
+  // 1.
+  field = ReplaceAll(field, u"~", u"～");
+  // 2. A proprietary method's association name in the later fields goes.
+  if (k >= 5) {
+    while (true) {
+      size_t p = InStr(field, u"ﾛｯｸﾎﾞﾙﾄ工");
+      size_t q = p ? InStr(field, u"全国特定法面保護協会", p + 1) : 0;
+      if (p == 0 || q == 0) break;
+      size_t last = q + 10;  // the character after the association name
+      if (last > field.size()) field.erase(p - 1);
+      else field.erase(p - 1, last - p + 1);
+    }
+  }
+  // 3.
+  if (Contains(field, u"計(合計金額対象外を除く")) field = u"計";
+  // 4.
+  field = ReplaceAll(field, u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外");
+  // 5. to 8.
+  field = ReplaceThenDropBlanks(field, u"第1次基準値", u"1次");
+  field = ReplaceThenDropBlanks(field, u"第2基準値", u"2次");
+  field = ReplaceThenDropBlanks(field, u"第2次基準値", u"2次");
+  field = ReplaceThenDropBlanks(field, u"排出ｶﾞｽ対策型", u"排対型");
+  // 9. "?" stands for a character the text tool could not read.
+  field = ReplaceAll(field, u"?", u" ");
+  // 10.
+  if (IsBlank(field)) field.clear();
+  // 11. Sheet references written with a branch number.
+  if (k >= 2) {
+    if (size_t p = InStr(field, u"第 1-")) field = u"明細表 第 " + Mid(field, p + 5);
+    size_t p = InStr(field, u"単 1-");
+    size_t q = InStr(field, u"号");
+    if (p != 0 && q != 0 && NumberValue(Mid(field, p + 4)) > 0)
+      field = u"明細表 第" + NumberPlus100(Mid(field, p + 4)) + Mid(field, q);
+    if (size_t t = InStr(field, u"特 1-")) field = u"明細表 第 " + Mid(field, t + 5);
+  }
+  // 12. The first field: sheet titles and summary names.
+  if (k == 1) {
+    if (row >= 2 && TrimRight(grid.GetText(row - 1, col::kFirstField)) == u"第" && Contains(field, u"号")) {
+      grid.SetText(row - 1, col::kFirstField, Text());
+      field = u"明細表 第" + field;
+    }
+    Text s = field;
+    if (Contains(s, u"特殊単価表")) {
+      if (size_t p = InStr(s, u"第 1-")) s = u"明細表 第 " + Mid(s, p + 5);
+    }
+    if (Contains(s, u"施工単価表")) {
+      size_t p = InStr(s, u"第 1-");
+      size_t q = InStr(s, u"号");
+      if (p != 0 && q != 0 && NumberValue(Mid(s, p + 4)) > 0)
+        s = u"明細表 第" + NumberPlus100(Mid(s, p + 4)) + Mid(s, q);
+    }
+    RewriteSheetTitle(field, s);
+    if (field == u"工種" || field == u"下水道課" || field == u"種別:形状:備考:") field.clear();
+    if (StartsWith(field, u"作業の種類=")) field.clear();
+    if (field == u"直接工事費" || field == u"純工事費" || field == u"工事原価") field += u"計";
+  }
+  // 13.
+  if (size_t p = InStr(field, u"(1日当り)")) field.erase(p - 1);
+  // 14.
+  Text trimmed = Trim(field);
+  if (StartsWith(trimmed, u"第") && (EndsWith(trimmed, u"表") || Contains(trimmed, u"表市場単価を適用")))
+    field = u"明細表" + field;
+  // 15.
+  field = RewriteSheetCode(std::move(field));
+  // 16. Final decision: the ignore list and page furniture.
+  Text t = RemoveSpaces(field);
+  int field_count = static_cast<int>(grid.GetInt(row, col::kFieldCount));
+  if (context.ignore_list) {
+    for (const Text& entry : *context.ignore_list)
+      if (!entry.empty() && Contains(t, entry)) return Text();
+  }
+  if (field_count == 1) {
+    if (StartsWith(t, u"M") && t.size() == 5) return Text();
+    if (EndsWith(t, u"頁")) return Text();
+    if (Contains(t, u"..") && t.size() < 15) return Text();
+  }
+  if (StartsWith(t, u"(2")) return Text();
+  if (StartsWith(t, u"(")) return field + u"_";
+  return field;
+}
+
+void RepairSplitNumbers(Grid& grid, int name_pos, int quantity_pos, int remarks_pos) {
+  const int rows = grid.RowCount();
+  const int name_col = 10 + name_pos, qty_col = 10 + quantity_pos, remarks_col = 10 + remarks_pos;
+  // A position below 1 means the sheet has no such column: nothing to repair there.
+  if (name_pos >= 1 && quantity_pos >= 1) {
+    for (int r = 1; r < rows; ++r) {
+      if (!IsBlank(grid.GetText(r, name_col)) && IsBlank(grid.GetText(r + 1, name_col)) &&
+          IsNumberCell(grid.GetText(r + 1, qty_col)) && IsBlank(grid.GetText(r, qty_col))) {
+        grid.SetText(r, qty_col, grid.GetText(r + 1, qty_col));
+        grid.SetText(r + 1, qty_col, Text());
+        ++r;
+      }
+    }
+  }
+  for (int r = 1; r < rows; ++r) {
+    if (quantity_pos >= 1 && grid.GetNumber(r, qty_col + 1) != 0 && IsNumberCell(grid.GetText(r, qty_col))) {
+      Text x = Trim(grid.GetText(r, qty_col));
+      const Text& y = grid.GetText(r, qty_col + 1);
+      grid.SetText(r, qty_col, EndsWith(x, u".") ? x + y : x + u"." + y);
+      grid.SetText(r, qty_col + 1, Text());
+    }
+    if (remarks_pos >= 1) {
+      Text t = Trim(grid.GetText(r, remarks_col));
+      size_t p = InStr(t, u"単");
+      size_t q = p ? InStr(t, u"号", p + 1) : 0;
+      if (q != 0) {
+        Text number = Mid(t, p + 1, q - p - 1);
+        if (NumberValue(number) > 0) grid.SetText(r, remarks_col, Left(t, p - 1) + u"明第" + number + u"号");
+      }
+    }
+  }
+}
 
 }  // namespace dz

@@ -1,17 +1,197 @@
 #include "loading/text_loader.h"
 
+#include <cerrno>
+
+#include "loading/field_rules.h"
+#include "text/numbers.h"
+#include "text/paths.h"
+#include "text/utf.h"
+
 namespace dz {
 
-LoadResult LoadTextFile(const std::string&, Grid& grid, const LoadOptions&, FileSystem&) {
-  grid.SetRowCount(0);
-  return LoadResult();
+namespace {
+
+constexpr int kProgressEvery = 100;
+
+// Splits the text into lines: CR LF, a lone LF and a lone CR each end a line;
+// a final line end adds no empty line.
+std::vector<TextView> SplitLines(TextView content) {
+  std::vector<TextView> lines;
+  size_t start = 0;
+  const size_t n = content.size();
+  for (size_t i = 0; i < n; ++i) {
+    char16_t c = content[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.push_back(content.substr(start, i - start));
+    if (c == u'\r' && i + 1 < n && content[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.push_back(content.substr(start));
+  return lines;
 }
 
-LoadResult LoadText(TextView, Grid& grid, const LoadOptions&) {
-  grid.SetRowCount(0);
-  return LoadResult();
+std::vector<TextView> SplitTabs(TextView line) {
+  std::vector<TextView> fields;
+  if (line.empty()) return fields;  // an empty line has no fields
+  size_t start = 0;
+  while (true) {
+    size_t tab = line.find(u'\t', start);
+    if (tab == TextView::npos) {
+      fields.push_back(line.substr(start));
+      break;
+    }
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  return fields;
 }
 
-Text CompanionPdfPath(TextView) { return Text(); }
+class Loader {
+ public:
+  Loader(Grid& grid, const LoadOptions& options, LoadResult& result) : grid_(grid), options_(options), result_(result) {
+    rules_.document_mode = options.document_mode;
+    rules_.water_works_offset = options.water_works_offset;
+    rules_.ignore_list = &options.ignore_list;
+    rules_.ignored_strings = &result.ignored_strings;
+    rules_.ignored_count = &result.ignored_count;
+  }
+
+  void Run(TextView content) {
+    for (TextView line : SplitLines(content)) PassALine(line);
+    PassB();
+    PassC();
+    result_.rows = grid_.RowCount();
+  }
+
+ private:
+  int AddRow() {
+    ++counter_;
+    if (counter_ % kProgressEvery == 0 && options_.progress) options_.progress(IntText(counter_));
+    grid_.SetRowCount(counter_);
+    return counter_;
+  }
+
+  void PassALine(TextView line) {
+    Text rest;
+    // A sheet title in front of a per-quantity phrase becomes a row of its own.
+    size_t title_end = InStr(line, u"号表");
+    size_t per = InStr(line, u"当り");
+    if (InStr(line, u"第") != 0 && title_end != 0 && per != 0 && title_end < per) {
+      size_t first = InStrRev(line, u"第", title_end);
+      if (first != 0) {
+        int row = AddRow();
+        grid_.SetInt(row, col::kFieldCount, 1);
+        grid_.SetText(row, col::kFirstField, Text(line.substr(first - 1, title_end + 1 - first + 1)));
+        rest = Text(line.substr(title_end + 1));
+        line = rest;
+      }
+    }
+
+    int row = AddRow();
+    std::vector<TextView> fields = SplitTabs(line);
+    grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxFields));
+    for (size_t k = 1; k <= fields.size(); ++k) {
+      Text field = ApplyPassARules(TrimRight(fields[k - 1]), rules_);
+      if (k <= static_cast<size_t>(col::kMaxFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
+    }
+
+    // A per-quantity phrase padded to the end of the first field goes to a row of its own.
+    const Text& first = grid_.GetText(row, col::kFirstField);
+    if (first.size() >= 50 && EndsWith(first, u"当り")) {
+      TextView tail = TextView(first).substr(first.size() - 50);
+      bool padded = true;
+      for (size_t i = 0; i < 30; ++i) padded = padded && tail[i] == u' ';
+      if (padded) {
+        Text phrase = Compact(tail);
+        grid_.SetText(row, col::kFirstField, Trim(TextView(first).substr(0, first.size() - 50)));
+        int split = AddRow();
+        grid_.SetText(split, col::kFirstField, std::move(phrase));
+        grid_.SetInt(split, col::kFieldCount, 1);
+      }
+    }
+  }
+
+  void PassB() {
+    const int rows = grid_.RowCount();
+    for (int r = 1; r <= rows; ++r) {
+      if (r >= 2 && TrimRight(grid_.GetText(r, col::kFirstField)) == u"当り") {
+        grid_.SetText(r - 1, col::kFirstField, grid_.GetText(r - 1, col::kFirstField) + u"当り");
+        grid_.SetText(r, col::kFirstField, Text());
+      }
+      if (options_.document_mode == 2 && r < rows) {
+        const Text& here = grid_.GetText(r, col::kFirstField);
+        size_t era = InStr(here, u"平成");
+        if (era != 0 && InStr(here, u"年度", era + 2) != 0 && Contains(grid_.GetText(r + 1, col::kFirstField), u"工事")) {
+          grid_.SetText(r, col::kFirstField, here + grid_.GetText(r + 1, col::kFirstField));
+          grid_.SetText(r + 1, col::kFirstField, Text());
+          ++r;
+        }
+      }
+    }
+  }
+
+  void PassC() {
+    const int rows = grid_.RowCount();
+    for (int r = 1; r <= rows; ++r) {
+      if (r % kProgressEvery == 0 && options_.progress) options_.progress(IntText(r) + u"/" + IntText(counter_));
+      int fields = static_cast<int>(grid_.GetInt(r, col::kFieldCount));
+      for (int k = 1; k <= fields && k <= col::kMaxFields; ++k) {
+        Text field = ToNarrow(Trim(grid_.GetText(r, col::Field(k))));
+        grid_.SetText(r, col::Field(k), ApplyPassCRules(std::move(field), k, r, grid_, rules_));
+      }
+    }
+  }
+
+  Grid& grid_;
+  const LoadOptions& options_;
+  LoadResult& result_;
+  FieldRuleContext rules_;
+  int counter_ = 0;
+};
+
+// The message of a file that cannot be opened, in the form the program has
+// always shown: error number, source and the system's description.
+void FileError(LoadResult& result, int number, const std::string& reason) {
+  result.ok = false;
+  result.error_title = u"ｴﾗｰ";
+  result.error_message = u"ｴﾗｰ番号 " + IntText(number) + u" dizidoviz でｴﾗｰが発生しました。\r" + FromUtf8(reason);
+}
+
+}  // namespace
+
+LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
+  LoadResult result;
+  grid.SetRowCount(0);
+  Loader(grid, options, result).Run(content);
+  result.ok = true;
+  return result;
+}
+
+LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs) {
+  grid.SetRowCount(0);
+  std::string bytes, error;
+  if (fs.IsDirectory(path)) {
+    LoadResult result;
+    FileError(result, 75, path + ": is a folder, not a text file");
+    return result;
+  }
+  bool exists = fs.Exists(path);
+  errno = 0;
+  if (!fs.ReadAll(path, bytes, error)) {
+    LoadResult result;
+    int number = !exists ? 53 : errno == EACCES ? 70 : 57;
+    FileError(result, number, path + ": " + error);
+    return result;
+  }
+  return LoadText(DecodeUtf16Le(bytes), grid, options);
+}
+
+Text CompanionPdfPath(TextView text_file_path) {
+  Text name = FileNamePart(text_file_path);
+  size_t dot = name.rfind(u'.');
+  if (dot == Text::npos) return Text();
+  size_t cut = text_file_path.size() - name.size() + dot + 1;
+  return Text(text_file_path.substr(0, cut)) + u"pdf";
+}
 
 }  // namespace dz
