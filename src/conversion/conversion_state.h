@@ -1,8 +1,52 @@
-// The state of a conversion into the estimating system's data files.
+// The state of a conversion into the estimating system's data files: the
+// project numbers settled by the conversion command, and what the grid walk
+// carries from row to row.
 #pragma once
+
+#include <cstdint>
+
+#include "text/strings.h"
 
 namespace dz {
 
-struct ConversionState {};
+// The largest project number; numbers run from 1.
+constexpr int32_t kMaxProjectNumber = 9999999;
+// Project file record numbers are 16-bit: the project file holds at most this
+// many projects.
+constexpr int kMaxProjectRecords = 32767;
+
+// The row being converted: the fields of the grid row that the file writers
+// take (name, specification, unit and sheet title as the cells hold them).
+struct ConversionItem {
+  Text name;
+  Text specification;
+  Text unit;
+  Text sheet_title;      // column 8, blanks trimmed at both ends
+  int32_t item_number = 0;
+  float per_quantity = 0;  // of a unit-price sheet heading
+};
+
+struct ConversionState {
+  // Settled by the conversion command.
+  int32_t project_number = 0;
+  Text base_name;             // seven digits of the project number and "n"
+  int16_t project_record = 0;  // record of N_KOJI.RDM; 0 = not in the index yet
+  bool overwrite_first = false;
+  int32_t second_project_number = 0;  // project number + 1 with separate works, else 0
+  Text second_base_name;
+  int16_t second_record = 0;
+  bool overwrite_second = false;
+
+  // Carried by the grid walk from row to row.
+  int current_mode = 0;
+  int slot = 0;
+  int32_t current_sheet_number = 0;
+  int32_t current_sheet_record = 0;
+  int16_t work_type_code = 0;
+  ConversionItem item;
+};
+
+// The project base name: the number with seven digits, zero-padded, and "n".
+Text ProjectBaseName(int32_t project_number);
 
 }  // namespace dz
