@@ -7,13 +7,15 @@ namespace dz {
 
 void DocumentSession::ReadSettings() { Files().ReadAll(settings); }
 
-void DocumentSession::ChooseTextFile(const Text& path) {
+void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   text_file_path = path;
   settings.text_folder = FolderPart(path);
   text_file_name = FileNamePart(path);
   pdf_path = CompanionPdfPath(path);
-  std::string ignored;
-  Files().WriteTextFolder(settings, ignored);  // a failure to remember the folder is not shown
+  if (remember_folder) {
+    std::string ignored;
+    Files().WriteTextFolder(settings, ignored);  // a failure to remember the folder is not shown
+  }
 }
 
 LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progress) {

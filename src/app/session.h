@@ -36,9 +36,10 @@ struct DocumentSession {
   SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
   // Reads every settings file in the start-up order.
   void ReadSettings();
-  // Remembers the chosen text file: its name, folder (also written to
-  // txtdir.ini) and companion PDF path.
-  void ChooseTextFile(const Text& path);
+  // Remembers the chosen text file: its name, folder and companion PDF path;
+  // the folder is also written to txtdir.ini when `remember_folder` is set
+  // (the file dialog of the desktop program does; the command line does not).
+  void ChooseTextFile(const Text& path, bool remember_folder = true);
   // Empties the grid and loads the chosen text file (no recognition).
   LoadResult LoadTextFile(std::function<void(const Text&)> progress = {});
 

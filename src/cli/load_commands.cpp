@@ -22,14 +22,14 @@ struct LoadArgs {
 int RunLoad(const LoadArgs& args) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
-  session.ChooseTextFile(FromUtf8(args.input));
+  session.ChooseTextFile(FromUtf8(args.input), /*remember_folder=*/false);
   const bool show_progress = isatty(STDERR_FILENO);
   LoadResult result = session.LoadTextFile([show_progress](const Text& caption) {
     if (show_progress) std::cerr << "\r" << ToUtf8(caption) << "\033[K" << std::flush;
   });
   if (show_progress) std::cerr << "\r\033[K";
   if (!result.ok) {
-    PrintErr(result.error_title + u": " + result.error_message + u"\n");
+    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
     return kFailed;
   }
   if (!result.ignored_strings.empty()) {
