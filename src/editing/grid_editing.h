@@ -1,6 +1,109 @@
-// Editing commands on the import grid.
+// Editing commands on the import grid: typing into a cell, the Enter rule of
+// the code column, raising the breakdown levels, cutting and pasting a block as
+// tab-separated text, and the undo/redo history of these edits.
+//
+// Every command applies itself to the grid at once and returns a GridEdit that
+// lists the cells it changed with their texts before and after; the caller
+// hands it to an EditHistory so that the edit can be undone. Colours are not
+// part of an edit.
 #pragma once
 
-#include "grid/grid.h"
+#include <cstddef>
+#include <deque>
+#include <vector>
 
-namespace dz {}
+#include "grid/grid.h"
+#include "text/strings.h"
+
+namespace dz {
+
+// The header text of a grid column as the view shows it ("No", "種別1", ...
+// "ｺｰﾄﾞ", "項数", "1" to "22"); empty for column 0 and columns outside the grid.
+Text ColumnHeader(int col);
+
+struct CellChange {
+  int row = 0;
+  int col = 0;
+  Text old_text;
+  Text new_text;
+};
+
+// One edit of the person using the grid. Changes are kept in the order they
+// were made; a cell may appear more than once.
+struct GridEdit {
+  std::vector<CellChange> changes;
+
+  bool Empty() const { return changes.empty(); }
+  // Appends a later edit, so that both are undone in one step.
+  void Append(GridEdit later);
+};
+
+// Writes `text` into one cell and records the change (nothing when the text is
+// already there or the cell lies outside the grid).
+GridEdit SetCellText(Grid& grid, int row, int col, Text text);
+
+// The Enter key in the grid: the active cell loses its blanks at both ends; in
+// the code column (9) the code of the row then completes or cleans its text
+// fields so that the next recognition classifies the row as marked:
+// "-1"/"-2"/"-3" give a heading "式" and "1" (and take them from a following
+// row that only carries them), an empty code removes them and the total names,
+// "-997"/"-995"/"-994" fill an empty text field 1 with the total's name.
+GridEdit ApplyEnterKey(Grid& grid, CellPos active);
+
+// `shokeiJIDO`: from row 1 down to the first "-997" or "-995" row, "-2" becomes
+// "-1" and "-3" becomes "-2" in column 1.
+GridEdit RaiseLevels(Grid& grid);
+
+// The texts of a block as tab-separated rows, each row ended by CR LF. A cell
+// that holds a tab, a line break or begins with a double quote is written in
+// double quotes with its quotes doubled, so that pasting gives it back.
+Text BlockText(const Grid& grid, const Block& block);
+
+struct CutResult {
+  Text clipboard;  // the block's texts (BlockText)
+  GridEdit edit;   // the emptied cells
+};
+
+// `SentakuCut` after its question: the block's texts go to the clipboard text
+// and its cells are emptied; rows stay. Cells of read-only columns are copied
+// but keep their text. Nothing before any block was selected (invalid block).
+CutResult CutBlock(Grid& grid, const Block& block);
+
+// Splits clipboard text into rows of cells: rows end at CR LF, LF or CR (a
+// final line end adds no row), cells are separated by tabs, quoted cells as
+// BlockText writes them.
+std::vector<std::vector<Text>> ParseClipboardText(TextView text);
+
+// `MODOSHI`: writes the whole clipboard block from the top-left cell of the
+// block; cells that fall outside the grid or into a read-only column are
+// dropped. Nothing before any block was selected (invalid block).
+GridEdit PasteText(Grid& grid, const Block& block, TextView clipboard);
+
+// The undo/redo history of grid edits. It holds only the changed cells of each
+// edit, never copies of the grid. Clear it whenever the grid is replaced or
+// rewritten as a whole (a load, a recognition, opening a grid file).
+class EditHistory {
+ public:
+  explicit EditHistory(size_t limit = 200) : limit_(limit) {}
+
+  // Records an edit that was already applied; empty edits are ignored. The
+  // redo list is dropped. The oldest edit goes when the limit is reached.
+  void Record(GridEdit edit);
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  size_t UndoCount() const { return undo_.size(); }
+  size_t RedoCount() const { return redo_.size(); }
+  // Puts the old texts of the last edit back; returns that edit (for the view
+  // to show its cells) or nullptr when there is nothing to undo.
+  const GridEdit* Undo(Grid& grid);
+  // Applies the last undone edit again; nullptr when there is nothing.
+  const GridEdit* Redo(Grid& grid);
+  void Clear();
+
+ private:
+  size_t limit_;
+  std::deque<GridEdit> undo_;
+  std::deque<GridEdit> redo_;
+};
+
+}  // namespace dz

@@ -1,0 +1,54 @@
+#include "app/edit_commands.h"
+
+namespace dz {
+
+GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
+  if (!ui.AskOkCancel(kCutQuestion, kCutTitle, true, MessageIcon::kNone)) return GridEdit();
+  Block block = grid.Selection();
+  if (!block.IsValid()) return GridEdit();
+  CutResult cut = CutBlock(grid, block);
+  ui.SetClipboardText(cut.clipboard);
+  history.Record(cut.edit);
+  return cut.edit;
+}
+
+GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui) {
+  Block block = grid.Selection();
+  if (!block.IsValid()) return GridEdit();
+  GridEdit edit = PasteText(grid, block, ui.ClipboardText());
+  history.Record(edit);
+  return edit;
+}
+
+GridEdit RaiseLevelsCommand(Grid& grid, EditHistory& history) {
+  GridEdit edit = RaiseLevels(grid);
+  history.Record(edit);
+  return edit;
+}
+
+GridEdit EnterKeyCommand(Grid& grid, EditHistory& history) {
+  GridEdit edit = ApplyEnterKey(grid, grid.ActiveCell());
+  history.Record(edit);
+  return edit;
+}
+
+Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui) {
+  ui.SetClipboardText(ActiveCellText(grid));
+  Text search = ui.ClipboardText();
+  finder.SetSearchText(search);
+  return search;
+}
+
+FindResult FindNextCommand(Grid& grid, TextFinder& finder, UserInterface& ui) {
+  ui.SetBusy(true);
+  FindResult result = finder.FindNext(grid);
+  ui.SetBusy(false);
+  if (result.outcome == FindResult::Outcome::kFound) {
+    grid.SetActiveCell({result.row, result.col});
+  } else if (result.outcome == FindResult::Outcome::kNotFound) {
+    ui.ShowMessage(result.message, result.title, MessageIcon::kExclamation);
+  }
+  return result;
+}
+
+}  // namespace dz

@@ -1,0 +1,42 @@
+// The editing and find commands of the main window as the menu runs them:
+// questions, messages and the clipboard go through the UserInterface, the grid
+// work is done by src/editing, and every edit lands in the session's history.
+#pragma once
+
+#include "app/session.h"
+#include "app/user_interface.h"
+#include "editing/find_text.h"
+#include "editing/grid_editing.h"
+
+namespace dz {
+
+inline const Text kCutQuestion = u"消去していいですか？";
+inline const Text kCutTitle = u"選択範囲削除";
+
+// `SentakuCut` "選択範囲削除(&D)": asks (OK/Cancel); on OK the grid's last
+// selected block goes to the clipboard and its cells are emptied. Returns the
+// edit (empty when cancelled or nothing was selected) after recording it.
+GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui);
+
+// `MODOSHI` "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)": pastes the clipboard text from the top-left
+// cell of the last selected block.
+GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui);
+
+// `shokeiJIDO`: raises the levels and records the edit. The caller hides the
+// menu `shokeiEDIT` afterwards.
+GridEdit RaiseLevelsCommand(Grid& grid, EditHistory& history);
+
+// The Enter key in the grid, recorded.
+GridEdit EnterKeyCommand(Grid& grid, EditHistory& history);
+
+// `MOJIKEN`: the active cell's text goes to the clipboard and from there into
+// the search text (which restarts the search). Returns the search text for the
+// search box.
+Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui);
+
+// "次を検索(&N)": the next hit (the grid's active cell moves there) or, after a
+// full round, the message "検索文字列が見つかりません" with the exclamation
+// icon, titled by the converted search text.
+FindResult FindNextCommand(Grid& grid, TextFinder& finder, UserInterface& ui);
+
+}  // namespace dz

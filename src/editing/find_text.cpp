@@ -1,0 +1,131 @@
+#include "editing/find_text.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include "editing/grid_editing.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+// Unicode lower case from the C library's UTF-8 character tables; plain ASCII
+// when those tables are not available.
+class LowerCase {
+ public:
+  LowerCase() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
+  ~LowerCase() {
+    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
+  }
+  LowerCase(const LowerCase&) = delete;
+  LowerCase& operator=(const LowerCase&) = delete;
+
+  char16_t operator()(char16_t ch) const {
+    if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
+    if (locale_ == static_cast<locale_t>(0) || (ch >= 0xD800 && ch <= 0xDFFF)) return ch;
+    wint_t lower = towlower_l(static_cast<wint_t>(ch), locale_);
+    return lower <= 0xFFFF ? static_cast<char16_t>(lower) : ch;
+  }
+
+ private:
+  locale_t locale_;
+};
+
+const LowerCase& Lower() {
+  static const LowerCase lower;
+  return lower;
+}
+
+// The text of a cell as the find sees it; column 0 holds the row number.
+Text CellText(const Grid& grid, int row, int col) {
+  if (col == 0) return (row >= 1 && row <= grid.RowCount()) ? IntText(row) : Text();
+  return grid.GetText(row, col);
+}
+
+}  // namespace
+
+Text FindKey(TextView text) {
+  Text key = ToNarrow(Trim(text));
+  const LowerCase& lower = Lower();
+  for (char16_t& ch : key) ch = lower(ch);
+  return key;
+}
+
+void TextFinder::SetSearchText(Text text) {
+  search_text_ = std::move(text);
+  ClearMarks();
+  position_ = {1, 1};
+}
+
+bool TextFinder::IsMarked(int row, int col) const { return marked_.count(Key(row, col)) != 0; }
+
+void TextFinder::ClearMarks() {
+  marks_.clear();
+  marked_.clear();
+}
+
+FindResult TextFinder::FindNext(const Grid& grid) {
+  FindResult result;
+  if (search_text_.empty()) return result;
+  const Text key = FindKey(search_text_);
+  const int rows = grid.RowCount();
+  const int cols = Grid::kColumns;
+
+  // A search text of blanks only has nothing to look for. A search position
+  // left behind by a longer document starts again at the top, otherwise the
+  // round would never come back to it.
+  int i = position_.row;
+  int c = position_.col;
+  if (i < 1 || i > rows || c < 0 || c > cols) {
+    i = 1;
+    c = 1;
+  }
+  const int start_row = i;
+  const int start_col = c;
+  bool found = false;
+  if (!key.empty() && rows > 0) {
+    for (;;) {
+      if (FindKey(CellText(grid, i, c)).find(key) != Text::npos) {
+        found = true;
+        break;
+      }
+      if (++c > cols) {
+        c = 0;
+        if (++i > rows) i = 1;
+      }
+      if (i == start_row && c == start_col) break;
+    }
+  }
+
+  if (!found) {
+    if (key.empty()) return result;
+    result.outcome = FindResult::Outcome::kNotFound;
+    result.message = kNotFoundMessage;
+    result.title = key;
+    return result;
+  }
+
+  result.outcome = FindResult::Outcome::kFound;
+  result.row = i;
+  result.col = c;
+  result.row_label = IntText(i) + u" 行";
+  result.column_label = IntText(c) + u" (" + ColumnHeader(c) + u") 列";
+  if (marked_.insert(Key(i, c)).second) marks_.push_back({i, c});
+
+  int next_row = i;
+  int next_col = c + 1;
+  if (next_col > cols) {
+    next_col = 0;
+    if (++next_row > rows) next_row = 1;
+  }
+  position_ = {next_row, next_col};
+  return result;
+}
+
+Text ActiveCellText(const Grid& grid) {
+  CellPos active = grid.ActiveCell();
+  return CellText(grid, active.row, active.col);
+}
+
+}  // namespace dz
