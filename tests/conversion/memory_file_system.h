@@ -1,0 +1,160 @@
+// File systems for the conversion tests: an in-memory one, and a wrapper that
+// fails (or "dies" at) a chosen operation so that every failure path of a
+// conversion can be walked.
+#pragma once
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "text/file_system.h"
+
+namespace dz::testing {
+
+// Folders must be added before files are put into them; paths use "/".
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;  // with a trailing "/"
+
+  void AddFolder(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    folders.insert(folder);
+  }
+
+  // The files of a folder by name.
+  std::map<std::string, std::string> Snapshot(const std::string& folder) const {
+    std::map<std::string, std::string> result;
+    for (const auto& [path, bytes] : files) {
+      if (path.starts_with(folder) && path.find('/', folder.size()) == std::string::npos)
+        result[path.substr(folder.size())] = bytes;
+    }
+    return result;
+  }
+
+  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      error = "No such file or directory";
+      return false;
+    }
+    bytes = it->second;
+    return true;
+  }
+  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
+    if (!folders.count(Parent(path))) {
+      error = "No such file or directory";
+      return false;
+    }
+    files[path] = std::string(bytes);
+    return true;
+  }
+  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
+    if (files.count(path)) {
+      error = "File exists";
+      return false;
+    }
+    return WriteAll(path, bytes, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    if (!files.erase(path)) {
+      error = "No such file or directory";
+      return false;
+    }
+    return true;
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+    auto it = files.find(from);
+    if (it == files.end() || !folders.count(Parent(to))) {
+      error = "No such file or directory";
+      return false;
+    }
+    std::string bytes = std::move(it->second);
+    files.erase(it);
+    files[to] = std::move(bytes);
+    return true;
+  }
+  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
+    std::string f = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (!folders.count(f)) {
+      error = "No such file or directory";
+      return false;
+    }
+    names.clear();
+    for (const auto& [name, bytes] : Snapshot(f)) names.push_back(name);
+    return true;
+  }
+  bool Exists(const std::string& path) override { return files.count(path) || folders.count(path + "/"); }
+  bool IsDirectory(const std::string& path) override { return folders.count(path + "/") > 0; }
+
+ private:
+  static std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+};
+
+// Thrown by FaultyFileSystem when the program is to die at an operation.
+struct SimulatedCrash : std::runtime_error {
+  SimulatedCrash() : std::runtime_error("simulated crash") {}
+};
+
+// Counts the operations that can fail (read, write, create, remove, rename,
+// list) and fails the one numbered `fail_at` (1-based; 0 = none). With
+// `crash` the program "dies" there: the operation throws and every later
+// operation fails without doing anything.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  int fail_at = 0;
+  bool crash = false;
+  int count = 0;
+  bool dead = false;
+  std::string failed_operation;  // what the failing operation was, for messages
+
+  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
+    return Step("read " + path, error) && inner_.ReadAll(path, bytes, error);
+  }
+  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
+    if (!Step("write " + path, error)) {
+      if (!dead && !path.empty()) inner_.WriteAll(path, bytes.substr(0, bytes.size() / 2), error);  // torn write
+      error = "Input/output error";
+      return false;
+    }
+    return inner_.WriteAll(path, bytes, error);
+  }
+  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
+    return Step("create " + path, error) && inner_.CreateExclusive(path, bytes, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return Step("remove " + path, error) && inner_.Remove(path, error);
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+    return Step("rename " + from, error) && inner_.Rename(from, to, error);
+  }
+  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
+    return Step("list " + folder, error) && inner_.List(folder, names, error);
+  }
+  bool Exists(const std::string& path) override { return !dead && inner_.Exists(path); }
+  bool IsDirectory(const std::string& path) override { return !dead && inner_.IsDirectory(path); }
+
+ private:
+  bool Step(const std::string& what, std::string& error) {
+    if (dead) {
+      error = "Input/output error";
+      return false;
+    }
+    if (++count != fail_at) return true;
+    failed_operation = what;
+    error = "Input/output error";
+    if (crash) {
+      dead = true;
+      throw SimulatedCrash();
+    }
+    return false;
+  }
+
+  FileSystem& inner_;
+};
+
+}  // namespace dz::testing
