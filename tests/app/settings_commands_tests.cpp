@@ -1,0 +1,142 @@
+#include "app/settings_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "text/file_system.h"
+#include "text/numbers.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A session whose settings files live in a fresh folder of its own.
+class SettingsCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("dz_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    session_.settings_folder = folder_.string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  Settings ReadBack() {
+    Settings settings;
+    session_.Files().ReadStartCodes(settings);
+    session_.Files().ReadIgnoreList(settings);
+    return settings;
+  }
+
+  fs::path folder_;
+  DocumentSession session_;
+  ScriptedUserInterface ui_;
+};
+
+struct StartCodeCase {
+  std::array<const char16_t*, 5> boxes;
+  const char16_t* message;  // nullptr: accepted
+};
+
+TEST(CheckStartCodes, ChecksInTheirOrder) {
+  const StartCodeCase cases[] = {
+      {{u"4000", u"1000", u"2000", u"3000", u"300"}, nullptr},
+      {{u"3000", u"3000", u"3000", u"3000", u"899"}, nullptr},  // equal values pass
+      {{u"9999", u"1", u"2", u"3", u"200"}, nullptr},
+      {{u"2999", u"1000", u"2000", u"3000", u"300"}, u"臨時単価noはS番より大きく設定してください"},
+      {{u"4000", u"1000", u"3001", u"3000", u"300"}, u"S番はC番より大きく設定してください"},
+      {{u"4000", u"2500", u"2000", u"3000", u"300"}, u"C番はT番より大きく設定してください"},
+      // The order checks come before the range checks.
+      {{u"-5", u"1000", u"2000", u"3000", u"0"}, u"臨時単価noはS番より大きく設定してください"},
+      {{u"4000", u"0", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
+      {{u"4000", u"-1", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
+      {{u"4000", u"abc", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
+      {{u"10000", u"1000", u"2000", u"3000", u"300"}, u"10000以上は設定できません"},
+      // Boxes are checked one after another, each for both limits.
+      {{u"10000", u"1000", u"2000", u"3000", u"-1"}, u"10000以上は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"-1"}, u"0以下は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"10000"}, u"10000以上は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"900"}, u"900以上は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"199"}, u"200未満は設定できません"},
+      // Fractions are judged as the whole numbers that would be stored.
+      {{u"4000", u"0.4", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"899.5"}, u"900以上は設定できません"},
+  };
+  for (const StartCodeCase& c : cases) {
+    std::array<Text, 5> boxes;
+    for (size_t i = 0; i < 5; ++i) boxes[i] = c.boxes[i];
+    std::optional<Text> message = CheckStartCodes(boxes);
+    if (c.message == nullptr) {
+      EXPECT_FALSE(message.has_value()) << boxes[0].size();
+    } else {
+      ASSERT_TRUE(message.has_value());
+      EXPECT_EQ(*message, c.message);
+    }
+  }
+}
+
+TEST_F(SettingsCommandsTest, RegisterStoresTheCodesOrRefusesWithBeepAndMessage) {
+  EXPECT_FALSE(RegisterStartCodes(session_, {u"5000", u"2500", u"2000", u"3000", u"300"}, ui_));
+  EXPECT_EQ(ui_.beeps, 1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, u"C番はT番より大きく設定してください");
+  EXPECT_EQ(session_.settings.start_codes, kDefaultStartCodes);
+  EXPECT_FALSE(fs::exists(folder_ / "ZstartNO.ini"));
+
+  EXPECT_TRUE(RegisterStartCodes(session_, {u"5000", u"1100", u"2100", u"3100.4", u"250"}, ui_));
+  EXPECT_EQ(ui_.beeps, 1);
+  EXPECT_EQ(session_.settings.start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
+  EXPECT_EQ(StartCodeBoxTexts(session_.settings)[3], u"3100");
+  // The file keeps the first four; the fifth is back at its default at the next start.
+  EXPECT_EQ(ReadBack().start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 300}));
+}
+
+TEST_F(SettingsCommandsTest, RegisterHoldsTheCodesWhenTheFileCannotBeWritten) {
+  session_.settings_folder = (folder_ / "missing" / "folder").string();
+  EXPECT_TRUE(RegisterStartCodes(session_, {u"4001", u"1000", u"2000", u"3000", u"300"}, ui_));
+  EXPECT_EQ(session_.settings.start_codes[0], 4001);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
+  std::vector<Text> rows = IgnoreListEditorRows(session_.settings);
+  ASSERT_EQ(rows.size(), BuiltInIgnoreList().size() + 1);
+  EXPECT_EQ(rows.front(), u"事務所");
+  EXPECT_EQ(rows.back(), u"");
+
+  RebuildIgnoreList(session_.settings, {u"  土木課 ", u"", u"　", u"a,b", u"   "});
+  EXPECT_EQ(session_.settings.ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
+
+  std::vector<Text> many;
+  for (int i = 1; i <= 120; ++i) many.push_back(u"x" + IntText(i));
+  RebuildIgnoreList(session_.settings, many);
+  ASSERT_EQ(session_.settings.ignore_list.size(), 99u);
+  EXPECT_EQ(session_.settings.ignore_list.back(), u"x99");
+
+  RebuildIgnoreList(session_.settings, {u"  土木課 ", u"a,b"});
+  std::string error;
+  ASSERT_TRUE(SaveIgnoreList(session_, error)) << error;
+  EXPECT_EQ(ReadBack().ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
+
+  session_.settings_folder = (folder_ / "missing").string();
+  EXPECT_FALSE(SaveIgnoreList(session_, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(SetDocumentMode, TakesTheThreeModesOnly) {
+  DocumentSession session;
+  SetDocumentMode(session, 2);
+  EXPECT_EQ(session.document_mode, 2);
+  SetDocumentMode(session, 3);
+  SetDocumentMode(session, -1);
+  EXPECT_EQ(session.document_mode, 2);
+  SetDocumentMode(session, 0);
+  EXPECT_EQ(session.document_mode, 0);
+}
+
+}  // namespace
+}  // namespace dz
