@@ -1,0 +1,391 @@
+// The post-pass on small grids: colours by row kind, sheet links, the warning
+// about unlinked sheets, labour and sundry codes, temporary numbers and the
+// renumbering of the duplicate-detail-number mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recognition/code_tables.h"
+#include "recognition/finish_recognition.h"
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+namespace {
+
+constexpr Rgb kHeadingBack = MakeRgb(200, 200, 250);
+constexpr Rgb kBSheetBack = MakeRgb(230, 240, 220);
+constexpr Rgb kTSheetBack = MakeRgb(200, 250, 200);
+constexpr Rgb kCSheetBack = MakeRgb(250, 200, 200);
+constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
+
+// Columns 1 to 7 of one row, as UTF-8.
+struct RowSpec {
+  const char* kind = "";
+  const char* name = "";
+  const char* spec = "";
+  const char* quantity = "";
+  const char* unit = "";
+  const char* detail = "";
+  const char* mode = "";
+  int flag = 0;  // separate-works flag
+};
+
+struct Warning {
+  Text title;
+  Text text;
+};
+
+class CollectingReporter : public RecognitionReporter {
+ public:
+  void Warning(const Text& title, const Text& text) override { warnings.push_back({title, text}); }
+  void Progress(const Text&) override {}
+  std::vector<struct Warning> warnings;
+};
+
+class FinishRecognitionTest : public ::testing::Test {
+ protected:
+  void SetRows(const std::vector<RowSpec>& rows) {
+    grid.SetRowCount(static_cast<int>(rows.size()));
+    state.separate_flags.assign(rows.size() + 1, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const int row = static_cast<int>(r) + 1;
+      const RowSpec& spec = rows[r];
+      const char* cells[] = {spec.kind, spec.name, spec.spec, spec.quantity, spec.unit, spec.detail, spec.mode};
+      for (int c = 1; c <= 7; ++c) grid.SetText(row, c, U(cells[c - 1]));
+      state.separate_flags[static_cast<size_t>(row)] = spec.flag;
+    }
+  }
+
+  int Finish() {
+    RecognitionContext context;
+    context.grid = &grid;
+    context.settings = &settings;
+    context.document_mode = document_mode;
+    context.reporter = &reporter;
+    Recognizer recognizer(state, context);
+    int restart_flag = 0;
+    recognizer.FinishRecognition(restart_flag);
+    return restart_flag;
+  }
+
+  std::string Cell(int row, int col) const {
+    const Text& text = grid.GetText(row, col);
+    std::string out;
+    for (char16_t ch : text) out += ch < 0x80 ? static_cast<char>(ch) : '?';
+    return out;
+  }
+  Text TextAt(int row, int col) const { return grid.GetText(row, col); }
+  Rgb Back(int row) const { return grid.GetBackColor(row, col::kKind); }
+  Rgb ModeColor(int row) const { return grid.GetTextColor(row, col::kMode); }
+
+  Grid grid;
+  RecognitionState state;
+  Settings settings;
+  int document_mode = 0;
+  CollectingReporter reporter;
+};
+
+TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
+  struct Case {
+    const char* kind;
+    Rgb back;
+  };
+  const std::vector<Case> cases = {
+      {"-1", kHeadingBack},   {"-2", kHeadingBack},    {"-3", kHeadingBack},    {"1", kBSheetBack},
+      {"999", kBSheetBack},   {"1000", colors::kWhite}, {"1001", kTSheetBack},  {"1999", kTSheetBack},
+      {"2000", colors::kWhite}, {"2001", kCSheetBack},  {"2999", kCSheetBack},  {"3000", colors::kWhite},
+      {"3001", kSSheetBack},  {"3999", kSSheetBack},   {"4001", colors::kWhite}, {"-999", colors::kWhite},
+      {"-994", colors::kWhite}, {"", colors::kWhite},   {"0", colors::kWhite},
+  };
+  // Every sheet gets an item that refers to it, so that none is left yellow.
+  std::vector<RowSpec> rows;
+  for (const Case& c : cases) rows.push_back({.kind = c.kind, .mode = "4"});
+  for (const Case& c : cases) {
+    if (NumberValue(U(c.kind)) > 0) rows.push_back({.name = "x", .detail = c.kind, .mode = "0"});
+  }
+  SetRows(rows);
+  grid.SetBackColor(static_cast<int>(cases.size()), col::kKind, colors::kYellow);  // repainted white
+  EXPECT_EQ(Finish(), 0);
+  for (size_t r = 0; r < cases.size(); ++r) {
+    const int row = static_cast<int>(r) + 1;
+    for (int c = col::kKind; c <= col::kMode; ++c) {
+      EXPECT_EQ(grid.GetBackColor(row, c), cases[r].back) << "kind " << cases[r].kind << " column " << c;
+    }
+    EXPECT_EQ(grid.GetBackColor(row, col::kSheetTitle), colors::kWhite);
+  }
+  EXPECT_TRUE(reporter.warnings.empty());
+}
+
+TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateWorks) {
+  SetRows({
+      {.name = "消費税相当額", .detail = "1005", .mode = "1"},
+      {.name = "塗替塗装", .spec = "ふっ素樹脂", .quantity = "420.", .unit = "m2", .detail = "1005", .mode = "0"},
+      {.name = "高欄塗装", .spec = "", .quantity = "96.", .unit = "m", .detail = "1005", .mode = "0"},
+      {.kind = "1005", .name = "sheet", .spec = "old", .unit = "old", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(TextAt(4, col::kName), U("塗替塗装"));
+  EXPECT_EQ(TextAt(4, col::kSpec), U("ふっ素樹脂"));
+  EXPECT_EQ(TextAt(4, col::kUnit), U("m2"));
+  EXPECT_EQ(ModeColor(4), colors::kBlack);
+  EXPECT_EQ(state.separate_works_mode, 0);
+  EXPECT_EQ(Back(4), kTSheetBack);
+  EXPECT_TRUE(reporter.warnings.empty());
+}
+
+TEST_F(FinishRecognitionTest, UnlinkedSheetIsYellowActiveAndWarnedOnce) {
+  SetRows({
+      {.name = "item", .detail = "3", .mode = "0"},
+      {.kind = "3", .mode = "4"},
+      {.name = "line", .quantity = "1.", .unit = "m", .detail = "7", .mode = "4"},
+      {.kind = "7", .mode = "4"},
+      {.kind = "12", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(Back(2), kBSheetBack);
+  EXPECT_EQ(Back(4), kBSheetBack);
+  for (int c = col::kKind; c <= col::kMode; ++c) EXPECT_EQ(grid.GetBackColor(5, c), colors::kYellow);
+  EXPECT_EQ(grid.ActiveCell().row, 5);
+  EXPECT_EQ(grid.ActiveCell().col, 1);
+  ASSERT_EQ(reporter.warnings.size(), 1u);
+  EXPECT_EQ(reporter.warnings[0].title, U("第 5行 該当データなし"));
+  EXPECT_EQ(reporter.warnings[0].text, U("明細No 12 "));
+}
+
+TEST_F(FinishRecognitionTest, SeparateWorksSheetsFollowTheirOwnPart) {
+  // The second part numbers its sheets from 1 again: each sheet row 1 takes
+  // the reference of its own part.
+  SetRows({
+      {.name = "main item", .quantity = "1.", .unit = "m", .detail = "1", .mode = "0"},
+      {.name = "second item", .quantity = "2.", .unit = "m", .detail = "1", .mode = "0", .flag = 1},
+      {.kind = "1", .mode = "4"},
+      {.kind = "1", .mode = "4"},
+  });
+  state.separate_works_seen = true;
+  Finish();
+  EXPECT_EQ(state.separate_works_mode, 1);
+  EXPECT_EQ(Cell(3, col::kName), "main item");
+  EXPECT_EQ(state.separate_flags[3], 0);
+  EXPECT_EQ(ModeColor(3), colors::kBlack);
+  EXPECT_EQ(Cell(4, col::kName), "second item");
+  EXPECT_EQ(state.separate_flags[4], 1);
+  EXPECT_EQ(ModeColor(4), colors::kRed);
+  EXPECT_TRUE(reporter.warnings.empty());
+}
+
+TEST_F(FinishRecognitionTest, SheetSharedByBothPartsCollectsEveryReference) {
+  // One sheet used by a flagged item and another flagged item: the second
+  // reference makes it flag 2 (magenta); the last reference names it.
+  SetRows({
+      {.name = "a", .detail = "13", .mode = "0", .flag = 1},
+      {.name = "b", .detail = "13", .mode = "0", .flag = 1},
+      {.kind = "13", .mode = "4"},
+  });
+  state.separate_works_seen = true;
+  Finish();
+  EXPECT_EQ(state.separate_flags[3], 2);
+  EXPECT_EQ(ModeColor(3), colors::kMagenta);
+  EXPECT_EQ(Cell(3, col::kName), "b");
+}
+
+TEST_F(FinishRecognitionTest, ReferenceBelowAnAlreadyUsedOneIsFlaggedAsSeparateWorks) {
+  SetRows({
+      {.name = "first", .detail = "7", .mode = "0"},
+      {.kind = "7", .mode = "4"},
+      {.name = "above", .detail = "7", .mode = "4"},
+      {.kind = "7", .mode = "4"},
+      {.name = "below", .detail = "7", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(Cell(2, col::kName), "first");
+  // Row 3 lies above the second sheet row 7 and is passed over; row 5 is
+  // taken and becomes separate works.
+  EXPECT_EQ(Cell(4, col::kName), "below");
+  EXPECT_EQ(state.separate_flags[5], 1);
+  EXPECT_EQ(state.separate_flags[4], 1);
+  EXPECT_EQ(state.separate_works_mode, 1);
+  EXPECT_EQ(ModeColor(4), colors::kRed);
+}
+
+TEST(LookUpItemCodeTest, CleansTheNameAndLooksUpLabourThenSundry) {
+  struct Case {
+    const char* name;
+    const char* unit;
+    const char* code;
+    const char* cleaned;
+  };
+  const std::vector<Case> cases = {
+      {"普通 作業員", "人", "30003", "普通作業員"},
+      {"普通　作業員", "人", "30003", "普通作業員"},
+      {"ブロック工", "人", "30006", "ﾌﾞﾛｯｸ工"},
+      {"運転手（特殊）", "人", "30007", "運転手(特殊)"},
+      {"交通誘導警備員Ｂ", "人", "30067", "交通誘導警備員B"},
+      {"ガソリン", "L", "30050", "ｶﾞｿﾘﾝ"},
+      {"軽油", "%", "30051", "軽油"},  // the labour table is asked first
+      {"諸雑費", "%", "-2", "諸雑費"},
+      {"諸 雑 費", " ％ ", "-2", "諸雑費"},
+      {"諸雑費", "式", "", "諸雑費"},
+      {"雑材料費", "%", "-38", "雑材料費"},
+      {"機械器具損料・消耗品", "%", "-37", "機械器具損料･消耗品"},
+      {"市場単価×最終補正係数(%)", "%", "-199", "市場単価×最終補正係数(%)"},
+      {"ビット等損耗費", "%", "-201", "ﾋﾞｯﾄ等損耗費"},
+      {"橋りょう塗装工", "人", "30022", "橋りょう塗装工"},
+      {"土木妹一設世話後", "人", "", "土木妹一設世話後"},
+      {"", "%", "", ""},
+  };
+  for (const Case& c : cases) {
+    Text name = U(c.name);
+    Text code = u"junk";
+    LookUpItemCode(name, code, U(c.unit));
+    EXPECT_EQ(code, U(c.code)) << c.name;
+    EXPECT_EQ(name, U(c.cleaned)) << c.name;
+  }
+}
+
+TEST(LookUpItemCodeTest, EveryListedNameFindsItsOwnRow) {
+  // No name is shadowed by an earlier row of its table.
+  EXPECT_EQ(LabourCodeTable().size(), 57u);
+  EXPECT_EQ(SundryCodeTable().size(), 43u);
+  for (auto table : {LabourCodeTable(), SundryCodeTable()}) {
+    for (const ItemCode& row : table) {
+      for (TextView variant : row.names) {
+        if (variant.empty()) continue;
+        Text name(variant);
+        Text code;
+        LookUpItemCode(name, code, u"%");
+        EXPECT_EQ(code, Text(row.code));
+        EXPECT_EQ(name, Text(variant));
+      }
+    }
+  }
+}
+
+TEST_F(FinishRecognitionTest, CodesGoOnlyIntoEmptyDetailNumbersOfUnkindedRows) {
+  SetRows({
+      {.name = "普通 作業員", .quantity = "1.2", .unit = "人", .mode = "4"},
+      {.name = "普通作業員", .unit = "人", .detail = "  ", .mode = "0"},  // blanks count as filled
+      {.kind = "-994", .name = "普通作業員", .mode = "4"},
+      {.name = "諸雑費", .quantity = "2", .unit = "%", .mode = "4"},
+      {.name = "諸雑費", .unit = "式", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(Cell(1, col::kDetailNo), "30003");
+  EXPECT_EQ(TextAt(1, col::kName), U("普通 作業員"));  // the cell keeps its text
+  // Blanks keep the code away, but a breakdown row takes them as empty.
+  EXPECT_EQ(Cell(2, col::kDetailNo), "4001");
+  EXPECT_EQ(Cell(3, col::kDetailNo), "");
+  EXPECT_EQ(Cell(4, col::kDetailNo), "-2");
+  EXPECT_EQ(Cell(5, col::kDetailNo), "");  // no code and no temporary number
+}
+
+TEST_F(FinishRecognitionTest, TemporaryNumbersInRowOrder) {
+  SetRows({
+      {.kind = "-999", .name = "project", .mode = "-3"},
+      {.name = "leaf item", .quantity = "1.", .unit = "t", .detail = "  ", .mode = "0"},
+      {.name = "summary item", .quantity = "1.", .unit = "式", .detail = "  ", .mode = "1"},
+      {.kind = "5", .name = "sheet", .mode = "4"},
+      {.name = "sand", .quantity = "3.", .unit = "m3", .mode = "4"},
+      {.name = "計", .mode = "4"},
+      {.name = ".", .mode = "4"},  // no content
+      {.name = "coarse sand", .quantity = "1.", .unit = "m3", .detail = "0", .mode = "3"},
+      {.name = "priced", .unit = "m3", .detail = "5", .mode = "0"},
+      {.kind = "0", .name = "kind zero", .mode = "0"},
+      {.name = "late", .quantity = "1.", .unit = "m", .mode = "5"},
+  });
+  Finish();
+  EXPECT_EQ(Cell(2, col::kDetailNo), "4001");
+  EXPECT_EQ(ModeColor(2), colors::kBlue);
+  EXPECT_EQ(Cell(3, col::kDetailNo), "  ");  // state 1 takes blanks as filled
+  EXPECT_EQ(Cell(5, col::kDetailNo), "4002");
+  EXPECT_EQ(ModeColor(5), colors::kBlue);
+  EXPECT_EQ(Cell(6, col::kDetailNo), "");
+  EXPECT_EQ(Cell(7, col::kDetailNo), "");
+  EXPECT_EQ(Cell(8, col::kDetailNo), "4003");
+  EXPECT_EQ(Cell(10, col::kDetailNo), "");
+  EXPECT_EQ(Cell(11, col::kDetailNo), "");
+  EXPECT_EQ(state.state, 0);
+}
+
+TEST_F(FinishRecognitionTest, TemporaryNumbersStartAfterTheConfiguredStart) {
+  settings.start_codes[kTemporaryStart] = 5000;
+  SetRows({
+      {.name = "a", .quantity = "1.", .unit = "m", .mode = "4"},
+      {.name = "b", .quantity = "1.", .unit = "m", .detail = "30003", .mode = "4"},
+      {.name = "c", .quantity = "1.", .unit = "m", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(Cell(1, col::kDetailNo), "5001");
+  EXPECT_EQ(Cell(2, col::kDetailNo), "30003");
+  EXPECT_EQ(ModeColor(2), colors::kBlue);  // looked at, but keeps its code
+  EXPECT_EQ(Cell(3, col::kDetailNo), "5002");
+}
+
+TEST_F(FinishRecognitionTest, LevelFourStopsThePostPassAtOnce) {
+  SetRows({
+      {.kind = "-1", .name = "h1", .mode = "0"},
+      {.kind = "-4", .name = "h4", .mode = "0"},
+      {.kind = "-2", .name = "h2", .mode = "0"},
+      {.name = "item", .quantity = "1.", .unit = "m", .mode = "0"},
+      {.kind = "9", .mode = "4"},
+  });
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_EQ(Back(1), kHeadingBack);
+  EXPECT_EQ(Back(2), colors::kWhite);
+  EXPECT_EQ(Back(3), colors::kWhite);
+  EXPECT_EQ(Cell(4, col::kDetailNo), "");
+  EXPECT_TRUE(reporter.warnings.empty());
+}
+
+TEST_F(FinishRecognitionTest, DuplicateDetailNumberModeRenumbersCollisions) {
+  document_mode = 1;
+  SetRows({
+      {.name = "title", .mode = "-3"},
+      {.kind = "-1", .name = "heading", .mode = "0"},
+      {.name = "wall", .quantity = "1.", .unit = "m", .detail = "2", .mode = "0"},
+      {.name = "kerb", .quantity = "1.", .unit = "m", .detail = "2", .mode = "0"},
+      {.kind = "2", .name = "sheet", .mode = "4"},
+      {.name = "uses 2", .quantity = "1.", .unit = "m", .detail = "2", .mode = "4"},
+      {.name = "rate", .quantity = "1.", .unit = "式", .detail = "-3", .mode = "4"},
+      {.name = "percent", .quantity = "3", .unit = "%", .detail = "-3", .mode = "4"},
+      {.name = "big", .quantity = "1.", .unit = "m", .detail = "12", .mode = "4"},
+  });
+  Finish();
+  // Two breakdown rows carry 2 above sheet 2: the item is renumbered twice
+  // (4001 and 4002; sheet 2 itself is linked to row 2).
+  EXPECT_EQ(Cell(5, col::kDetailNo), "");  // the sheet row itself is not renumbered
+  EXPECT_EQ(Cell(6, col::kDetailNo), "4002");
+  EXPECT_EQ(Cell(7, col::kDetailNo), "99997");
+  EXPECT_EQ(Cell(8, col::kDetailNo), "-3");
+  EXPECT_EQ(Cell(9, col::kDetailNo), "12");
+}
+
+TEST_F(FinishRecognitionTest, NormalModeLeavesDetailNumbersAlone) {
+  SetRows({
+      {.name = "wall", .quantity = "1.", .unit = "m", .detail = "2", .mode = "0"},
+      {.kind = "2", .name = "sheet", .mode = "4"},
+      {.name = "rate", .quantity = "1.", .unit = "式", .detail = "-3", .mode = "4"},
+      {.name = "uses 2", .quantity = "1.", .unit = "m", .detail = "2", .mode = "4"},
+  });
+  Finish();
+  EXPECT_EQ(Cell(3, col::kDetailNo), "-3");
+  EXPECT_EQ(Cell(4, col::kDetailNo), "2");
+}
+
+TEST(RowHasContentTest, BlanksAndALoneDotAreNoContent) {
+  Grid grid;
+  grid.SetRowCount(4);
+  grid.SetText(1, col::kName, u" . ");
+  grid.SetText(1, col::kSpec, u"\u3000");
+  grid.SetText(1, col::kMode, u"4");   // column 7 does not count
+  grid.SetText(2, col::kDetailNo, u"0");
+  grid.SetText(3, col::kKind, u"..");
+  EXPECT_FALSE(RowHasContent(grid, 1));
+  EXPECT_TRUE(RowHasContent(grid, 2));
+  EXPECT_TRUE(RowHasContent(grid, 3));
+  EXPECT_FALSE(RowHasContent(grid, 4));
+}
+
+}  // namespace
+}  // namespace dz
