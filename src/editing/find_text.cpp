@@ -86,7 +86,8 @@ FindResult TextFinder::FindNext(const Grid& grid) {
   bool found = false;
   if (!key.empty() && rows > 0) {
     for (;;) {
-      if (FindKey(CellText(grid, i, c)).find(key) != Text::npos) {
+      const Text cell = CellText(grid, i, c);
+      if (!cell.empty() && FindKey(cell).find(key) != Text::npos) {
         found = true;
         break;
       }
