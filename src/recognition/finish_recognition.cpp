@@ -8,8 +8,6 @@
 // run (rows by the value of column 6, rows by the value of column 1) instead of
 // scanning every row for every sheet; the rows are visited in the same order,
 // so the first match and the order of the side effects are those of a scan.
-#include "recognition/finish_recognition.h"
-
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -58,8 +56,8 @@ bool HasRowBelow(const RowIndex& index, double value, int below, int except) {
   return false;
 }
 
-}  // namespace
-
+// True when any of columns 1 to 6 of the row, with its blanks removed, is
+// neither empty nor ".".
 bool RowHasContent(const Grid& grid, int row) {
   for (int c = col::kKind; c <= col::kDetailNo; ++c) {
     const Text cell = Compact(grid.GetText(row, c));
@@ -67,6 +65,8 @@ bool RowHasContent(const Grid& grid, int row) {
   }
   return false;
 }
+
+}  // namespace
 
 void Recognizer::FinishRecognition(int& restart_flag) {
   Grid& grid = grid_;

@@ -3,11 +3,11 @@
 // renumbering of the duplicate-detail-number mode.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "recognition/code_tables.h"
-#include "recognition/finish_recognition.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
 
@@ -288,7 +288,7 @@ TEST_F(FinishRecognitionTest, TemporaryNumbersInRowOrder) {
       {.kind = "5", .name = "sheet", .mode = "4"},
       {.name = "sand", .quantity = "3.", .unit = "m3", .mode = "4"},
       {.name = "計", .mode = "4"},
-      {.name = ".", .mode = "4"},  // no content
+      {.name = ".", .spec = "　", .quantity = " . ", .mode = "4"},  // no content
       {.name = "coarse sand", .quantity = "1.", .unit = "m3", .detail = "0", .mode = "3"},
       {.name = "priced", .unit = "m3", .detail = "5", .mode = "0"},
       {.kind = "0", .name = "kind zero", .mode = "0"},
@@ -373,18 +373,137 @@ TEST_F(FinishRecognitionTest, NormalModeLeavesDetailNumbersAlone) {
   EXPECT_EQ(Cell(4, col::kDetailNo), "2");
 }
 
-TEST(RowHasContentTest, BlanksAndALoneDotAreNoContent) {
+// The post-pass written as the plain scans it replaces with indexes: every
+// sheet row scans every row, every state-4 row of sweep 3 scans every row.
+// Random grids must come out of both the same.
+struct ScanResult {
   Grid grid;
-  grid.SetRowCount(4);
-  grid.SetText(1, col::kName, u" . ");
-  grid.SetText(1, col::kSpec, u"\u3000");
-  grid.SetText(1, col::kMode, u"4");   // column 7 does not count
-  grid.SetText(2, col::kDetailNo, u"0");
-  grid.SetText(3, col::kKind, u"..");
-  EXPECT_FALSE(RowHasContent(grid, 1));
-  EXPECT_TRUE(RowHasContent(grid, 2));
-  EXPECT_TRUE(RowHasContent(grid, 3));
-  EXPECT_FALSE(RowHasContent(grid, 4));
+  std::vector<int> flags;
+  int separate_works_mode = 0;
+  std::vector<std::string> warnings;
+};
+
+bool HasContent(const Grid& grid, int row) {
+  for (int c = 1; c <= 6; ++c) {
+    const Text cell = Compact(grid.GetText(row, c));
+    if (!cell.empty() && cell != u".") return true;
+  }
+  return false;
+}
+
+ScanResult FinishByScanning(Grid grid, std::vector<int> flags, bool separate_works_seen, int document_mode) {
+  const int rows = grid.RowCount();
+  int mode = separate_works_seen ? 1 : 0;
+  std::vector<int> used(static_cast<size_t>(rows) + 1, 0);
+  std::vector<std::string> warnings;
+  auto value = [&](int r, int c) { return NumberValue(grid.GetText(r, c)); };
+  for (int i = 1; i <= rows; ++i) {
+    const double kind = value(i, 1);
+    if (kind > 0) {
+      int count = 0;
+      bool skip = false;
+      for (int n = 1; n <= rows; ++n) {
+        if (n == i || value(n, 6) != kind) continue;
+        if (used[n]) {
+          skip = true;
+          continue;
+        }
+        if (flags[n] <= 0 && n < i && skip) continue;
+        if (grid.GetText(n, 2) == u"消費税相当額") continue;
+        if (skip && flags[n] <= 0) flags[n] = 1;
+        if (flags[n] > 0) {
+          flags[i] = count > 0 ? 2 : flags[n];
+          mode = 1;
+        }
+        for (int c : {2, 3, 5}) grid.SetText(i, c, grid.GetText(n, c));
+        ++count;
+        used[n] = -1;
+        if (mode == 0) break;
+        if (count == 1) {
+          bool later_sheet = false;
+          for (int m = n + 1; m <= rows; ++m) later_sheet = later_sheet || (m != i && value(m, 1) == kind);
+          if (later_sheet) break;
+        }
+      }
+      if (count == 0) warnings.push_back(std::to_string(i));
+    } else if (grid.GetText(i, 6).empty() && Trim(grid.GetText(i, 1)).empty()) {
+      Text name = grid.GetText(i, 2);
+      Text code;
+      LookUpItemCode(name, code, grid.GetText(i, 5));
+      if (NumberValue(code) != 0) grid.SetText(i, 6, code);
+    }
+  }
+  int64_t counter = 4000;
+  for (int i = 1; i <= rows; ++i) {
+    if (grid.GetText(i, 1) == u"0" || !HasContent(grid, i) || grid.GetText(i, 7).empty()) continue;
+    const int64_t s = grid.GetInt(i, 7);
+    const bool no_kind = value(i, 1) == 0;
+    bool assign = false;
+    if (s == 0) assign = no_kind && Compact(grid.GetText(i, 6)).empty();
+    if (s == 1) assign = no_kind && grid.GetText(i, 6).empty();
+    if (s == 3 || s == 4) {
+      const int64_t k = grid.GetInt(i, 1);
+      const Text name = Compact(grid.GetText(i, 2));
+      if (k > 0 || k == -994 || grid.GetText(i, 2) == u"計" || k != 0) continue;
+      if ((name == u"諸雑費" || name == u"雑品") && Trim(grid.GetText(i, 5)) == u"式") continue;
+      assign = value(i, 6) == 0;
+    }
+    if (assign) grid.SetInt(i, 6, ++counter);
+  }
+  if (document_mode == 1) {
+    for (int i = 1; i <= rows; ++i) {
+      if (grid.GetText(i, 7).empty() || grid.GetInt(i, 7) != 4) continue;
+      const int64_t r = grid.GetInt(i, 6);
+      bool found = false;
+      for (int n = 1; n <= rows && !found; ++n) {
+        if (value(n, 7) == 0) {
+          if (r <= 10 && value(n, 6) == r) grid.SetInt(i, 6, ++counter);
+        } else if (value(n, 1) == r) {
+          found = true;
+        }
+      }
+      if (!found && r < 0 && r < 4000 && grid.GetText(i, 5) != u"%") grid.SetInt(i, 6, r + 100000);
+    }
+  }
+  return {std::move(grid), std::move(flags), mode, std::move(warnings)};
+}
+
+TEST_F(FinishRecognitionTest, IndexesGiveWhatScanningEveryRowGives) {
+  std::mt19937 random(12345);
+  auto pick = [&](const std::vector<const char*>& choices) {
+    return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int rows = std::uniform_int_distribution<int>(1, 40)(random);
+    std::vector<RowSpec> specs;
+    for (int r = 0; r < rows; ++r) {
+      specs.push_back({.kind = pick({"", "", "", "", "1", "2", "3", "30003", "-1", "-3", "-994", "0"}),
+                       .name = pick({"a", "b", "普通作業員", "消費税相当額", "諸雑費", "計", ""}),
+                       .spec = pick({"", "s"}),
+                       .unit = pick({"", "人", "%", "式"}),
+                       .detail = pick({"", "", "1", "2", "3", "30003", "-2", "-3", "  ", "0"}),
+                       .mode = pick({"0", "0", "1", "2", "3", "4", "4", "", "-3"}),
+                       .flag = pick({"0", "0", "0", "1"})[0] - '0'});
+    }
+    SetRows(specs);
+    state = RecognitionState();
+    state.separate_flags.assign(static_cast<size_t>(rows) + 1, 0);
+    for (int r = 1; r <= rows; ++r) state.separate_flags[static_cast<size_t>(r)] = specs[r - 1].flag;
+    state.separate_works_seen = pick({"0", "1"})[0] == '1';
+    document_mode = pick({"0", "1"})[0] - '0';
+    reporter.warnings.clear();
+    const ScanResult expected = FinishByScanning(grid, state.separate_flags, state.separate_works_seen, document_mode);
+    Finish();
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= 7; ++c) {
+        ASSERT_EQ(grid.GetText(r, c), expected.grid.GetText(r, c)) << "round " << round << " row " << r << " col " << c;
+      }
+      ASSERT_EQ(state.separate_flags[static_cast<size_t>(r)], expected.flags[static_cast<size_t>(r)])
+          << "round " << round << " row " << r;
+    }
+    ASSERT_EQ(state.separate_works_mode, expected.separate_works_mode) << "round " << round;
+    ASSERT_EQ(reporter.warnings.size(), expected.warnings.size()) << "round " << round;
+  }
 }
 
 }  // namespace
