@@ -1,0 +1,71 @@
+#include "app/gui/about_box.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "app/gui/qt_text.h"
+
+namespace dz::gui {
+
+AboutBox::AboutBox(UserInterface& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+  setObjectName(QStringLiteral("Abouts"));
+  setWindowTitle(QStringLiteral("バージョン情報"));
+  setModal(true);
+
+  auto* name = new QLabel(Q(kProgramName), this);
+  name->setObjectName(QStringLiteral("lblTitle"));
+  QFont big = name->font();
+  big.setPointSizeF(big.pointSizeF() * 1.6);
+  big.setBold(true);
+  name->setFont(big);
+  auto* version = new QLabel(Q(kVersionText), this);
+  version->setObjectName(QStringLiteral("lblVersion"));
+  auto* date = new QLabel(Q(kVersionDate), this);
+  date->setObjectName(QStringLiteral("lblDate"));
+
+  auto* ok = new QPushButton(QStringLiteral("確認"), this);
+  ok->setObjectName(QStringLiteral("ok_Button"));
+  ok->setDefault(true);
+  auto* sys_info = new QPushButton(QStringLiteral("ｼｽﾃﾑ情報(&S)"), this);
+  sys_info->setObjectName(QStringLiteral("cmdSysInfo"));
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(sys_info, &QPushButton::clicked, this, &AboutBox::StartSystemInfo);
+
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(name);
+  texts->addWidget(version);
+  texts->addWidget(date);
+  texts->addStretch();
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(sys_info);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(texts, 1);
+  layout->addLayout(buttons);
+  resize(420, 170);
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+}
+
+void AboutBox::StartSystemInfo() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("msinfo32"));
+  if (program.isEmpty() || !QProcess::startDetached(program, {})) {
+    ui_.ShowMessage(kNoSystemInfoMessage, Text());
+  }
+}
+
+}  // namespace dz::gui

@@ -1,0 +1,46 @@
+// The find window `KENSAKU`: modeless and above the other windows. It searches
+// the import grid through the main window's TextFinder and shows each hit in
+// the grid with a red border.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "app/user_interface.h"
+#include "editing/find_text.h"
+#include "grid/grid.h"
+
+namespace dz::gui {
+
+class GridView;
+
+class FindWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  FindWindow(Grid& grid, TextFinder& finder, UserInterface& ui, GridView* view, QWidget* parent = nullptr);
+
+  // Puts a search text into the box (which starts the search afresh).
+  void SetSearchText(const Text& text);
+  QLineEdit* searchBox() const { return search_; }
+
+  // `Command4` "次を検索(&N)".
+  FindResult FindNext();
+
+ private:
+  void SearchTextChanged(const QString& text);
+
+  Grid& grid_;
+  TextFinder& finder_;
+  UserInterface& ui_;
+  GridView* view_;
+  QLineEdit* search_;
+  QPushButton* find_next_;
+  QLabel* row_label_;
+  QLabel* column_label_;
+};
+
+}  // namespace dz::gui

@@ -1,0 +1,121 @@
+#include "app/gui/grid_view.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace dz::gui {
+
+double ColumnWidthInCharacters(int col) {
+  static constexpr double kWidths[] = {4.7, 13.4, 13.8, 6, 3.9, 5.6, 4.12, 5.75, 4.87, 5.25, 14.58, 12.7};
+  if (col >= 1 && col <= 12) return kWidths[col - 1];
+  return col <= 16 ? 9 : 7;
+}
+
+GridView::GridView(QWidget* parent) : QTableView(parent) {
+  setObjectName(QStringLiteral("SS"));
+  auto* delegate = new MarkedCellDelegate(this);
+  setItemDelegate(delegate);
+  connect(delegate, &MarkedCellDelegate::enterCommitted, this, [this] { emit enterPressed(); });
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Uniform fixed row heights keep scrolling through 100,000 rows cheap: the
+  // view never measures rows.
+  QHeaderView* rows = verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(fontMetrics().height() + 6);
+  rows->setMinimumSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(true);
+}
+
+void GridView::SetGridModel(GridModel* model) {
+  model_ = model;
+  setModel(model);
+  ApplyColumnWidths();
+}
+
+void GridView::ApplyColumnWidths() {
+  const int char_width = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (int col = 1; col <= Grid::kColumns; ++col) {
+    setColumnWidth(col - 1, static_cast<int>(ColumnWidthInCharacters(col) * char_width) + 8);
+  }
+}
+
+void GridView::GoToCell(int row, int col) {
+  if (!model_ || row < 1 || row > model_->rowCount()) return;
+  col = std::clamp(col, 1, static_cast<int>(Grid::kColumns));
+  const QModelIndex index = model_->index(row - 1, col - 1);
+  setCurrentIndex(index);
+  scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  if (state() != QAbstractItemView::EditingState) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      emit enterPressed();
+      event->accept();
+      return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+      emit copyRequested();
+      event->accept();
+      return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+      emit pasteRequested();
+      event->accept();
+      return;
+    }
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (model_ && current.isValid()) model_->grid().SetActiveCell({current.row() + 1, current.column() + 1});
+}
+
+void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (!model_ || !selectionModel()) return;
+  // The last selected block: the latest range of the selection.
+  const QItemSelection selection = selectionModel()->selection();
+  if (selection.isEmpty()) return;
+  const QItemSelectionRange& range = selection.last();
+  model_->grid().SetSelection(Block{range.top() + 1, range.left() + 1, range.bottom() + 1, range.right() + 1});
+}
+
+void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  if (!index.data(GridModel::kMarkedRole).toBool()) return;
+  painter->save();
+  QPen pen(QColor(255, 0, 0));
+  pen.setWidth(2);
+  painter->setPen(pen);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+  painter->restore();
+}
+
+bool MarkedCellDelegate::eventFilter(QObject* editor, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // The base class commits the editor's text through a queued call; the
+      // Enter rule is queued behind it so that it sees the committed text.
+      const bool handled = QStyledItemDelegate::eventFilter(editor, event);
+      QMetaObject::invokeMethod(this, [this] { emit enterCommitted(); }, Qt::QueuedConnection);
+      return handled;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+}  // namespace dz::gui

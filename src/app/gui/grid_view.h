@@ -1,0 +1,62 @@
+// The view `SS` of the import grid: a spreadsheet-like table with fixed row
+// heights, the column widths of the program, red borders round found cells,
+// and the keyboard of a spreadsheet (arrows, Enter, F2, Ctrl+C, Ctrl+V). It
+// keeps the grid's active cell and last selected block up to date.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "app/gui/grid_model.h"
+
+namespace dz::gui {
+
+class GridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit GridView(QWidget* parent = nullptr);
+
+  // Sets the model and the widths of its columns.
+  void SetGridModel(GridModel* model);
+  GridModel* gridModel() const { return model_; }
+
+  // Makes grid cell (row, col) current and scrolls it into view.
+  void GoToCell(int row, int col);
+
+ signals:
+  // Enter was pressed on the active cell (after an edit in it was committed).
+  void enterPressed();
+  void copyRequested();
+  void pasteRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+ private:
+  void ApplyColumnWidths();
+
+  GridModel* model_ = nullptr;
+};
+
+// Draws a cell as usual and a solid red border round it when the find marked it.
+class MarkedCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ signals:
+  void enterCommitted();
+
+ protected:
+  bool eventFilter(QObject* editor, QEvent* event) override;
+};
+
+// The initial width of each grid column in characters (columns 1 to 32).
+double ColumnWidthInCharacters(int col);
+
+}  // namespace dz::gui

@@ -1,0 +1,40 @@
+// The desktop program `dizidoviz`.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/gui/main_window.h"
+#include "app/gui/qt_text.h"
+#include "app/gui/startup.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("dizidoviz"));
+  QApplication::setApplicationVersion(QStringLiteral("2.14"));
+
+  const dz::gui::StartupOptions options = dz::gui::ParseStartupOptions(QApplication::arguments());
+  if (!options.ok) {
+    std::fprintf(stderr, "%s\n", qPrintable(options.error));
+    return 2;
+  }
+  // Only one copy runs at a time; a second one ends without a window.
+  const std::unique_ptr<QLockFile> lock = dz::gui::LockSingleInstance(QDir::tempPath());
+  if (!lock) return 0;
+
+  dz::gui::MainWindowOptions window_options;
+  window_options.settings_folder =
+      options.config_dir.isEmpty() ? QCoreApplication::applicationDirPath() : options.config_dir;
+  dz::gui::MainWindow window(window_options);
+  window.show();
+
+  if (!options.open_file.isEmpty()) window.OpenTextFile(dz::gui::T(QDir::toNativeSeparators(options.open_file)));
+  if (!options.grab_file.isEmpty()) {
+    QTimer::singleShot(500, &window, [&window, &options] {
+      const bool saved = window.grab().save(options.grab_file, "PNG");
+      if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(options.grab_file));
+      QApplication::exit(saved ? 0 : 1);
+    });
+  }
+  return QApplication::exec();
+}

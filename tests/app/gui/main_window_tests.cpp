@@ -1,0 +1,492 @@
+// The main window `pdfFORM` driven through its menu and panels, with a
+// scripted user interface in place of dialogs and a temporary settings folder.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "app/gui/about_box.h"
+#include "app/gui/grid_model.h"
+#include "app/gui/grid_view.h"
+#include "app/gui/main_window.h"
+#include "app/gui/qt_text.h"
+#include "app/gui/startup.h"
+#include "gui_test_main.h"
+
+using namespace dz;
+using namespace dz::gui;
+
+namespace {
+
+QString Sample(const char* name) { return QStringLiteral(DZ_SAMPLES_DIR "/") + QLatin1String(name); }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// The menu as "name caption" lines, submenu items indented, in menu order.
+QStringList MenuLines(QMenuBar* bar) {
+  QStringList lines;
+  for (QAction* action : bar->actions()) {
+    if (QMenu* menu = action->menu()) {
+      lines << menu->objectName() + u' ' + action->text();
+      for (QAction* item : menu->actions()) {
+        lines << QStringLiteral("  ") + item->objectName() + u' ' + (item->isSeparator() ? "-" : item->text());
+      }
+    } else {
+      lines << action->objectName() + u' ' + action->text();
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+class MainWindowTests : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<ScriptedUserInterface> ui_;
+  std::unique_ptr<MainWindow> window_;
+  QStringList opened_;
+
+  void MakeWindow() {
+    window_.reset();
+    ui_ = std::make_unique<ScriptedUserInterface>();
+    MainWindowOptions options;
+    options.settings_folder = config_->path();
+    options.ui = ui_.get();
+    options.open_document = [this](const QString& path) {
+      opened_ << path;
+      return true;
+    };
+    window_ = std::make_unique<MainWindow>(options);
+  }
+
+  Grid& grid() { return window_->session().grid; }
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QLatin1String(name));
+    if (!child) qWarning("no child %s", name);
+    return child;
+  }
+  void Trigger(const char* action) { Child<QAction>(action)->trigger(); }
+  bool ShokeiVisible() { return Child<QMenu>("shokeiEDIT")->menuAction()->isVisible(); }
+  void LoadSample(const char* name) {
+    ui_->chosen_files.push_back(T(Sample(name)));
+    Trigger("start3");
+  }
+
+ private slots:
+  void init() {
+    config_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(config_->isValid());
+    opened_.clear();
+    MakeWindow();
+  }
+  void cleanup() { window_.reset(); }
+
+  void StartsWithTheMenuAndDefaults() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("DIZidoviz(インポート)"));
+    QCOMPARE(window_->objectName(), QStringLiteral("pdfFORM"));
+    const QStringList expected = {
+        "formend 終了(&Q)",
+        "start3 テキストフィル読取認識実行((&O)",
+        "SaiNin 再認識(&N)",
+        "EDITMENU 編集(&E)",
+        "  SentakuCut 選択範囲削除(&D)",
+        "  KU -",
+        "  MODOSHI ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)",
+        "  KU2 -",
+        "  UNDO 元に戻す(&U)",
+        "  REDO やり直し(&R)",
+        "shokeiEDIT 小計修正",
+        "  shokeiJIDO -2=>-1,-3=>-2に自動変更",
+        "MOJIKEN 文字列検索(&M)",
+        "OPENpdf PDFﾌｧｲﾙを開く(&F)",
+        "henkan 変換実行(&G)",
+        "SeteiMenu0 設定1(&T)",
+        "  suiSET 通常設計書",
+        "  suiSET 二重の明細番号の場合",
+        "  suiSET vavuve",
+        "SeteiMenu 設定2(&S)",
+        "  cut1set 読込行無視のための文字列",
+        "  sku1 -",
+        "  SETcode 開始コード番号設定",
+        "VERSIONSHOW バージョン(&V)",
+        "GRIDFILE グリッド(&L)",
+        "  GridSave 修正したグリッドを保存(&S)...",
+        "  GridOpen 保存したグリッドを開く(&R)...",
+    };
+    QCOMPARE(MenuLines(window_->menuBar()), expected);
+
+    const QList<QAction*> modes = window_->findChildren<QAction*>(QStringLiteral("suiSET"));
+    QCOMPARE(modes.size(), 3);
+    QVERIFY(modes[0]->isChecked() && !modes[1]->isChecked() && !modes[2]->isChecked());
+    QCOMPARE(window_->session().document_mode, 0);
+    QVERIFY(!ShokeiVisible());
+    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+    QVERIFY(Child<QWidget>("Frame2")->isHidden());
+    QVERIFY(Child<QWidget>("FrameMUSI")->isHidden());
+    QCOMPARE(grid().RowCount(), 0);
+    QCOMPARE(window_->session().recognition.line_limits, (std::array<int, 3>{4, 2, 2}));
+
+    QList<QLineEdit*> boxes = window_->findChildren<QLineEdit*>(QStringLiteral("imBno"));
+    QCOMPARE(boxes.size(), 5);
+    QStringList texts;
+    for (QLineEdit* box : boxes) texts << box->text();
+    QCOMPARE(texts, (QStringList{"4000", "1000", "2000", "3000", "300"}));
+
+    // Commands on the empty grid do nothing and ask nothing.
+    Trigger("OPENpdf");
+    Trigger("henkan");
+    Trigger("SentakuCut");
+    Trigger("MODOSHI");
+    QVERIFY(ui_->file_dialog_titles.empty() && ui_->questions.empty() && ui_->messages.empty());
+    QVERIFY(opened_.isEmpty());
+    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+  }
+
+  void SecondCopyDoesNotGetTheLock() {
+    QTemporaryDir lock_dir;
+    const std::unique_ptr<QLockFile> first = LockSingleInstance(lock_dir.path());
+    QVERIFY(first != nullptr);
+    QVERIFY(LockSingleInstance(lock_dir.path()) == nullptr);
+  }
+
+  void LoadsAndRecognisesASample() {
+    ui_->chosen_files.push_back(std::nullopt);
+    Trigger("start3");
+    QCOMPARE(ui_->LastMessage(), Text(u"キャンセルが押されました。"));
+    QCOMPARE(ui_->file_dialog_titles.back(), Text(u"ファイルを開く"));
+    QCOMPARE(grid().RowCount(), 0);
+    QVERIFY(!ShokeiVisible());
+
+    LoadSample("park_small.txt");
+    QVERIFY(grid().RowCount() >= 120);
+    QCOMPARE(window_->gridModel()->rowCount(), grid().RowCount());
+    QVERIFY(ShokeiVisible());
+    QVERIFY(!Child<QWidget>("FrameMUSI")->isHidden());
+    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    QVERIFY(QFile::exists(QDir(config_->path()).filePath("txtdir.ini")));
+    QVERIFY(EndsWith(ui_->caption, u"park_small.txt"));
+    // The document head was recognised and coloured into the view.
+    int project_row = 0;
+    for (int r = 1; r <= grid().RowCount() && !project_row; ++r) {
+      if (grid().GetText(r, col::kKind) == u"-999") project_row = r;
+    }
+    QVERIFY(project_row > 0);
+    QVERIFY(Contains(grid().GetText(project_row, col::kName), u"公園"));
+
+    // Document mode 2 counts from the next load only.
+    const Text before = grid().GetText(project_row, col::kName);
+    window_->findChildren<QAction*>(QStringLiteral("suiSET"))[2]->trigger();
+    QCOMPARE(window_->session().document_mode, 2);
+    QCOMPARE(grid().GetText(project_row, col::kName), before);
+
+    // Re-recognition recomputes the result columns from the text fields.
+    const Text field = grid().GetText(project_row, col::Field(1));
+    grid().SetText(project_row, col::kName, u"");
+    Trigger("SaiNin");
+    QCOMPARE(grid().GetText(project_row, col::kName), before);
+    QCOMPARE(grid().GetText(project_row, col::Field(1)), field);
+
+    // Raising the levels hides its menu.
+    Trigger("shokeiJIDO");
+    QVERIFY(!ShokeiVisible());
+  }
+
+  void OpenPdfAsksUntilTheFileOpensOrTheUserCancels() {
+    LoadSample("park_small.txt");
+    QVERIFY(EndsWith(window_->session().pdf_path, u"park_small.pdf"));
+    const size_t dialogs = ui_->file_dialog_titles.size();
+    ui_->chosen_files.push_back(T(config_->filePath("missing.pdf")));
+    ui_->chosen_files.push_back(std::nullopt);
+    Trigger("OPENpdf");
+    QCOMPARE(ui_->file_dialog_titles.size(), dialogs + 2);
+    QCOMPARE(ui_->file_dialog_titles.back(), Text(u"pdfを開く"));
+    QVERIFY(opened_.isEmpty());
+
+    const QString pdf = config_->filePath("found.pdf");
+    WriteFile(pdf, "%PDF-1.4\n");
+    ui_->chosen_files.push_back(T(pdf));
+    Trigger("OPENpdf");
+    QCOMPARE(opened_, QStringList{pdf});
+    Trigger("OPENpdf");  // the chosen file is remembered
+    QCOMPARE(opened_.size(), 2);
+  }
+
+  void StartCodePanelChecksBeforeStoring() {
+    struct Case {
+      QStringList boxes;
+      const char16_t* message;  // null: stored
+    };
+    const Case cases[] = {
+        {{"4000", "2500", "2000", "3000", "300"}, u"C番はT番より大きく設定してください"},
+        {{"2999", "1000", "2000", "3000", "300"}, u"臨時単価noはS番より大きく設定してください"},
+        {{"4000", "0", "0", "3000", "300"}, u"0以下は設定できません"},
+        {{"10000", "1000", "2000", "3000", "300"}, u"10000以上は設定できません"},
+        {{"4000", "1000", "2000", "3000", "900"}, u"900以上は設定できません"},
+        {{"4000", "1000", "2000", "3000", "199"}, u"200未満は設定できません"},
+        {{"4000", "1000", "2000", "3000", "300"}, nullptr},
+        {{"5000", "1500", "2500", "3500", "899"}, nullptr},
+    };
+    QList<QLineEdit*> boxes = window_->findChildren<QLineEdit*>(QStringLiteral("imBno"));
+    QWidget* panel = Child<QWidget>("Frame2");
+    auto* register_button = panel->findChild<QPushButton*>(QStringLiteral("Command3"));
+    for (const Case& c : cases) {
+      Trigger("SETcode");
+      QVERIFY(!panel->isHidden());
+      for (int i = 0; i < 5; ++i) boxes[i]->setText(c.boxes[i]);
+      const int beeps = ui_->beeps;
+      const size_t messages = ui_->messages.size();
+      register_button->click();
+      if (c.message) {
+        QCOMPARE(ui_->LastMessage(), Text(c.message));
+        QCOMPARE(ui_->beeps, beeps + 1);
+        QVERIFY(!panel->isHidden());
+      } else {
+        QCOMPARE(ui_->messages.size(), messages);
+        QVERIFY(panel->isHidden());
+        for (int i = 0; i < 5; ++i) {
+          QCOMPARE(window_->session().settings.start_codes[static_cast<size_t>(i)], c.boxes[i].toInt());
+        }
+      }
+    }
+    // Stored and read again by the next start.
+    MakeWindow();
+    QCOMPARE(window_->session().settings.start_codes[kTStart], 1500);
+    QCOMPARE(window_->findChildren<QLineEdit*>(QStringLiteral("imBno"))[3]->text(), QStringLiteral("3500"));
+  }
+
+  void FindWalksHitsWrapsAndReportsNotFound() {
+    grid().SetRowCount(4);
+    grid().SetText(1, col::Field(1), u"コンクリート取壊し");
+    grid().SetText(2, col::kName, u"型枠");
+    grid().SetText(3, col::kName, u"基礎ｺﾝｸﾘｰﾄ");
+    grid().SetText(4, col::kLastField, u"ABC");
+    window_->gridView()->GoToCell(1, col::Field(1));
+    Trigger("MOJIKEN");
+    FindWindow* find = window_->findWindow();
+    QVERIFY(find && find->isVisible());
+    QVERIFY(find->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(find->searchBox()->text(), QStringLiteral("コンクリート取壊し"));
+
+    find->searchBox()->setText(QStringLiteral("ｺﾝｸﾘｰﾄ"));
+    auto* next = find->findChild<QPushButton*>(QStringLiteral("Command4"));
+    auto* row_label = find->findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* col_label = find->findChild<QLabel*>(QStringLiteral("Label3"));
+    const std::pair<int, int> walk[] = {{1, col::Field(1)}, {3, col::kName}, {1, col::Field(1)}};
+    for (const auto& [row, col] : walk) {
+      next->click();
+      QCOMPARE(grid().ActiveCell().row, row);
+      QCOMPARE(grid().ActiveCell().col, col);
+      QCOMPARE(window_->gridView()->currentIndex(), window_->gridModel()->index(row - 1, col - 1));
+    }
+    QCOMPARE(row_label->text(), QStringLiteral("1 行"));
+    QCOMPARE(col_label->text(), QStringLiteral("11 (1) 列"));
+    QVERIFY(window_->gridModel()->index(2, col::kName - 1).data(GridModel::kMarkedRole).toBool());
+
+    find->searchBox()->setText(QStringLiteral("abc"));
+    QVERIFY(!window_->gridModel()->index(2, col::kName - 1).data(GridModel::kMarkedRole).toBool());
+    next->click();
+    QCOMPARE(grid().ActiveCell().row, 4);
+    QCOMPARE(grid().ActiveCell().col, col::kLastField);
+
+    find->searchBox()->setText(QStringLiteral("鉄筋"));
+    next->click();
+    QCOMPARE(ui_->LastMessage(), Text(u"検索文字列が見つかりません"));
+    QCOMPARE(ui_->messages.back().icon, MessageIcon::kExclamation);
+
+    find->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QVERIFY(!find->isVisible());
+  }
+
+  void CutPasteAndUndoThroughTheSelection() {
+    grid().SetRowCount(4);
+    grid().SetText(1, 2, u"a");
+    grid().SetText(1, 3, u"b");
+    grid().SetText(2, 2, u"c");
+    grid().SetText(2, 3, u"d");
+    GridView* view = window_->gridView();
+    GridModel* model = window_->gridModel();
+    auto select = [&](int row1, int col1, int row2, int col2) {
+      view->selectionModel()->select(QItemSelection(model->index(row1 - 1, col1 - 1), model->index(row2 - 1, col2 - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    };
+    select(1, 2, 2, 3);
+    QCOMPARE(grid().Selection().row2, 2);
+
+    ui_->answers.push_back(false);  // Cancel: nothing changes
+    Trigger("SentakuCut");
+    QCOMPARE(ui_->questions.back().text, Text(u"消去していいですか？"));
+    QCOMPARE(ui_->questions.back().title, Text(u"選択範囲削除"));
+    QCOMPARE(grid().GetText(1, 2), Text(u"a"));
+    QVERIFY(!window_->HasUnsavedCorrections());
+
+    ui_->answers.push_back(true);
+    Trigger("SentakuCut");
+    QCOMPARE(grid().GetText(1, 2), Text());
+    QCOMPARE(grid().GetText(2, 3), Text());
+    QCOMPARE(ui_->clipboard, Text(u"a\tb\r\nc\td\r\n"));
+
+    select(3, 2, 3, 2);
+    Trigger("MODOSHI");
+    QCOMPARE(grid().GetText(3, 2), Text(u"a"));
+    QCOMPARE(grid().GetText(4, 3), Text(u"d"));
+    QCOMPARE(model->index(3, 2).data().toString(), QStringLiteral("d"));
+    QVERIFY(window_->HasUnsavedCorrections());
+
+    Trigger("UNDO");
+    QCOMPARE(grid().GetText(3, 2), Text());
+    Trigger("UNDO");
+    QCOMPARE(grid().GetText(1, 2), Text(u"a"));
+    Trigger("REDO");
+    QCOMPARE(grid().GetText(1, 2), Text());
+
+    // Typing into a cell is undone the same way; Enter in the code column
+    // applies its rule.
+    grid().SetText(2, col::Field(1), u"仮設工");
+    QVERIFY(model->setData(model->index(1, col::kCode - 1), QStringLiteral(" -2 ")));
+    view->setCurrentIndex(model->index(1, col::kCode - 1));
+    window_->EnterKey();
+    QCOMPARE(grid().GetText(2, col::kCode), Text(u"-2"));
+    QCOMPARE(grid().GetText(2, col::Field(2)), Text(u"式"));
+    QCOMPARE(grid().GetText(2, col::Field(3)), Text(u"1"));
+    Trigger("UNDO");
+    Trigger("UNDO");
+    QCOMPARE(grid().GetText(2, col::kCode), Text());
+    QCOMPARE(grid().GetText(2, col::Field(2)), Text());
+  }
+
+  void SavedGridKeepsCorrectionsAndColours() {
+    LoadSample("park_small.txt");
+    grid().SetText(5, col::kCode, u"-997");
+    const QString path = config_->filePath("park.dzgrid");
+    QVERIFY(window_->SaveGridTo(path));
+    const Rgb back = grid().GetBackColor(5, col::kKind);
+    int coloured_row = 0;
+    for (int r = 1; r <= grid().RowCount() && !coloured_row; ++r) {
+      if (grid().GetBackColor(r, col::kKind) != colors::kWhite) coloured_row = r;
+    }
+    const Rgb coloured = coloured_row ? grid().GetBackColor(coloured_row, col::kKind) : colors::kWhite;
+    const int rows = grid().RowCount();
+
+    MakeWindow();
+    ui_->chosen_files.push_back(T(path));
+    Trigger("GridOpen");
+    QCOMPARE(grid().RowCount(), rows);
+    QCOMPARE(grid().GetText(5, col::kCode), Text(u"-997"));
+    QCOMPARE(grid().GetBackColor(5, col::kKind), back);
+    if (coloured_row) QCOMPARE(grid().GetBackColor(coloured_row, col::kKind), coloured);
+    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+
+    // An unsaved correction is not dropped without a question.
+    QVERIFY(window_->gridModel()->setData(window_->gridModel()->index(0, col::kCode - 1), QStringLiteral("-1")));
+    ui_->answers.push_back(false);
+    LoadSample("park_small.txt");
+    QCOMPARE(ui_->questions.back().answer, false);
+    QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
+
+    ui_->chosen_files.clear();
+    WriteFile(config_->filePath("broken.dzgrid"), "not a grid\n");
+    ui_->answers.push_back(true);
+    ui_->chosen_files.push_back(T(config_->filePath("broken.dzgrid")));
+    Trigger("GridOpen");
+    QVERIFY(Contains(ui_->LastMessage(), u"broken.dzgrid"));
+    QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
+  }
+
+  void ConversionPanelProposesAsksAndConverts() {
+    QTemporaryDir data_area;
+    WriteFile(config_->filePath("nowdata.ini"), "\"" + data_area.path().toLocal8Bit() + "/\",\"1\",0\r\n");
+    MakeWindow();
+    LoadSample("park_small.txt");
+    QWidget* panel = Child<QWidget>("Frame1");
+    auto* number = Child<QLineEdit>("imNO");
+    auto* run = panel->findChild<QPushButton*>(QStringLiteral("Command1"));
+
+    Trigger("henkan");
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(number->text(), QStringLiteral("1"));
+    QCOMPARE(Child<QLabel>("Label1")->text(), QStringLiteral("データ領域= ") + data_area.path() + u'/');
+
+    run->click();
+    QVERIFY(!ui_->messages.empty());
+    QCOMPARE(ui_->messages.back().title, u"データ領域= " + T(data_area.path()) + u"/");
+    QCOMPARE(ui_->LastMessage(), Text(u"工事no 1 で転送終了"));
+    QVERIFY(panel->isHidden());
+    QVERIFY(QFile::exists(data_area.filePath("0000001n.UCH")));
+
+    // The same number again: the overwrite question, "No" keeps the panel open.
+    Trigger("henkan");
+    QCOMPARE(number->text(), QStringLiteral("2"));
+    number->setText(QStringLiteral("1"));
+    ui_->answers.push_back(false);
+    const size_t messages = ui_->messages.size();
+    run->click();
+    QCOMPARE(ui_->questions.back().text, Text(u"上書きしますか？"));
+    QCOMPARE(ui_->questions.back().title, Text(u"[1] すでに同じ工事番号があります。"));
+    QCOMPARE(ui_->messages.size(), messages);
+    QVERIFY(!panel->isHidden());
+
+    // Not a number: nothing happens.
+    number->setText(QStringLiteral("abc"));
+    run->click();
+    QCOMPARE(ui_->messages.size(), messages);
+    panel->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QVERIFY(panel->isHidden());
+  }
+
+  void ConversionWithoutDataAreaNamesNowdata() {
+    LoadSample("park_small.txt");
+    Trigger("henkan");
+    QVERIFY(Contains(ui_->LastMessage(), u"nowdata.ini"));
+    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+  }
+
+  void AboutBoxShowsVersionAndNoSystemInformation() {
+    AboutBox box(*ui_, window_.get());
+    QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
+    QVERIFY(box.isModal());
+    QStringList labels;
+    for (QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
+    QCOMPARE(labels, (QStringList{"ZARod", "バージョン2.14", "2018/9/22"}));
+    box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+    QCOMPARE(ui_->LastMessage(), Text(u"現時点ではｼｽﾃﾑ情報を使用できません"));
+  }
+
+  void IgnoreListEditorRebuildsAndSavesOnClose() {
+    Trigger("cut1set");
+    IgnoreListEditor* editor = window_->ignoreListEditor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("行読込を無視するための文字列"));
+    QTableWidget* table = editor->table();
+    const int entries = static_cast<int>(window_->session().settings.ignore_list.size());
+    QCOMPARE(table->rowCount(), entries + 1);
+    QVERIFY(table->item(entries, 0)->text().isEmpty());
+
+    table->item(entries, 0)->setText(QStringLiteral("  社外秘  "));
+    QCOMPARE(window_->session().settings.ignore_list.back(), Text(u"社外秘"));
+    QCOMPARE(table->rowCount(), entries + 2);  // a fresh empty row for the next entry
+    if (entries > 0) {
+      table->item(0, 0)->setText(QStringLiteral("   "));
+      QCOMPARE(static_cast<int>(window_->session().settings.ignore_list.size()), entries);
+    }
+    editor->close();
+    QVERIFY(QFile::exists(QDir(config_->path()).filePath("Zcut.ini")));
+    MakeWindow();
+    QCOMPARE(window_->session().settings.ignore_list.back(), Text(u"社外秘"));
+  }
+};
+
+DZ_GUI_TEST_MAIN(MainWindowTests)
+#include "main_window_tests.moc"
