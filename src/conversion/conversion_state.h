@@ -30,11 +30,12 @@ struct ConversionState {
   // Settled by the conversion command.
   int32_t project_number = 0;
   Text base_name;             // seven digits of the project number and "n"
-  int16_t project_record = 0;  // record of N_KOJI.RDM; 0 = not in the index yet
+  // Record of N_KOJI.RDM (1..kMaxProjectRecords); 0 = not in the index yet.
+  int32_t project_record = 0;
   bool overwrite_first = false;
   int32_t second_project_number = 0;  // project number + 1 with separate works, else 0
   Text second_base_name;
-  int16_t second_record = 0;
+  int32_t second_record = 0;
   bool overwrite_second = false;
 
   // Carried by the grid walk from row to row.

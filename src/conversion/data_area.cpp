@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <set>
 
 #include "text/utf.h"
 
@@ -20,8 +21,15 @@ constexpr std::string_view kNewPrefix = "dizidoviz.new.";
 
 bool DefaultProcessAlive(long pid) {
   if (pid <= 0) return false;
-  if (pid == static_cast<long>(getpid())) return true;
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The data areas this process holds now. A lock file of this process for a
+// folder not in the set was left behind by an earlier conversion whose lock
+// could not be removed.
+std::set<std::string>& HeldFolders() {
+  static std::set<std::string> folders;
+  return folders;
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -89,7 +97,9 @@ bool DataArea::Lock(std::string& error) {
     long pid = 0;
     if (fs_.ReadAll(lock_path, holder, read_error)) {
       std::from_chars(holder.data(), holder.data() + holder.size(), pid);
-      if (pid > 0 && !process_alive_(pid)) {
+      bool own = pid == static_cast<long>(getpid());
+      bool stale = own ? !HeldFolders().count(folder_) : pid > 0 && !process_alive_(pid);
+      if (stale) {
         std::string remove_error;
         if (fs_.Remove(lock_path, remove_error)) taken = fs_.CreateExclusive(lock_path, content, reason);
         else reason = remove_error;
@@ -106,6 +116,7 @@ bool DataArea::Lock(std::string& error) {
     return false;
   }
   locked_ = true;
+  HeldFolders().insert(folder_);
   listed_ = false;
   if (!Recover(error)) {
     std::string ignored;
@@ -118,6 +129,7 @@ bool DataArea::Lock(std::string& error) {
 bool DataArea::Unlock(std::string& error) {
   if (!locked_) return true;
   locked_ = false;
+  HeldFolders().erase(folder_);
   std::string reason;
   if (!fs_.Remove(PathOf(kLockName), reason)) {
     error = Describe("Could not remove the lock file", kLockName, reason);

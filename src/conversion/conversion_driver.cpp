@@ -1,0 +1,282 @@
+#include "conversion/conversion_driver.h"
+
+#include <charconv>
+#include <ctime>
+
+#include "config/setting_values.h"
+#include "text/cp932.h"
+#include "text/numbers.h"
+#include "text/utf.h"
+
+namespace dz {
+
+namespace {
+
+constexpr const char* kKnoIni = "Kno.INI";
+constexpr const char* kProjectIndex = "N_K-IXO.RDM";
+constexpr const char* kProjectFile = "N_KOJI.RDM";
+constexpr size_t kIndexRecordLength = 300;
+constexpr size_t kIndexSlots = 42;
+constexpr size_t kIndexSlotWidth = 7;
+constexpr size_t kProjectRecordLength = 931;
+// Numbers tried at most when looking for a free project number.
+constexpr int64_t kMaxTries = kMaxProjectNumber;
+
+const Text kErrorTitle = u"ｴﾗｰ";
+
+Text Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return FromUtf8(buf);
+}
+
+// The project number of a seven-character index slot; -1 when the slot is not
+// seven digits.
+int32_t SlotNumber(std::string_view slot) {
+  int32_t value = 0;
+  for (char c : slot) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+ConversionDriver::ConversionDriver(const ConversionContext& context, ConversionState& state)
+    : context_(context), state_(state) {
+  if (context_.input.date.empty()) context_.input.date = Today();
+}
+
+Text ConversionDriver::OverwriteTitle(int32_t number) { return u"[" + IntText(number) + u"] すでに同じ工事番号があります。"; }
+Text ConversionDriver::OverwritePrompt() { return u"上書きしますか？"; }
+
+bool ConversionDriver::PreconditionsMet() const {
+  const Settings* settings = context_.input.settings;
+  const Grid* grid = context_.input.grid;
+  return settings && grid && context_.fs && !context_.text_file_path.empty() && !settings->text_folder.empty() &&
+         grid->RowCount() != 0 && context_.loaded_lines != 0 && !settings->data_area.empty();
+}
+
+bool ConversionDriver::Fail(const std::string& message) {
+  error_text_ = FromUtf8(message);
+  if (context_.prompter) context_.prompter->Error(kErrorTitle, error_text_);
+  CloseDataArea();
+  return false;
+}
+
+bool ConversionDriver::OpenDataArea() {
+  area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area, context_.process_alive);
+  std::string error;
+  if (!area_->Lock(error)) {
+    area_.reset();
+    return Fail(error);
+  }
+  files_ = std::make_unique<DataFiles>(area_->Loader());
+  index_.clear();
+  project_file_records_ = 0;
+  return true;
+}
+
+void ConversionDriver::CloseDataArea() {
+  files_.reset();
+  if (area_) {
+    std::string ignored;
+    area_->Unlock(ignored);
+    area_.reset();
+  }
+}
+
+bool ConversionDriver::ReadKnoIni(int64_t& value) {
+  value = 0;
+  std::string error;
+  if (!files_->Exists(kKnoIni, error)) return true;  // missing, or unreadable: 0
+  const std::string* bytes = files_->Open(kKnoIni, error);
+  if (!bytes) return true;
+  std::vector<SettingValue> values = ParseSettingValues(Cp932().Decode(*bytes));
+  if (values.empty()) return true;
+  std::string text = ToUtf8(values.front().text);
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  int32_t parsed = 0;
+  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), parsed);
+  if (ec == std::errc() && end == text.data() + text.size()) value = parsed;  // else unreadable: 0
+  return true;
+}
+
+bool ConversionDriver::LoadProjectIndex() {
+  index_.clear();
+  std::string error;
+  bool index_exists = files_->Exists(kProjectIndex, error);
+  if (!error.empty()) return Fail(error);
+  if (index_exists) {
+    const std::string* index = files_->Open(kProjectIndex, error);
+    if (!index) return Fail(error);
+    const size_t records = index->size() / kIndexRecordLength;
+    for (size_t r = 0; r < records; ++r) {
+      for (size_t s = 0; s < kIndexSlots; ++s) {
+        int32_t number = SlotNumber(std::string_view(*index).substr(r * kIndexRecordLength + s * kIndexSlotWidth,
+                                                                    kIndexSlotWidth));
+        if (number < 0) continue;
+        int64_t record = static_cast<int64_t>(r) * kIndexSlots + s + 1;
+        if (record > INT32_MAX) continue;
+        index_.try_emplace(number, static_cast<int32_t>(record));  // the first slot holding it counts
+      }
+    }
+  }
+  project_file_records_ = 0;
+  bool project_file_exists = files_->Exists(kProjectFile, error);
+  if (!error.empty()) return Fail(error);
+  if (project_file_exists) {
+    const std::string* projects = files_->Open(kProjectFile, error);
+    if (!projects) return Fail(error);
+    project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / kProjectRecordLength, INT32_MAX));
+  }
+  return true;
+}
+
+int32_t ConversionDriver::FindProjectRecord(int32_t number) {
+  auto it = index_.find(number);
+  return it == index_.end() ? 0 : it->second;
+}
+
+bool ConversionDriver::FindNextFreeProjectNumber() {
+  int64_t start = 0;
+  ReadKnoIni(start);
+  if (!LoadProjectIndex()) return false;
+  int64_t n = start;
+  state_.project_number = 0;
+  state_.project_record = 0;
+  for (int64_t tries = 0; tries < kMaxTries; ++tries) {
+    ++n;
+    if (n == start) break;  // every number has been tried
+    if (n > kMaxProjectNumber || n < 1) n = 1;
+    if (FindProjectRecord(static_cast<int32_t>(n)) == 0) {
+      state_.project_number = static_cast<int32_t>(n);
+      state_.project_record = project_file_records_ + 1;
+      return true;
+    }
+  }
+  if (context_.prompter) context_.prompter->Beep();
+  return true;
+}
+
+ConversionOutcome ConversionDriver::Propose() {
+  error_text_.clear();
+  if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
+  return ProposeNumber();
+}
+
+ConversionOutcome ConversionDriver::ProposeNumber() {
+  error_text_.clear();
+  if (!context_.fs || !context_.input.settings) return ConversionOutcome::kNotRun;
+  if (!OpenDataArea()) return ConversionOutcome::kFailed;
+  bool ok = FindNextFreeProjectNumber();
+  CloseDataArea();
+  if (!ok) return ConversionOutcome::kFailed;
+  if (state_.project_number == 0) return ConversionOutcome::kNoFreeNumber;  // beeped already
+  state_.base_name = ProjectBaseName(state_.project_number);
+  return ConversionOutcome::kDone;
+}
+
+bool ConversionDriver::CheckRecordRoom() {
+  // Project file records are 16-bit: refuse before anything is written.
+  int64_t next = project_file_records_;
+  auto place = [&](bool overwrite, int32_t record) {
+    if (overwrite && record != 0) return static_cast<int64_t>(record);
+    return ++next;
+  };
+  int64_t first = place(state_.overwrite_first, state_.project_record);
+  int64_t second = state_.second_project_number != 0 ? place(state_.overwrite_second, state_.second_record) : 0;
+  if (first > kMaxProjectRecords || second > kMaxProjectRecords) {
+    return Fail("The project file " + area_->PathOf(kProjectFile) + " already holds " +
+                std::to_string(project_file_records_) + " projects; it cannot take more than " +
+                std::to_string(kMaxProjectRecords) + ". Nothing was written.");
+  }
+  return true;
+}
+
+ConversionOutcome ConversionDriver::Run(const Text& number_box) {
+  error_text_.clear();
+  closing_title_.clear();
+  closing_text_.clear();
+  if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
+  double value = NumberValue(number_box);
+  if (value == 0) return ConversionOutcome::kNotRun;
+
+  state_.overwrite_first = false;
+  state_.overwrite_second = false;
+  state_.second_project_number = 0;
+  state_.second_base_name.clear();
+  state_.second_record = 0;
+
+  int64_t number = RoundToInt(value);
+  if (number < 1 || number > kMaxProjectNumber) {
+    Fail("The project number must be a whole number from 1 to " + std::to_string(kMaxProjectNumber) + ".");
+    return ConversionOutcome::kFailed;
+  }
+  state_.project_number = static_cast<int32_t>(number);
+  state_.base_name = ProjectBaseName(state_.project_number);
+  const bool two_projects = context_.input.separate_works_mode == 1;
+  if (two_projects && number + 1 > kMaxProjectNumber) {
+    Fail("The document holds separate works, which take project numbers " + std::to_string(number) + " and " +
+         std::to_string(number + 1) + "; project numbers end at " + std::to_string(kMaxProjectNumber) + ".");
+    return ConversionOutcome::kFailed;
+  }
+
+  if (!OpenDataArea()) return ConversionOutcome::kFailed;
+  if (!LoadProjectIndex()) return ConversionOutcome::kFailed;
+
+  state_.project_record = FindProjectRecord(state_.project_number);
+  if (state_.project_record > 0) {
+    if (!context_.prompter || !context_.prompter->AskYesNo(OverwriteTitle(state_.project_number), OverwritePrompt())) {
+      CloseDataArea();
+      return ConversionOutcome::kDeclined;
+    }
+    state_.overwrite_first = true;
+  }
+  if (two_projects) {
+    state_.second_project_number = state_.project_number + 1;
+    state_.second_base_name = ProjectBaseName(state_.second_project_number);
+    state_.second_record = FindProjectRecord(state_.second_project_number);
+    if (state_.second_record > 0) {
+      if (!context_.prompter ||
+          !context_.prompter->AskYesNo(OverwriteTitle(state_.second_project_number), OverwritePrompt())) {
+        CloseDataArea();
+        return ConversionOutcome::kDeclined;
+      }
+      state_.overwrite_second = true;
+    }
+  }
+  if (!CheckRecordRoom()) return ConversionOutcome::kFailed;
+
+  std::string error;
+  if (!ConvertGrid(context_.input, state_, *files_, error)) {
+    Fail(error + " Nothing was written.");
+    return ConversionOutcome::kFailed;
+  }
+  if (!area_->Commit(files_->Changes(), error)) {
+    Fail(error);
+    return ConversionOutcome::kFailed;
+  }
+  std::string unlock_error;
+  bool unlocked = area_->Unlock(unlock_error);
+  CloseDataArea();
+
+  closing_title_ = u"データ領域= " + context_.input.settings->data_area;
+  closing_text_ = u"工事no " + IntText(state_.project_number);
+  if (two_projects) closing_text_ += u" : " + IntText(state_.second_project_number);
+  closing_text_ += u" で転送終了";
+  if (context_.prompter) context_.prompter->Message(closing_title_, closing_text_);
+  if (!unlocked) {
+    // The project is written; only the lock is left behind.
+    error_text_ = FromUtf8(unlock_error + ". The next conversion takes the data area over.");
+    if (context_.prompter) context_.prompter->Error(kErrorTitle, error_text_);
+  }
+  return ConversionOutcome::kDone;
+}
+
+}  // namespace dz

@@ -1,0 +1,97 @@
+// The conversion command: from the menu item that proposes a free project
+// number (`henkan`) and the button that runs the conversion (`Command1`) to
+// the closing message. The data area is locked for the whole run, every file
+// is written in memory first, and the data area changes only when the whole
+// conversion succeeded (see data_area.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "conversion/conversion_state.h"
+#include "conversion/convert_grid.h"
+#include "conversion/data_area.h"
+#include "conversion/data_files.h"
+#include "conversion/prompter.h"
+#include "text/file_system.h"
+
+namespace dz {
+
+// What the command works on: the document and the settings of the session.
+struct ConversionContext {
+  FileSystem* fs = nullptr;
+  ConversionInput input;  // grid, settings, separate works, lettered, PDF path, date
+  Text text_file_path;
+  int loaded_lines = 0;
+  Prompter* prompter = nullptr;
+  DataArea::ProcessAlive process_alive;  // empty: the platform's own check
+};
+
+enum class ConversionOutcome {
+  kNotRun,        // a precondition is not met, or the number box holds no number
+  kNoFreeNumber,  // every project number is taken (beep)
+  kDeclined,      // the user declined to overwrite: nothing written
+  kFailed,        // reported through the prompter; the data area is unchanged
+  kDone,
+};
+
+class ConversionDriver {
+ public:
+  ConversionDriver(const ConversionContext& context, ConversionState& state);
+
+  // The text file path, the text folder, rows, loaded lines and the data area
+  // folder are all there.
+  bool PreconditionsMet() const;
+
+  // The menu item: proposes the next free project number (state.project_number,
+  // base name and record number). kDone when the panel is to be shown.
+  ConversionOutcome Propose();
+  // The proposal alone, with only the data area folder needed (the command
+  // line proposes without a document).
+  ConversionOutcome ProposeNumber();
+
+  // The button: runs the conversion for the number in the number box.
+  ConversionOutcome Run(const Text& number_box);
+
+  // The last failure's message (also given to the prompter).
+  const Text& ErrorText() const { return error_text_; }
+  // The closing message of the last successful run.
+  const Text& ClosingTitle() const { return closing_title_; }
+  const Text& ClosingText() const { return closing_text_; }
+
+  // Sets the project number to a free number after the value of Kno.INI (0
+  // when none is free) and the project record number to the record a new
+  // project is appended at. Needs the data area to be open (Propose and Run
+  // open it).
+  bool FindNextFreeProjectNumber();
+  // The project file record that holds the project number in the project
+  // number index, or 0.
+  int32_t FindProjectRecord(int32_t number);
+
+  // The question asked before an existing project is overwritten.
+  static Text OverwriteTitle(int32_t number);
+  static Text OverwritePrompt();
+
+ private:
+  bool OpenDataArea();
+  void CloseDataArea();
+  bool LoadProjectIndex();
+  bool ReadKnoIni(int64_t& value);
+  bool Fail(const std::string& message);
+  bool CheckRecordRoom();
+
+  ConversionContext context_;
+  ConversionState& state_;
+  std::unique_ptr<DataArea> area_;
+  std::unique_ptr<DataFiles> files_;
+  // Project number -> first record of the project number index holding it.
+  std::unordered_map<int32_t, int32_t> index_;
+  int32_t project_file_records_ = 0;
+  Text error_text_;
+  Text closing_title_;
+  Text closing_text_;
+};
+
+}  // namespace dz

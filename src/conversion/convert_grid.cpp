@@ -1,0 +1,325 @@
+#include "conversion/convert_grid.h"
+
+#include <array>
+#include <limits>
+#include <map>
+
+#include "text/cp932.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+int32_t ToInt32(double value) {
+  int64_t v = RoundToInt(value);
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+struct WorkTypeMaster {
+  const char* name;
+  size_t record_length;
+  size_t last_record;
+};
+
+// The KOSHU master of a system kind ("1" to "4"), or null.
+const WorkTypeMaster* MasterOf(const Text& system_kind) {
+  static const std::array<WorkTypeMaster, 4> masters = {{
+      {"KOSHU.MAS", 64, 21},
+      {"KOSHU2.MAS", 84, 28},
+      {"KOSHU3.MAS", 68, 2},
+      {"KOSHU4.MAS", 462, 2},
+  }};
+  if (system_kind.size() != 1 || system_kind[0] < u'1' || system_kind[0] > u'4') return nullptr;
+  return &masters[static_cast<size_t>(system_kind[0] - u'1')];
+}
+
+constexpr size_t kWorkTypeNameBytes = 24;
+
+// The trimmed, narrow work-type names of a master's considered records
+// (index = record number - 1; empty names never match).
+bool ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vector<Text>& names, std::string& error) {
+  names.clear();
+  std::string open_error;
+  bool exists = files.Exists(master.name, open_error);
+  if (!open_error.empty()) {
+    error = open_error;
+    return false;
+  }
+  if (!exists) return true;  // no master: no work-type code
+  const std::string* bytes = files.Open(master.name, error);
+  if (!bytes) return false;
+  size_t records = std::min(bytes->size() / master.record_length, master.last_record);
+  for (size_t i = 0; i < records; ++i) {
+    std::string_view field = std::string_view(*bytes).substr(i * master.record_length, kWorkTypeNameBytes);
+    names.push_back(ToNarrow(Trim(Cp932().Decode(field))));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RowHasContent(const Grid& grid, int row) {
+  for (int c = col::kKind; c <= col::kDetailNo; ++c) {
+    Text compact = Compact(grid.GetText(row, c));
+    if (!compact.empty() && compact != u".") return true;
+  }
+  return false;
+}
+
+bool FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files, int16_t& code,
+                      std::string& error) {
+  code = 0;
+  double kind = NumberValue(system_kind);
+  if (kind != 1 && kind != 2 && kind != 3 && kind != 4) return true;
+  const WorkTypeMaster* master = MasterOf(system_kind);
+  if (!master) return true;
+  std::vector<Text> names;
+  if (!ReadWorkTypeNames(*master, files, names, error)) return false;
+  Text narrow_name = ToNarrow(name);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].empty() && Contains(narrow_name, names[i])) {
+      code = static_cast<int16_t>(i + 1);
+      return true;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The walk over the grid with the state it carries from row to row.
+class GridWalk {
+ public:
+  GridWalk(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error)
+      : in_(input), grid_(*input.grid), st_(state), files_(files), error_(error) {}
+
+  bool Run() {
+    st_.work_type_code = 0;
+    if (!WriteProjectHeaders()) return false;
+    st_.current_mode = 0;
+    st_.current_sheet_record = 0;
+    // A detail line before the first sheet heading belongs to no sheet, not
+    // to the last sheet of an earlier conversion.
+    st_.current_sheet_number = 0;
+    const bool two = in_.separate_works_mode == 1;
+    for (int pass = 1; pass <= (two ? 2 : 1); ++pass) {
+      if (pass == 2) {
+        st_.project_record = st_.second_record;
+        st_.base_name = st_.second_base_name;
+      }
+      if (!OpenBreakdown()) return false;
+      for (int r = 1; r <= grid_.RowCount(); ++r) {
+        if (!ConvertRow(r, two ? pass : 0)) return false;
+      }
+      CloseBreakdown();
+    }
+    return WriteCurrentProject();
+  }
+
+ private:
+  const Text& Cell(int row, int col) const { return grid_.GetText(row, col); }
+  double Number(int row, int col) const { return NumberValue(Cell(row, col)); }
+  // The quantity of a row: the value of column 4 when its leading number is
+  // not 0.
+  double Quantity(int row) const {
+    const Text& text = Cell(row, col::kQuantity);
+    return NumberValue(text) != 0 ? QuantityValue(text) : 0;
+  }
+  int Flag(int row) const {
+    const std::vector<int>* flags = in_.separate_flags;
+    return flags && row >= 0 && static_cast<size_t>(row) < flags->size() ? (*flags)[static_cast<size_t>(row)] : 0;
+  }
+  int TemporaryStart() const { return in_.settings->start_codes[kTemporaryStart]; }
+  bool IsTemporaryUnitPrice(double d) const { return d > TemporaryStart() && d < 10000; }
+
+  void ClearPendingRecord() { st_.item = ConversionItem(); }
+  // Name, specification, unit and sheet title of the row into the pending record.
+  void TakeItemTexts(int row) {
+    st_.item.name = Cell(row, col::kName);
+    st_.item.specification = Cell(row, col::kSpec);
+    st_.item.unit = Cell(row, col::kUnit);
+    st_.item.sheet_title = Trim(Cell(row, col::kSheetTitle));
+  }
+
+  // pass: 0 with one project, else 1 or 2.
+  bool ConvertRow(int r, int pass) {
+    const Text& kind = Cell(r, col::kKind);
+    if (kind == u"0") return true;
+    if (!RowHasContent(grid_, r)) return true;
+    ClearPendingRecord();
+    st_.item.per_quantity = 0;
+    if (!Cell(r, col::kMode).empty()) st_.current_mode = ToInt32(Number(r, col::kMode));
+
+    if (kind == u"-999" || kind == u"-998" || kind == u"-996") {
+      if (!HeaderRow(r, kind)) return false;
+    }
+
+    switch (st_.current_mode) {
+      case 0:
+      case 1:
+        if (pass == 1 && Flag(r) == 1) return true;
+        if (pass == 2 && Flag(r) < 1) return true;
+        return st_.current_mode == 0 ? BreakdownLine(r) : SheetArrayEntry(r);
+      case 3:
+      case 4:
+        return DetailSteps(r);
+      default:
+        return true;
+    }
+  }
+
+  bool HeaderRow(int r, const Text& kind) {
+    if (kind == u"-999") {
+      st_.item.name = Trim(Cell(r, col::kName));
+      st_.item.specification = Trim(Cell(r, col::kSpec));
+      Text name = st_.item.name;
+      return SetProjectNames(RemoveSpaces(name), st_.item.specification);
+    }
+    if (kind == u"-998") {
+      st_.item.name = Cell(r, col::kName);
+      Text name = st_.item.name;
+      return SetProjectLocation(RemoveSpaces(name));
+    }
+    st_.item.name = Cell(r, col::kName);
+    if (st_.item.name.empty()) return true;
+    int16_t code = 0;
+    if (!FindWorkTypeCode(st_.item.name, in_.settings->system_kind, files_, code, error_)) return false;
+    st_.work_type_code = code;
+    return code > 0 ? SetProjectWorkType(code) : true;
+  }
+
+  bool BreakdownLine(int r) {
+    int32_t code = 0;
+    Text heading;
+    double v = Number(r, col::kKind);
+    if (v != 0) {
+      if (v == -1 || v == -2 || v == -3) {
+        code = static_cast<int32_t>(v);
+        st_.item.name = Cell(r, col::kName);
+        heading = st_.item.name;
+      }
+    } else {
+      double d = Number(r, col::kDetailNo);
+      if (IsTemporaryUnitPrice(d)) {
+        st_.item.item_number = ToInt32(d);
+        TakeItemTexts(r);
+        if (!EnsureUnitPrice()) return false;
+        code = st_.item.item_number;
+      } else {
+        code = ToInt32(d);
+      }
+    }
+    return AppendBreakdown(code, Quantity(r), heading);
+  }
+
+  bool SheetArrayEntry(int r) {
+    st_.slot = Contains(Cell(r, col::kName), u"準備") ? 6 : 1;
+    if (Number(r, col::kKind) != 0) return true;
+    double d = Number(r, col::kDetailNo);
+    int32_t entry = ToInt32(d);
+    if (IsTemporaryUnitPrice(d)) {
+      st_.item.item_number = entry;
+      TakeItemTexts(r);
+      if (!EnsureUnitPrice()) return false;
+      entry = st_.item.item_number;
+    }
+    return SetSheetEntry(st_.slot, entry);
+  }
+
+  bool DetailSteps(int r) {
+    int32_t k = ToInt32(Number(r, col::kKind));
+    if (k >= 1) {
+      st_.item.name = Cell(r, col::kName);
+      st_.item.specification = Cell(r, col::kSpec);
+      double per_quantity = Number(r, col::kQuantity);
+      st_.item.per_quantity = per_quantity != 0 ? static_cast<float>(per_quantity) : 1.0f;
+      st_.item.unit = Cell(r, col::kUnit);
+      st_.item.item_number = k;
+      return StartSheet();
+    }
+    if (k == -994) {
+      st_.current_sheet_record = 0;
+      return true;
+    }
+    int32_t d = ToInt32(Number(r, col::kDetailNo));
+    st_.item.name = Cell(r, col::kName);
+    st_.item.specification = Cell(r, col::kSpec);
+    st_.item.unit = Cell(r, col::kUnit);
+    st_.item.item_number = d;
+    const double quantity = Quantity(r);
+    if (d > 0) {
+      if (IsTemporaryUnitPrice(d)) {
+        st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
+        if (!EnsureUnitPrice()) return false;
+      }
+      if (d > 100000) {
+        st_.item.item_number = d - 100000;
+        st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
+        if (!EnsureUnitPrice()) return false;
+      }
+      return WriteDetail(st_.item.item_number, quantity);
+    }
+    if (d == 0) {
+      Text name = st_.item.name;
+      // A sundry line marks its sheet; before the first sheet heading or
+      // after a total row there is no sheet to mark.
+      if (RemoveSpaces(name) == u"諸雑費" && st_.item.unit == u"式" && st_.current_sheet_record != 0)
+        return MarkSundry(st_.current_sheet_record);
+      return true;
+    }
+    if (!EnsureUnitPrice()) return false;
+    return WriteDetail(d, quantity);
+  }
+
+  // --- the files of the project (the writers of each family)
+  bool WriteProjectHeaders();
+  bool DeleteProjectFiles(const Text& base_name);
+  bool SetProjectNames(const Text& name, const Text& second_name);
+  bool SetProjectLocation(const Text& location);
+  bool SetProjectWorkType(int16_t code);
+  bool SetSheetEntry(int slot, int32_t value);
+  bool OpenBreakdown();
+  bool AppendBreakdown(int32_t code, double quantity, const Text& heading);
+  void CloseBreakdown();
+  bool EnsureUnitPrice();
+  bool StartSheet();
+  bool MarkSundry(int32_t record);
+  bool WriteDetail(int32_t code, double quantity);
+  bool WriteCurrentProject();
+
+  const ConversionInput& in_;
+  const Grid& grid_;
+  ConversionState& st_;
+  DataFiles& files_;
+  std::string& error_;
+};
+
+}  // namespace
+
+// ---- the writers of each family of files
+bool GridWalk::WriteProjectHeaders() {
+  error_ = "The writers of the estimating system's files are not part of this build yet.";
+  return false;
+}
+bool GridWalk::DeleteProjectFiles(const Text&) { return true; }
+bool GridWalk::SetProjectNames(const Text&, const Text&) { return true; }
+bool GridWalk::SetProjectLocation(const Text&) { return true; }
+bool GridWalk::SetProjectWorkType(int16_t) { return true; }
+bool GridWalk::SetSheetEntry(int, int32_t) { return true; }
+bool GridWalk::OpenBreakdown() { return true; }
+bool GridWalk::AppendBreakdown(int32_t, double, const Text&) { return true; }
+void GridWalk::CloseBreakdown() {}
+bool GridWalk::EnsureUnitPrice() { return true; }
+bool GridWalk::StartSheet() { return true; }
+bool GridWalk::MarkSundry(int32_t) { return true; }
+bool GridWalk::WriteDetail(int32_t, double) { return true; }
+bool GridWalk::WriteCurrentProject() { return true; }
+
+bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error) {
+  return GridWalk(input, state, files, error).Run();
+}
+
+}  // namespace dz

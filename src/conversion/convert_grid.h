@@ -1,0 +1,47 @@
+// The grid walk of the conversion: every row of the import grid becomes
+// records of the project's data files according to its row kind (column 1)
+// and the current mode (column 7). The walk writes into the in-memory images
+// of the files (DataFiles); the conversion driver commits them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "conversion/conversion_state.h"
+#include "conversion/data_files.h"
+#include "grid/grid.h"
+
+namespace dz {
+
+// What the conversion reads besides the data area.
+struct ConversionInput {
+  const Grid* grid = nullptr;
+  const Settings* settings = nullptr;  // start codes, system kind, third value
+  // Separate-works flag of every grid row (index = row); rows past its end
+  // count as 0. May be null.
+  const std::vector<int>* separate_flags = nullptr;
+  int separate_works_mode = 0;  // 1: the rows flagged 1 are a second project
+  bool lettered = false;        // lettered layout: unit prices get sheet codes
+  Text pdf_path;                // companion PDF; its file name goes into the project record
+  Text date;                    // day of the conversion, "yyyy/mm/dd"
+};
+
+// True when any of columns 1 to 6, without its half-width and full-width
+// blanks, is neither empty nor ".".
+bool RowHasContent(const Grid& grid, int row);
+
+// The project is written with the project number, base name and record numbers
+// settled in `state` (and the second project's when the separate-works mode is
+// 1). False with a message that names the file when a file of the data area
+// cannot be read or cannot take the records; the images are then of no use.
+bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error);
+
+// The work-type code of a name: the number of the first record of the KOSHU
+// master of the system kind whose trimmed name occurs in it (both made
+// narrow), 0 when none. False with a message when the master cannot be read.
+bool FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files, int16_t& code,
+                      std::string& error);
+
+}  // namespace dz
