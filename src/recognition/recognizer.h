@@ -69,12 +69,18 @@ class Recognizer {
   // --- item lines (item_lines.cpp)
   void ReadRowFields(int& i);
   void ReadDetailSheetLine(int& i);
+  // The per-quantity figure of a text ("100m当り") into the pending quantity.
+  void ReadPerQuantityFigure(TextView t);
+  // The unit of a per-quantity text into the pending unit.
+  void SplitPerQuantityUnit(TextView t);
   void PromoteLevels();
 
   // --- unit-price sheet headings and item fields (unit_price_headings.cpp)
   void ReadUnitPriceSheetHeading(int& i);
   void SkipFilledRows(int& i);
   void ReadItemFields(int& i);
+  // Cleans the pending quantity: no blanks, half-width, no group separators.
+  void NormalizeQuantityText();
   static int CountLeadingSpaces(TextView text);
 
   // --- detail rows, sundry rates, lettered layout (detail_rows.cpp)

@@ -1,0 +1,220 @@
+// Sheet lines (state 4): the accumulators that merge one to a few text lines
+// into the pending item and commit it when it is complete, the sundry lines
+// whose rate stands on the line below the name, and the detection of the
+// lettered layout, whose sheet headings read like S単12号 followed by asterisks.
+#include <algorithm>
+
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+bool IsBlankCell(const Text& text) { return Trim(text).empty(); }
+
+bool IsSundryName(TextView compact) { return compact == u"雑品" || compact == u"雑材料費" || compact == u"諸雑費"; }
+
+// Text field 2 of a lettered heading holds "単" and, without its blanks, a run
+// of asterisks after "号".
+bool IsLetteredHeading(const Text& field2) {
+  if (!Contains(field2, u"単")) return false;
+  const Text compact = Compact(field2);
+  return Contains(compact, u"***") && Contains(compact, u"号***");
+}
+
+void TrimPending(PendingRecord& p) {
+  p.quantity = Trim(p.quantity);
+  p.name = Trim(p.name);
+  p.specification = Trim(p.specification);
+  p.unit = Trim(p.unit);
+}
+
+bool AnyPending(const PendingRecord& p) {
+  return !p.specification.empty() || !p.name.empty() || !p.unit.empty() || !p.detail_number.empty() ||
+         !p.quantity.empty();
+}
+
+const Text& FieldOrEmpty(const RecognitionState& s, int position) {
+  static const Text kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  return s.fields[static_cast<size_t>(position)];
+}
+
+}  // namespace
+
+void Recognizer::AccumulateDetailRow(int& i) {
+  if (s_.skip != 0) return;
+  const ColumnPositions& cols = s_.columns;
+  const Text& name_field = FieldOrEmpty(s_, cols.name);
+
+  // "第…号" in the name field is a sheet heading, not a detail line.
+  if (const size_t dai = InStr(name_field, u"第")) {
+    if (InStr(name_field, u"号", dai + 1) > 0) return;
+  }
+
+  ReadItemFields(i);
+  PendingRecord& p = s_.pending;
+  const auto commit_here = [this, &i] {
+    s_.current_row = i;
+    CommitPendingRow(i);
+  };
+  const auto cell = [this](int row, int position) -> const Text& { return grid_.GetText(row, 10 + position); };
+
+  if (AnyPending(p)) {
+    ++s_.line_count;
+    if (s_.line_count >= s_.line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
+      if (!p.name.empty()) commit_here();
+      s_.line_count = 0;
+    }
+  }
+
+  // A labour item is complete on the line that gives its unit.
+  if (p.unit == u"人" && !p.name.empty()) {
+    commit_here();
+    s_.line_count = 0;
+  }
+
+  // The item continues when the next line holds only a remark.
+  s_.item_continues = false;
+  const int next = i + 1;
+  if (!name_field.empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
+      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
+    s_.item_continues = true;
+    s_.line_count = 0;
+  }
+
+  // A specification that runs on under an empty name.
+  if (cols.specification > 0 && IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.specification))) {
+    p.specification += cell(next, cols.specification);
+  }
+
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues) return;
+
+  if (!p.detail_number.empty()) {
+    TrimPending(p);
+    commit_here();
+    return;
+  }
+
+  // A sheet reference ("号") in the remarks of one of the next two lines: on a
+  // line of its own it still belongs to this item, which waits for it.
+  for (int ahead = next; ahead <= i + 2; ++ahead) {
+    if (!Contains(Trim(cell(ahead, cols.remarks)), u"号")) continue;
+    if (IsBlankCell(grid_.GetText(ahead, col::Field(1)))) return;
+    break;
+  }
+  TrimPending(p);
+  commit_here();
+}
+
+void Recognizer::AccumulateLetteredDetailRow(int& i) {
+  if (s_.skip > 0) return;
+  const ColumnPositions& cols = s_.columns;
+  ReadItemFields(i);
+  PendingRecord& p = s_.pending;
+  const auto commit_here = [this, &i] {
+    s_.current_row = i;
+    CommitPendingRow(i);
+  };
+  const auto cell = [this](int row, int position) -> const Text& { return grid_.GetText(row, 10 + position); };
+  const int next = i + 1;
+
+  // A new item starts on the next line.
+  if (!p.name.empty() && !p.unit.empty() && !IsBlankCell(cell(next, cols.name)) &&
+      !IsBlankCell(cell(next, cols.unit))) {
+    commit_here();
+    s_.line_count = 0;
+  }
+  if (p.unit == u"人" && !p.name.empty()) {
+    commit_here();
+    s_.line_count = 0;
+  }
+  if (!p.unit.empty() && !p.name.empty() && !p.detail_number.empty() && !p.quantity.empty() &&
+      !IsBlankCell(cell(next, cols.name))) {
+    commit_here();
+    s_.line_count = 0;
+  }
+  if (AnyPending(p)) {
+    ++s_.line_count;
+    if (s_.line_count >= s_.line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
+      if (!p.name.empty()) commit_here();
+      s_.line_count = 0;
+    }
+  }
+
+  s_.item_continues = false;
+  if (!FieldOrEmpty(s_, cols.name).empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
+      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
+    s_.item_continues = true;
+  }
+
+  // In this layout an item is complete only with its detail number and with
+  // the name in text field 1.
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues || cols.name != 1 ||
+      p.detail_number.empty()) {
+    return;
+  }
+  TrimPending(p);
+  commit_here();
+}
+
+void Recognizer::ReadSundryRate(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text& name_field = FieldOrEmpty(s_, s_.columns.name);
+
+  // A sundry name closes the item before it, on the row above.
+  if (IsSundryName(Trim(Compact(name_field))) && !p.name.empty()) {
+    s_.current_row = i > 1 ? i - 1 : i;
+    CommitPendingRow(i);
+    s_.current_row = i;
+  }
+  if (!IsSundryName(Compact(p.name))) return;
+
+  // The rate line: "10%", or a plain figure in text field 1.
+  const Text rate = Trim(name_field);
+  if (const size_t percent = InStr(rate, u"%")) {
+    p.quantity = Trim(Left(rate, percent - 1));
+    p.unit = u"%";
+  } else if (NumberValue(grid_.GetText(i, col::Field(1))) > 0) {
+    p.quantity = rate;
+  }
+
+  if (!p.quantity.empty()) {
+    // Written on the name line.
+    if (p.unit.empty() && p.quantity != u"1") p.unit = u"%";
+    s_.current_row = i > 1 ? i - 1 : i;
+    CommitPendingRow(i);
+    s_.row_consumed = true;
+    return;
+  }
+  CommitPendingRow(i);
+}
+
+void Recognizer::DetectLetteredLayout(int& i) {
+  const int state = s_.state;
+  const bool heading = IsLetteredHeading(s_.fields[2]);
+  // The look-aheads read the grid and leave the row being recognised current.
+  const auto heading_at = [this](int row) { return IsLetteredHeading(grid_.GetText(row, col::Field(2))); };
+
+  if (state == 1 && !s_.heading_seen && heading) s_.heading_seen = true;
+  if (state == 0 && !s_.heading_seen && heading) s_.heading_seen = true;
+  if (state == 3 && !s_.heading_seen && heading) {
+    s_.lettered = true;
+    if (heading_at(i + 3)) s_.heading_seen = true;
+  }
+  if (state == 3 && !s_.heading_seen && heading) {
+    s_.lettered = true;
+    if (heading_at(i + 4)) s_.heading_seen = true;
+  }
+
+  // The sheet's first line "A(" after a lettered heading starts the sheet.
+  if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), u"A(")) {
+    s_.state = 3;
+    s_.heading_seen = false;
+    ResetColumnIndexes();
+    s_.skip = 0;
+  }
+}
+
+}  // namespace dz

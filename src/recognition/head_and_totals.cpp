@@ -1,0 +1,223 @@
+// The rows that frame a design document: the project name (-999), the
+// location (-998), the direct construction cost total (-997) and the breakdown
+// headings of levels 1 to 3, whose level comes from leader characters in front
+// of the heading or from the heading's indentation.
+#include <array>
+
+#include "recognition/recognizer.h"
+#include "text/cp932.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+// A split project name stands when both parts stay below this many bytes.
+constexpr size_t kNameBytes = 50;
+// Characters of a long project name that go into the specification.
+constexpr size_t kSpecChars = 100;
+
+// The levels by the leader run that begins a heading. Four leaders are no
+// heading; the longer runs are tested first.
+struct LeaderRun {
+  TextView hyphen;
+  TextView half_dot;
+  TextView full_dot;
+  int level;  // 0: no heading
+};
+constexpr std::array<LeaderRun, 4> kLeaderRuns = {{
+    {u"‐‐‐‐", u"････", u"・・・・", 0},
+    {u"‐‐‐", u"･･･", u"・・・", 3},
+    {u"‐‐", u"･･", u"・・", 2},
+    {u"‐", u"･", u"・", 1},
+}};
+
+void MarkFirstField(Grid& grid, int row) { grid.SetTextColor(row, col::Field(1), colors::kRed); }
+
+}  // namespace
+
+void Recognizer::ReadProjectName(int& i) {
+  if (s_.state != -3) return;
+  Text& field1 = s_.fields[1];
+  PendingRecord& p = s_.pending;
+
+  // Title form: "<project name>設計書".
+  if (size_t at = InStr(field1, u"設計書")) {
+    MarkFirstField(grid_, i);
+    p.row_kind = u"-999";
+    p.name = Trim(Left(field1, at - 1));
+    s_.current_row = i;
+    CommitPendingRow(i);
+    s_.state = -2;
+    return;  // a line holding both forms gives one project name row
+  }
+
+  // Label form: "工事名" followed by the name, or the name on the next line.
+  const size_t at = InStr(field1, u"工事名");
+  if (at == 0) return;
+  p.row_kind = u"-999";
+  p.name = Trim(Mid(field1, at + 3));
+  const Text& field2 = s_.fields[2];
+  if (p.name.empty() && field2.empty()) {
+    ++i;
+    field1 = TrimRight(grid_.GetText(i, col::Field(1)));
+    if (!field1.empty()) p.name = Trim(field1);
+  }
+  if (!field2.empty()) {
+    if (!p.name.empty()) {
+      p.specification = Trim(field2);
+    } else {
+      p.name = Trim(field2);
+    }
+  }
+
+  // Split at the first "]" (kept with the name), else at the first blank.
+  const Text whole = p.name;
+  size_t split = InStr(whole, u"]");
+  if (split == 0) split = InStr(whole, u"\u3000");
+  if (split == 0) split = InStr(whole, u" ");
+  bool split_stands = false;
+  if (split > 0) {
+    const Text name = Trim(Left(whole, split));
+    const Text spec = Mid(whole, split + 1, whole.size() - name.size());
+    if (Cp932Length(name) < kNameBytes && Cp932Length(spec) < kNameBytes) {
+      p.name = name;
+      p.specification = spec;
+      split_stands = true;
+    }
+  }
+  if (!split_stands) {
+    const Text head = CutToBytes(whole, kNameBytes);
+    p.name = head;
+    if (head.size() < whole.size()) p.specification = Mid(whole, head.size() + 1, kSpecChars);
+  }
+
+  MarkFirstField(grid_, i);
+  s_.current_row = i;
+  CommitPendingRow(i);
+  s_.state = -2;
+}
+
+void Recognizer::ReadLocation(int& i) {
+  if (s_.state != -2) return;
+  Text& field1 = s_.fields[1];
+  TextView label;
+  size_t at = 0;
+  for (TextView candidate : {TextView(u"工事箇所"), TextView(u"施工場所")}) {
+    at = InStr(field1, candidate);
+    if (at > 0) {
+      label = candidate;
+      break;
+    }
+  }
+  if (at == 0) return;
+
+  PendingRecord& p = s_.pending;
+  const Text& field2 = s_.fields[2];
+  p.row_kind = u"-998";
+  p.name = Trim(Mid(field1, at + label.size()));
+  if (p.name.empty() && field2.empty()) {
+    ++i;
+    field1 = TrimRight(grid_.GetText(i, col::Field(1)));
+    if (!field1.empty()) p.name = Trim(field1);
+  }
+  if (p.name.empty() && !field2.empty()) p.name = Trim(field2);
+
+  MarkFirstField(grid_, i);
+  s_.current_row = i;
+  CommitPendingRow(i);
+  s_.state = -1;
+  field1.clear();
+}
+
+void Recognizer::ReadDirectCostTotal(int& i) {
+  const Text field1 = Trim(s_.fields[1]);
+  if (!Contains(field1, u"共通仮設") && field1 != u"直接工事費計") return;
+
+  PendingRecord& p = s_.pending;
+  if (!p.name.empty() || !p.quantity.empty()) {
+    // The open item ends on the row above the total.
+    p.quantity = Trim(p.quantity);
+    p.name = Trim(p.name);
+    p.specification = Trim(p.specification);
+    p.unit = Trim(p.unit);
+    s_.current_row = i > 1 ? i - 1 : i;
+    CommitPendingRow(i);
+  }
+
+  p.row_kind = u"-997";
+  p.name = u"直接工事費計";
+  s_.current_row = i;
+  MarkFirstField(grid_, i);
+  CommitPendingRow(i);
+  s_.state = 1;
+  s_.row_consumed = true;
+}
+
+void Recognizer::ReadLeaderLevel(int& i) {
+  Text& field1 = s_.fields[1];
+  int level = 0;
+  for (const LeaderRun& run : kLeaderRuns) {
+    if (StartsWith(field1, run.hyphen) || StartsWith(field1, run.half_dot) || StartsWith(field1, run.full_dot)) {
+      level = run.level;
+      break;
+    }
+  }
+  if (level == 0) return;
+
+  PendingRecord& p = s_.pending;
+  field1 = Mid(field1, static_cast<size_t>(level) + 1);
+  p.row_kind = u"-" + IntText(level);
+  p.name = field1;
+  p.quantity.clear();
+  p.unit.clear();
+
+  // A continuation line: no quantity and unit, the name indented by exactly
+  // two blanks.
+  const int next = i + 1;
+  const ColumnPositions& cols = s_.columns;
+  if (grid_.GetText(next, 10 + cols.unit).empty() && grid_.GetText(next, 10 + cols.quantity).empty()) {
+    const Text& more = grid_.GetText(next, 10 + cols.name);
+    if (!more.empty() && Mid(more, 3, 1) != u" " && Left(more, 2) == u"  ") {
+      p.name = p.name + u" " + Trim(more);
+      ++i;
+    }
+  }
+
+  s_.current_row = i;
+  CommitPendingRow(i);
+  s_.row_consumed = true;
+}
+
+void Recognizer::AssignIndentLevel() {
+  if (!s_.code.empty()) return;
+  PendingRecord& p = s_.pending;
+  const int n = CountLeadingSpaces(p.name);
+  p.name = TrimRight(p.name);
+
+  std::array<int, 3>& ref = s_.level_indents;
+  if (p.row_kind == u"-1" && ref[0] == -1) {
+    ref[0] = n;
+  } else if (ref[0] >= 0 && ref[0] < n) {
+    if (ref[1] <= 0) {
+      ref[1] = n;
+      p.row_kind = u"-2";
+    } else if (ref[1] < n) {
+      p.row_kind = u"-3";
+      if (ref[2] == 0) {
+        ref[2] = n;
+      } else if (ref[2] < n) {
+        p.row_kind.clear();  // deeper than level 3 is no heading
+      }
+    } else {
+      p.row_kind = u"-2";
+    }
+  }
+
+  if (!p.row_kind.empty()) {
+    p.quantity.clear();
+    p.unit.clear();
+  }
+}
+
+}  // namespace dz

@@ -1,0 +1,158 @@
+// Reading a row's text fields into the recognition state, the title and
+// per-quantity lines of a detail sheet in the plain layout, and the raising of
+// the breakdown levels.
+#include <algorithm>
+
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+bool IsHalfDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+}  // namespace
+
+void Recognizer::ReadRowFields(int& r) {
+  for (Text& field : s_.fields) field.clear();
+  s_.current_row = r;
+
+  // An unreadable count (an empty cell) keeps the count of the row read before.
+  // Fields past the thirtieth have no slot, so a larger count (typed by the
+  // user) reads as 30.
+  const Text& count = grid_.GetText(r, col::kFieldCount);
+  if (HasLeadingNumber(count)) {
+    s_.field_count = static_cast<int>(std::clamp<int64_t>(RoundToInt(NumberValue(count)), 0, RecognitionState::kMaxFields));
+  }
+
+  for (int k = 1; k <= s_.field_count; ++k) s_.fields[k] = TrimRight(grid_.GetText(r, col::Field(k)));
+
+  // A leading item number on its own ("12", "3.5") is no text of the row.
+  Text& field1 = s_.fields[1];
+  const double value = NumberValue(field1);
+  if (value > 0 && field1 == PlainDecimal(value)) field1.clear();
+  if (EndsWith(field1, u"当り)")) field1 = Left(field1, field1.size() - 3) + u"ｱﾀﾘ)";
+
+  s_.code = TrimRight(grid_.GetText(r, col::kCode));
+  for (int c = col::Field(1); c <= col::Field(4); ++c) grid_.SetTextColor(r, c, colors::kBlack);
+}
+
+void Recognizer::ReadDetailSheetLine(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text& field1 = s_.fields[1];
+  const Text& header = s_.header_line_text;
+  const bool at_header = !header.empty() && field1 == header;
+
+  // The column header closes the sheet title: it becomes one item of quantity
+  // 1 on the row above.
+  if (!field1.empty() && at_header && !p.row_kind.empty() && p.quantity.empty()) {
+    s_.current_row = i > 1 ? i - 1 : i;
+    p.quantity = Text(1, u'1');
+    CommitPendingRow(i);
+    s_.current_row = i;
+    s_.state = 4;
+  }
+  if (at_header) return;
+
+  const Text n = s_.columns.name >= 1 && s_.columns.name <= RecognitionState::kMaxFields
+                     ? s_.fields[static_cast<size_t>(s_.columns.name)]
+                     : Text();
+
+  // Title line: "明細表" ... "第" <number> "号".
+  const size_t title = InStr(n, u"明細表");
+  const size_t dai = InStr(n, u"第", title > 0 ? title + 1 : 1);
+  const size_t go = dai > 0 ? InStr(n, u"号", dai + 1) : 0;
+  if (dai > 0 && go > 0) {
+    if (title > 0 || Contains(grid_.GetText(i - 1, col::Field(1)), u"明細表")) {
+      p.row_kind = ToNarrow(Mid(n, dai + 1, go - dai - 1));
+      if (p.row_kind != s_.current_detail_sheet_number) {
+        // A new detail sheet starts.
+        s_.current_detail_sheet_number = p.row_kind;
+        s_.skip = 0;
+      } else {
+        // The same sheet goes on on a new page.
+        p.row_kind.clear();
+        s_.skip = 1;
+      }
+      s_.header_line_text.clear();
+      return;
+    }
+    s_.current_row = i;
+  }
+
+  // Per-quantity line ("100m当り", or a price line "...円10m当り").
+  const size_t yen = InStr(n, u"円");
+  Text t;
+  if (yen == 0) {
+    const bool wanted = (Contains(n, u"当り") && s_.columns.name == 1) || p.quantity.empty();
+    if (!wanted || Contains(n, u"‐")) return;
+    p.quantity = n;
+    t = Trim(n);
+    ReadPerQuantityFigure(t);
+    if (p.quantity.empty()) {
+      p.unit = t;
+      return;
+    }
+    NormalizeQuantityText();
+    if (!p.quantity.empty() && !IsHalfDigit(p.quantity[0])) p.quantity = u"1" + p.quantity;
+  } else {
+    p.quantity = Mid(n, yen + 1);
+    if (p.quantity.empty()) return;
+    t = Trim(p.quantity);
+    ReadPerQuantityFigure(t);
+    if (p.quantity.empty()) {
+      p.unit = t;
+      return;
+    }
+    NormalizeQuantityText();
+  }
+  p.quantity = FormatQuantity(NumberValue(p.quantity));
+  if (p.quantity != t) SplitPerQuantityUnit(t);
+}
+
+void Recognizer::ReadPerQuantityFigure(TextView t) {
+  PendingRecord& p = s_.pending;
+  if (Contains(t, u"当り")) {
+    // The figure starts at the first digit that is not an item number "(1)".
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+      if (IsHalfDigit(t[k]) && t[k + 1] != u')') {
+        p.quantity = Text(t.substr(k));
+        return;
+      }
+    }
+  }
+  p.quantity.clear();
+}
+
+void Recognizer::SplitPerQuantityUnit(TextView t) {
+  PendingRecord& p = s_.pending;
+  if (const size_t blank = InStr(t, u" ")) {
+    p.unit = Mid(t, blank + 1);
+    return;
+  }
+  const double value = NumberValue(t);
+  if (value == 0) return;
+  const Text rest = Mid(t, PlainDecimal(value).size() + 1);
+  const size_t per = InStr(rest, u"当り");
+  p.unit = per > 0 ? Left(rest, per - 1) : rest;
+}
+
+void Recognizer::PromoteLevels() {
+  Text& kind = s_.pending.row_kind;  // scratch, as the pass leaves it
+  const int rows = grid_.RowCount();
+  for (int r = 1; r <= rows; ++r) {
+    kind = grid_.GetText(r, col::kKind);
+    if (NumberValue(kind) > 0) break;  // the first sheet row and all below stay
+    const Text trimmed = Trim(kind);
+    if (trimmed == u"-4") {
+      grid_.SetText(r, col::kKind, u"-3");
+    } else if (trimmed == u"-2") {
+      grid_.SetText(r, col::kKind, u"-1");
+    } else if (trimmed == u"-3") {
+      grid_.SetText(r, col::kKind, u"-2");
+    }
+  }
+}
+
+}  // namespace dz

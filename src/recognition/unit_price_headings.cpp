@@ -1,0 +1,180 @@
+// Unit-price sheet headings (a letter, "単", a number and "号", as in S単12号)
+// with the name, specification, quantity and unit gathered from the lines
+// below them, and the small helpers that the sheet-line procedures share:
+// merging a row's fields into the pending record, cleaning a quantity text and
+// counting leading blanks.
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+// The pending quantity of a heading: cleaned, then written as "#######.###"
+// (an empty figure reads as 0 and is written as a lone point).
+Text HeadingQuantity(Recognizer& recognizer, PendingRecord& pending, const Text& cell) {
+  pending.quantity = cell;
+  recognizer.NormalizeQuantityText();
+  return FormatQuantity(NumberValue(pending.quantity));
+}
+
+const Text& FieldOrEmpty(const RecognitionState& s, int position) {
+  static const Text kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  return s.fields[static_cast<size_t>(position)];
+}
+
+}  // namespace
+
+void Recognizer::ReadUnitPriceSheetHeading(int& i) {
+  const ColumnPositions& cols = s_.columns;
+  const bool number_layout = cols.unit_price_number_layout;
+
+  // The number and its letter are found and cut in the half-width form.
+  const Text field = ToNarrow(number_layout ? s_.fields[1] : FieldOrEmpty(s_, cols.name));
+  const size_t tan = InStr(field, u"単");
+  const size_t go = InStr(field, u"号");
+  if (tan == 0) return;
+  if (go > 0 && go < tan) return;
+  Text number_text;
+  char16_t letter = 0;
+  if (number_layout) {
+    number_text = go > 0 ? Mid(field, tan + 1, go - tan - 1) : Mid(field, tan + 1);
+    if (NumberValue(number_text) > 0) letter = field[0];
+  } else {
+    if (go == 0 || tan == 1) return;
+    number_text = Mid(field, tan + 1, go - tan - 1);
+    if (NumberValue(number_text) > 0) letter = field[tan - 2];
+  }
+
+  const double number = NumberValue(number_text);
+  double start = 0;
+  switch (letter) {
+    case u'S':
+      start = s_.s_start;
+      s_.sheet_kind = 2;
+      break;
+    case u'T':
+      start = s_.t_start;
+      break;
+    case u'C':
+      start = s_.c_start;
+      break;
+    case u'B':
+      break;
+    default:
+      return;
+  }
+  if (letter != u'S') {
+    s_.sheet_kind = 1;
+    s_.state = 4;
+  }
+
+  PendingRecord& p = s_.pending;
+  p.row_kind = FormatWhole(number + start);
+  const auto cell = [this](int row, int column) -> const Text& { return grid_.GetText(row, column); };
+
+  if (number_layout) {
+    // The heading row holds the name, the line below everything else.
+    p.name = Trim(cell(i, 10 + cols.name));
+    ++i;
+    s_.current_row = i;
+    p.specification = Trim(cell(i, 10 + cols.name));
+    p.unit = Trim(cell(i, 10 + cols.unit));
+    p.quantity = HeadingQuantity(*this, p, Trim(cell(i, 10 + cols.remarks)));
+    grid_.SetTextColor(i, 10 + cols.name, colors::kRed);
+    CommitPendingRow(i);
+    return;
+  }
+
+  // The heading's lines follow, each the next row whose text field 1 is blank.
+  const auto next_line = [this, &i] {
+    ++i;
+    s_.current_row = i;
+    SkipFilledRows(i);
+  };
+  if (letter == u'S') {
+    next_line();
+    p.unit = cell(i, 10 + cols.unit);
+    next_line();
+    p.quantity = HeadingQuantity(*this, p, cell(i, 12 + cols.unit));
+    next_line();
+    p.name = Trim(cell(i, 10 + cols.name));
+    next_line();
+    p.specification = cell(i, 10 + cols.name);
+    CommitPendingRow(i);
+    return;
+  }
+
+  next_line();
+  p.name = Trim(cell(i, 10 + cols.name));
+  p.unit = cell(i, 10 + cols.unit);
+  next_line();
+  p.quantity = HeadingQuantity(*this, p, cell(i, 12 + cols.unit));
+  if (letter == u'B') {
+    s_.current_row = i;
+    CommitPendingRow(i);
+    return;
+  }
+  next_line();
+  p.specification = cell(i, 10 + cols.name);
+  CommitPendingRow(i);
+  grid_.SetTextColor(s_.current_row, 10 + cols.name, colors::kRed);
+}
+
+void Recognizer::SkipFilledRows(int& i) {
+  // Rows past the last one read blank, so this always stops.
+  while (!Trim(grid_.GetText(i, col::Field(1))).empty()) ++i;
+  s_.current_row = i;
+}
+
+void Recognizer::ReadItemFields(int& /*i*/) {
+  const ColumnPositions& cols = s_.columns;
+  PendingRecord& p = s_.pending;
+
+  const Text& quantity = FieldOrEmpty(s_, cols.quantity);
+  if (!quantity.empty() && !Contains(quantity, u"%") && NumberValue(quantity) != 0) {
+    p.quantity = quantity;
+    NormalizeQuantityText();
+  }
+
+  const Text& unit = FieldOrEmpty(s_, cols.unit);
+  if (!unit.empty()) p.unit = unit;
+
+  // Remarks: a sheet reference "第12号" or an "SP…号表" sheet title, unless the
+  // remark cites a price book.
+  const Text& remarks = FieldOrEmpty(s_, cols.remarks);
+  if (cols.remarks > 0 && !Contains(remarks, u"積算資料") && !Contains(remarks, u"建設物価")) {
+    if (const size_t dai = InStr(remarks, u"第")) {
+      if (const size_t go = InStr(remarks, u"号", dai + 1)) p.detail_number = Trim(Mid(remarks, dai + 1, go - dai - 1));
+    }
+    if (StartsWith(remarks, u"SP") && EndsWith(remarks, u"号表")) p.sheet_title = remarks;
+  }
+
+  const Text& name = FieldOrEmpty(s_, cols.name);
+  if (p.name.empty() || p.name == u".") {
+    if (!name.empty()) {
+      p.name = TrimRight(name);
+      p.indent = CountLeadingSpaces(name);
+    }
+    const Text& spec = FieldOrEmpty(s_, cols.specification);
+    if (!spec.empty()) p.specification = TrimRight(spec);
+  } else {
+    // A name is pending: this line continues its specification.
+    const Text more = Trim(name);
+    if (!more.empty()) p.specification = p.specification.empty() ? more : p.specification + u" " + more;
+  }
+}
+
+void Recognizer::NormalizeQuantityText() {
+  Text& quantity = s_.pending.quantity;
+  quantity = Compact(quantity);
+  if (quantity.empty()) return;
+  quantity = Compact(ReplaceAll(ToNarrow(quantity), u",", u""));
+}
+
+int Recognizer::CountLeadingSpaces(TextView text) {
+  return static_cast<int>(TrimRight(text).size() - Trim(text).size());
+}
+
+}  // namespace dz
