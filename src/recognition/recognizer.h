@@ -50,6 +50,25 @@ class Recognizer {
 
   // --- pass driver and shared definitions (recognize_rows.cpp)
   void ClearPendingRecord();
+  // Makes `row` the grid's current row and commits the pending record there
+  // (column 7 coloured by the flag of the row pointer, RecognitionState::row).
+  void CommitAt(int row);
+  // Commits at the row above the row pointer, then makes the row pointer's
+  // row current again.
+  void Flush(int i);
+  // Red text in the text field 1 cell of the row.
+  void MarkRow(int row);
+  // Red text in the row's cell at the name position.
+  void MarkNameCell(int row);
+  // Trim(RemoveSpaces(text field 1)); the full-width blanks of text field 1
+  // become half-width blanks.
+  Text CompactText();
+  // Every text field from 2 to the field count is empty after its blanks are
+  // removed (a row with one field counts as blank); like Compact with the side
+  // effect of RemoveSpaces on those fields.
+  bool RestIsBlank();
+  // The current row's text field at a column position (empty for 0).
+  const Text& FieldAt(int position) const;
 
   // --- state handlers (state_handlers.cpp)
   void HandleHeadRow(int& i);
@@ -94,6 +113,8 @@ class Recognizer {
   void ReadColumnHeaderLine(int& i);
   void ResetColumnIndexes();
   void FillModeColumn();
+  // Breaks a long pending name into name and specification (limits in cp932 bytes).
+  void SplitLongName();
   static Text NormalizeUnit(TextView unit);
 
   // --- post-pass (finish_recognition.cpp)

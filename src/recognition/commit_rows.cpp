@@ -1,0 +1,198 @@
+// Writing the pending record into the grid, the column header line of a sheet,
+// the mode column, the splitting of long names and the unit spellings.
+#include <algorithm>
+#include <utility>
+
+#include "loading/field_rules.h"
+#include "recognition/recognizer.h"
+#include "text/cp932.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+constexpr char16_t kHyphen = u'\u2010';
+constexpr TextView kDiameter = u"φ";
+
+// Longest name (in cp932 bytes) that is kept whole, and where a name is cut.
+constexpr size_t kLongNameBytes = 60;
+constexpr size_t kNameBytes = 30;
+
+// Unit spellings of the documents and the ones the estimating system knows.
+// Compared against the whole unit text, in this order.
+constexpr std::pair<TextView, TextView> kUnitSpellings[] = {
+    {u"供用日", u"供日"},
+    {u"組*日", u"組日"},
+    {u"本*日", u"本日"},
+    {u"m*日", u"m日"},
+    {u"枚供用日", u"枚日"},
+    {u"本供用日", u"本日"},
+    {u"t供用日", u"t日"},
+    {u"台･日", u"台日"},
+    {u"日･台", u"日台"},
+    {u"日･本", u"日本"},
+    {u"本･日", u"本日"},
+    {u"時,日", u"時日"},
+    {u"時､日", u"時日"},
+    {u"l", u"L"},
+};
+
+bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
+
+// The name cell without its leading hyphens: four are dropped; three, two or
+// one are replaced by as many blanks at the end.
+Text WithoutLeadingHyphens(const Text& name) {
+  if (name.size() <= 5 || name[0] != kHyphen) return name;
+  size_t count = 0;
+  while (count < 4 && count < name.size() && name[count] == kHyphen) ++count;
+  if (count == 4) return name.substr(4);
+  return name.substr(count) + Text(count, u' ');
+}
+
+}  // namespace
+
+void Recognizer::CommitPendingRow(int& i) {
+  PendingRecord& p = s_.pending;
+  if (s_.state == 1 && p.detail_number.empty() && !p.quantity.empty()) {
+    // An amount of the cost summary without a sheet reference is not an item.
+    ClearPendingRecord();
+    return;
+  }
+
+  // The first row at or below the current row whose name cell is blank; a
+  // record that finds none is appended below the last row.
+  int target = std::max(s_.current_row, 1);
+  while (target <= grid_.RowCount() && !Trim(grid_.GetText(target, col::kName)).empty()) ++target;
+  if (target > grid_.RowCount()) grid_.SetRowCount(target);
+  if (s_.separate_flags.size() <= static_cast<size_t>(target)) {
+    s_.separate_flags.resize(static_cast<size_t>(target) + 1, 0);
+  }
+  s_.current_row = target;
+
+  p.name = Trim(p.name);
+  p.specification = Trim(p.specification);
+
+  const double kind = NumberValue(p.row_kind);
+  if (kind > 0) {
+    // A sheet number is written once, on the first row of its sheet.
+    if (kind != NumberValue(s_.last_row_kind_written)) {
+      grid_.SetText(target, col::kKind, p.row_kind);
+      s_.last_row_kind_written = p.row_kind;
+    }
+  } else {
+    grid_.SetText(target, col::kKind, p.row_kind);
+  }
+
+  const Text name_cell = WithoutLeadingHyphens(p.name);
+  grid_.SetText(target, col::kName, name_cell);
+  p.name = Trim(name_cell);
+  if (p.row_kind.empty()) {
+    SplitLongName();
+    grid_.SetText(target, col::kName, Trim(p.name));
+  }
+
+  grid_.SetText(target, col::kSpec, p.specification);
+  grid_.SetText(target, col::kQuantity, p.quantity);
+  grid_.SetText(target, col::kUnit, p.unit.empty() ? p.unit : NormalizeUnit(p.unit));
+  grid_.SetText(target, col::kDetailNo, p.detail_number);
+  if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, p.sheet_title);
+
+  grid_.SetInt(target, col::kMode, s_.state);
+  const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
+                        s_.separate_flags[static_cast<size_t>(i)] == 1;
+  grid_.SetTextColor(target, col::kMode, separate ? colors::kRed : colors::kBlack);
+
+  ClearPendingRecord();
+  s_.line_count = 0;
+}
+
+void Recognizer::ReadColumnHeaderLine(int& i) {
+  s_.columns.specification = 0;
+  int name = 0, specification = 0, quantity = 0, unit = 0, remarks = 0;
+  const int last = std::min(s_.field_count, RecognitionState::kMaxFields);
+  for (int k = 2; k <= last; ++k) {
+    const Text t = Compact(Trim(s_.fields[k]));
+    if (Contains(t, u"名称")) name = k;
+    if (t == u"規格") specification = k;
+    if (t == u"数量") quantity = k;
+    if (t == u"単位") unit = k;
+    if ((t == u"摘要" || t == u"備考" || t == u"明細単価番号") && remarks == 0) remarks = k;
+  }
+
+  if (quantity > 0 && unit > 0 && remarks > 0) {
+    ColumnPositions& columns = s_.columns;
+    columns.quantity = quantity;
+    columns.unit = unit;
+    columns.remarks = remarks;
+    s_.header_line_text = s_.fields[1];
+    columns.name = name > 0 ? name : 1;
+    if (s_.fields[1] == u"単価番号") columns.unit_price_number_layout = true;
+    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == 3) {
+      // The sheet's title item ends at its column header.
+      s_.current_row = i - 1;
+      CommitPendingRow(i);
+      s_.current_row = i;
+      s_.state = 4;
+    }
+  }
+
+  if (specification > 0) s_.columns.specification = specification;
+  if (s_.columns.quantity + 2 == s_.columns.unit && !s_.resplit_done) {
+    s_.resplit_done = true;
+    RepairSplitNumbers(grid_, s_.columns.name, s_.columns.quantity, s_.columns.remarks);
+  }
+}
+
+void Recognizer::ResetColumnIndexes() {
+  s_.columns.quantity = 0;
+  s_.columns.unit = 0;
+  s_.columns.remarks = 0;
+  s_.columns.unit_price_number_layout = false;
+  s_.header_line_text.clear();
+}
+
+void Recognizer::FillModeColumn() {
+  const int row = s_.current_row;
+  if (row < 1 || row > grid_.RowCount()) return;
+  if (grid_.GetText(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, s_.state);
+}
+
+void Recognizer::SplitLongName() {
+  PendingRecord& p = s_.pending;
+  if (!p.specification.empty()) return;
+  const Text s = RemoveSpaces(p.name);
+  const size_t bytes = Cp932Length(s);
+
+  auto cut_at_limit = [&] {
+    p.name = CutToBytes(s, kNameBytes);
+    p.specification = s.substr(p.name.size());
+  };
+  auto cut_before_diameter = [&](size_t m) {
+    p.name = Left(s, m - 1);
+    p.specification = Mid(s, m);
+  };
+
+  const size_t m = InStr(s, kDiameter);
+  if (bytes > kLongNameBytes) {
+    cut_at_limit();
+  } else if (bytes > kNameBytes) {
+    if (m < 6) {
+      cut_at_limit();
+    } else {
+      cut_before_diameter(m);
+    }
+  } else if (m >= 2) {
+    cut_before_diameter(m);
+  }
+}
+
+Text Recognizer::NormalizeUnit(TextView unit) {
+  const Text narrow = ToNarrow(Compact(unit));
+  for (const auto& [spelling, known] : kUnitSpellings) {
+    if (narrow == spelling) return Text(known);
+  }
+  return narrow;
+}
+
+}  // namespace dz

@@ -1,0 +1,297 @@
+// The recognition pass: the start of the pass, the per-row tests in their fixed
+// order, the dispatch to the state handlers, and the steps after the row loop.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+// The pass ends after the row that holds this title: the table below it is not
+// part of the estimate.
+constexpr TextView kPackageTable = u"施工ﾊﾟｯｹｰｼﾞ区分一覧表";
+constexpr TextView kWorkTypeClass = u"工種区分";
+constexpr int kProgressEvery = 100;
+
+bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
+  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
+}
+
+// The text between "第" and the following "号" of a "明細表" title, or nothing.
+bool DetailSheetNumber(TextView field, Text& number) {
+  const size_t table = InStr(field, u"明細表");
+  if (table == 0) return false;
+  const size_t dai = InStr(field, u"第", table + 1);
+  if (dai == 0) return false;
+  const size_t go = InStr(field, u"号", dai + 1);
+  if (go == 0) return false;
+  number = ToNarrow(Mid(field, dai + 1, go - dai - 1));
+  return true;
+}
+
+}  // namespace
+
+void Recognizer::ClearPendingRecord() { s_.pending = PendingRecord{}; }
+
+void Recognizer::CommitAt(int row) {
+  s_.current_row = row;
+  CommitPendingRow(s_.row);
+}
+
+void Recognizer::Flush(int i) {
+  s_.current_row = i - 1;
+  CommitPendingRow(i);
+  s_.current_row = i;
+}
+
+void Recognizer::MarkRow(int row) { grid_.SetTextColor(row, col::Field(1), colors::kRed); }
+
+void Recognizer::MarkNameCell(int row) {
+  grid_.SetTextColor(row, col::Field(std::max(1, s_.columns.name)), colors::kRed);
+}
+
+Text Recognizer::CompactText() { return Trim(RemoveSpaces(s_.fields[1])); }
+
+bool Recognizer::RestIsBlank() {
+  const int last = std::min(s_.field_count, RecognitionState::kMaxFields);
+  for (int k = 2; k <= last; ++k) {
+    if (!Trim(RemoveSpaces(s_.fields[k])).empty()) return false;
+  }
+  return true;
+}
+
+const Text& Recognizer::FieldAt(int position) const {
+  static const Text kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  return s_.fields[position];
+}
+
+void Recognizer::RecognizeRows() {
+  if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return;
+  const int n = grid_.RowCount();
+
+  // Start of the pass. Every pass begins from the same state, so that running
+  // the recognition again on an unchanged grid gives the same result; only the
+  // line limits of the detail rows, which belong to the program, are kept.
+  {
+    RecognitionState fresh;
+    fresh.line_limits = s_.line_limits;
+    s_ = std::move(fresh);
+  }
+  s_.separate_flags.assign(static_cast<size_t>(n) + 1, 0);
+  s_.resplit_done = false;
+  const Block results{1, col::kKind, n, col::kMode};
+  grid_.ClearBlock(results);
+  grid_.ResetBlockColors(results);
+
+  s_.separate_works_seen = false;
+  s_.lettered = false;
+  s_.level_indents = {-1, 0, 0};
+  s_.separate_works_mode = 0;
+  s_.skip = 0;
+  s_.reread_count = 0;
+  s_.restart_row = 0;
+  s_.work_type_row = 0;
+  s_.heading_seen = false;
+  s_.current_detail_sheet_number.clear();
+  s_.sheet_kind = 0;
+  s_.state = -3;
+  ClearPendingRecord();
+  ResetColumnIndexes();
+  const std::array<int, 5>& codes = ctx_.settings ? ctx_.settings->start_codes : kDefaultStartCodes;
+  s_.t_start = codes[kTStart];
+  s_.c_start = codes[kCStart];
+  s_.s_start = codes[kSStart];
+  s_.last_row_kind_written.clear();
+  s_.pending.row_kind.clear();
+
+  // Rows from which the pass has already stepped back once (state 2 with "号"
+  // in text field 6); a second time the row is taken as it is, so that two rows
+  // cannot send the pass back and forth.
+  std::vector<char> stepped_back(static_cast<size_t>(n) + 1, 0);
+  const int total = ctx_.loaded_lines;
+
+  int& i = s_.row;
+  for (i = 1; i <= n; ++i) {
+    if (ctx_.reporter && i % kProgressEvery == 0) ctx_.reporter->Progress(IntText(i) + u"/" + IntText(total));
+
+    ReadRowFields(i);
+    s_.separate_flags[static_cast<size_t>(i)] = s_.separate_works_mode;
+    const int read_row = i;
+    Text* f = s_.fields.data();
+
+    bool to_end = s_.code == u"0";
+
+    // Work-type class: the first "工種区分" row of the pass.
+    if (!to_end && Contains(f[1], kWorkTypeClass) && s_.work_type_row == 0) {
+      if (!s_.pending.name.empty()) Flush(i);
+      s_.pending.row_kind = u"-996";
+      s_.pending.name = Mid(f[1], InStr(f[1], kWorkTypeClass) + kWorkTypeClass.size());
+      if (!f[2].empty()) s_.pending.name = f[2];
+      CommitAt(i);
+      s_.work_type_row = i;
+      if (s_.state == 4) s_.state = 1;
+      to_end = true;
+    }
+
+    if (!to_end) {
+      // Sheet titles that start a new sheet while sheet lines are read.
+      if (s_.state == 4) {
+        if (s_.lettered && StartsWith(f[1], u"円")) {
+          if (Trim(grid_.GetText(i - 1, col::Field(1))) == u"金") {
+            s_.state = 3;
+            s_.header_line_text.clear();
+          }
+        } else if (!s_.lettered) {
+          Text number;
+          if (DetailSheetNumber(f[1], number)) {
+            s_.pending.row_kind = number;
+            if (number != s_.current_detail_sheet_number) {
+              s_.state = 3;
+              s_.header_line_text.clear();
+            }
+          }
+        }
+      }
+
+      // The user's code of column 9 forces a decision.
+      const Text& code = s_.code;
+      if (code == u"1") {
+        s_.state = 0;
+      } else if (code == u"2") {
+        s_.state = 1;
+      } else if (code == u"3") {
+        s_.state = 3;
+        ResetColumnIndexes();
+      } else if (code == u"5") {
+        s_.state = 5;
+        ResetColumnIndexes();
+      } else if (code == u"-995") {
+        f[1] = u"請負金額";
+        s_.state = 3;
+      } else if (code == u"-997") {
+        f[1] = u"直接工事費";
+        s_.state = 2;
+      } else if (code == u"-999") {
+        f[1] = u"工事名" + f[1];
+      } else if (code == u"-998") {
+        f[1] = u"工事場所" + f[1];
+      }
+
+      // Global tests.
+      if (s_.state == 2 && Contains(f[6], u"号") && !stepped_back[static_cast<size_t>(i)]) {
+        // The summary goes on: read the row above again in state 1, then this one.
+        stepped_back[static_cast<size_t>(i)] = 1;
+        s_.state = 1;
+        i = std::max(i - 2, 0);
+        to_end = true;
+      }
+    }
+
+    if (!to_end) {
+      Text c = CompactText();
+      if ((c == u"請負工事費" && s_.state > 0) ||
+          (s_.state == 2 && IsOneOf(f[1], {u"本工事費内訳書工種:", u"本工事費", u"補助工事"}))) {
+        if (s_.restart_row == 0) {
+          s_.state = 2;
+          s_.separate_works_mode = 0;
+        } else {
+          // The contract cost again: read the part after the first one once more.
+          i = s_.restart_row;
+          s_.reread_count += 1;
+          s_.state = -1;
+          s_.restart_row = 0;
+          ClearPendingRecord();
+        }
+      }
+      if (Compact(f[1]) == u"共通仮設費計") {
+        s_.state = 2;
+        MarkRow(read_row);
+      }
+      DetectLetteredLayout(i);
+      to_end = s_.heading_seen;
+    }
+
+    if (!to_end) {
+      const Text c = CompactText();
+      if (s_.state == 4 && IsOneOf(Trim(f[1]), {u"市単独工事", u"整備促進工事", u"附帯工事費"})) {
+        s_.separate_works_mode = 1;
+        s_.state = -1;
+        s_.separate_works_seen = true;
+        s_.separate_flags[static_cast<size_t>(read_row)] = 1;
+      }
+      if (f[1] == u"単価番号" && s_.state == 1) {
+        s_.state = 3;
+        ResetColumnIndexes();
+      }
+      if (s_.state == 0 && IsOneOf(c, {u"補助工事", u"本工事費"}) && RestIsBlank()) s_.state = -3;
+      if (s_.lettered && s_.state == 3 && StartsWith(c, u"工事明(1")) {
+        s_.state = -3;
+        s_.separate_works_mode = 1;
+      }
+      if (s_.lettered && s_.state == 1 && StartsWith(c, u"A(1")) s_.state = 3;
+      if (s_.state == 1 && IsOneOf(c, {u"補助工事", u"本工事費内訳書工種:", u"本工事費"})) s_.state = 2;
+      if (s_.state == 1 && f[1].empty() && !f[3].empty()) f[1] = f[3];
+
+      switch (s_.state) {
+        case -3:
+        case -2:
+        case -1:
+          HandleHeadRow(i);
+          break;
+        case 0:
+          HandleBreakdownRow(i);
+          break;
+        case 1:
+          HandleSummaryRow(i);
+          break;
+        case 2:
+          HandleDirectCostRow(i);
+          break;
+        case 3:
+          HandleSheetStartRow(i);
+          break;
+        case 4:
+          HandleSheetLineRow(i);
+          break;
+        default:
+          break;
+      }
+    }
+
+    FillModeColumn();
+    if (Contains(s_.fields[1], kPackageTable)) break;
+  }
+
+  // After the row loop.
+  int restart_flag = 0;
+  FinishRecognition(restart_flag);
+  if (restart_flag == 1) {
+    PromoteLevels();
+    restart_flag = 0;
+    FinishRecognition(restart_flag);
+  }
+
+  // Sheet title numbers: the first row of an "SP…号表" title with a number in
+  // column 6 gives that number to every later row of the same title.
+  const int last = grid_.RowCount();
+  std::unordered_map<Text, Text> numbers_by_title;
+  for (int r = 1; r <= last; ++r) {
+    if (ctx_.reporter && r % kProgressEvery == 0) ctx_.reporter->Progress(IntText(r) + u"/" + IntText(total));
+    const Text title = Trim(grid_.GetText(r, col::kSheetTitle));
+    if (!StartsWith(title, u"SP") || !EndsWith(title, u"号表")) continue;
+    auto known = numbers_by_title.find(title);
+    if (known != numbers_by_title.end()) {
+      grid_.SetText(r, col::kDetailNo, known->second);
+      continue;
+    }
+    const int64_t v = RoundToInt(grid_.GetNumber(r, col::kDetailNo));
+    if (v > 0 && v <= 32767) numbers_by_title.emplace(title, IntText(v));
+  }
+}
+
+}  // namespace dz

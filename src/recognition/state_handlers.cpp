@@ -1,0 +1,362 @@
+// The work on one row in each state of the pass: the document head, the
+// breakdown sheet, the cost summary, the contract cost, the start of a sheet and
+// the lines of a sheet. Each handler decides by literal tests which classifier
+// runs, when the pending item is complete and when the state moves on.
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
+  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
+}
+
+bool IsBlankText(TextView text) { return Trim(text).empty(); }
+
+// A text field 1 that is nothing but a whole number (a page or item number);
+// a field that begins with two blanks is an indented line and counts as text.
+bool IsBareNumber(const Text& field) {
+  const Text t = Trim(field);
+  if (t.empty() || StartsWith(field, u"  ")) return false;
+  return t == FormatWhole(NumberValue(t));
+}
+
+// The character at 1-based position `pos` is ")".
+bool HasParenAt(TextView text, size_t pos) { return text.size() >= pos && text[pos - 1] == u')'; }
+
+// The cell of another row at a column position of the current sheet.
+Text CellAt(const Grid& grid, int row, int position) {
+  if (position < 1 || position > col::kMaxFields) return Text();
+  return grid.GetText(row, col::Field(position));
+}
+
+void SetFlag(std::vector<int>& flags, int row, int value) {
+  if (row < 1) return;
+  if (flags.size() <= static_cast<size_t>(row)) flags.resize(static_cast<size_t>(row) + 1, 0);
+  flags[static_cast<size_t>(row)] = value;
+}
+
+}  // namespace
+
+void Recognizer::HandleHeadRow(int& i) {
+  ReadProjectName(i);
+  ReadLocation(i);
+  ReadColumnHeaderLine(i);
+
+  const Text c = CompactText();
+  const bool opens_breakdown =
+      (EndsWith(c, u")") && StartsWith(c, u"直接工事費")) ||
+      (c == u"新営直接工事費(共通費対象)" && !s_.header_line_text.empty()) ||
+      IsOneOf(c, {u"機器費", u"機器価格", u"補償工事費", u"補償工事", u"市単独工事", u"整備促進工事", u"附帯工事費",
+                  u"本工事費内訳書", u"補助工事", u"本工事費内訳書工種:", u"本工事費"});
+  if (!opens_breakdown || !RestIsBlank()) return;
+
+  MarkRow(i);
+  s_.pending.name = Trim(s_.fields[1]);
+  s_.state = 0;
+  CommitAt(i);
+  if (s_.reread_count >= 1) {
+    // The part read a second time is the separately accounted works.
+    s_.separate_works_mode = 1;
+    s_.separate_works_seen = true;
+    SetFlag(s_.separate_flags, i, 1);
+  }
+}
+
+void Recognizer::HandleBreakdownRow(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text* f = s_.fields.data();
+  auto is_header_line = [&] { return !s_.header_line_text.empty() && f[1] == s_.header_line_text; };
+  auto trim_pending = [&] {
+    p.quantity = Trim(p.quantity);
+    p.name = Trim(p.name);
+    p.specification = Trim(p.specification);
+    p.unit = Trim(p.unit);
+  };
+
+  if (IsBareNumber(f[1])) return;
+
+  Text c = CompactText();
+  if (c == u"工事費内訳表" && NumberValue(grid_.GetText(i + 1, col::Field(1))) > 0) {
+    // The page number below the sheet title.
+    s_.skip = 1;
+    ++i;
+  }
+  if (is_header_line() && !p.name.empty()) CommitAt(i);
+
+  ReadColumnHeaderLine(i);
+  if (s_.skip == 1) {
+    s_.skip = 0;
+    return;
+  }
+
+  c = CompactText();
+  const bool non_item =
+      c != u"直接工事費計" &&
+      (c == u"事業名" || c == u"工事費内訳表" || is_header_line() || StartsWith(c, u"工事明") ||
+       StartsWith(c, u"工事費明細書(") || StartsWith(c, u"直接工事費") || c == u"合計" || Contains(c, u"工事名") ||
+       StartsWith(c, u"SKS"));
+  if (non_item) {
+    if (!p.name.empty() && !p.quantity.empty()) {
+      // The open item ends above a line that is less indented than its name.
+      const bool total = c == u"合計";
+      const int pending_indent = total ? 0 : p.indent;
+      const int row_indent = total ? 1 : CountLeadingSpaces(f[1]);
+      if (pending_indent < row_indent) {
+        trim_pending();
+        CommitAt(i - 1);
+      }
+    }
+    return;
+  }
+
+  const ColumnPositions& columns = s_.columns;
+  if (!p.unit.empty() && !FieldAt(columns.unit).empty()) Flush(i);
+  if (!p.detail_number.empty() && Contains(FieldAt(columns.remarks), u"号")) Flush(i);
+  if (!p.quantity.empty() && !FieldAt(columns.quantity).empty()) Flush(i);
+
+  s_.row_consumed = false;
+  ReadDirectCostTotal(i);
+  if (StartsWith(c, u"A(") || Trim(f[1]) == u"施工") {
+    s_.state = 3;
+    ResetColumnIndexes();
+    s_.skip = 0;
+    s_.row_consumed = true;
+    s_.columns.name = 1;
+  }
+  if (s_.row_consumed) return;
+  ReadLeaderLevel(i);
+  if (s_.row_consumed) return;
+
+  if (!IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
+    trim_pending();
+    Flush(i);
+  }
+  if (Contains(Trim(f[1]), u"施工延長") && !p.name.empty()) Flush(i);
+
+  ReadItemFields(i);
+  if (s_.code == u"9") {
+    CommitAt(i);
+    s_.row_consumed = true;
+  }
+  if (Contains(p.name, u"施工延長") && !p.quantity.empty()) {
+    CommitAt(i);
+    s_.row_consumed = true;
+  }
+
+  // A lump-sum line is a heading unless its remarks go on below it.
+  if (!p.name.empty() && p.quantity == u"1" && p.unit == u"式" && p.detail_number.empty()) {
+    const bool next_has_text = !IsBlankText(grid_.GetText(i + 1, col::Field(1)));
+    if (next_has_text || IsBlankText(CellAt(grid_, i + 1, columns.remarks))) {
+      p.name = TrimRight(p.name);
+      if (!s_.code.empty()) {
+        p.row_kind = s_.code;
+      } else {
+        const Text& above = grid_.GetText(i - 1, col::kKind);
+        if (IsOneOf(above, {u"-1", u"-2", u"-3"})) p.row_kind = above;
+      }
+      s_.current_row = i;
+      AssignIndentLevel();
+      CommitAt(i);
+      s_.row_consumed = true;
+    }
+  }
+  if (s_.row_consumed) return;
+
+  // A line with nothing but remarks belongs to the item above it.
+  if (!IsBlankText(FieldAt(columns.remarks)) && IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
+    auto remarks_continue = [&](int row) {
+      return IsBlankText(CellAt(grid_, row, columns.name)) && !IsBlankText(CellAt(grid_, row, columns.remarks));
+    };
+    if (!remarks_continue(i + 1) && remarks_continue(i + 2)) {
+      trim_pending();
+      CommitAt(i);
+    }
+  }
+
+  if (!p.name.empty() && !p.quantity.empty() && !p.unit.empty() && !p.detail_number.empty()) CommitAt(i);
+
+  if (EndsWith(c, u")") && StartsWith(c, u"直接工事費") && RestIsBlank()) {
+    grid_.SetText(i, col::kName, f[1]);
+    MarkRow(i);
+  }
+}
+
+void Recognizer::HandleSummaryRow(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text* f = s_.fields.data();
+  auto trim_pending = [&] {
+    p.quantity = Trim(p.quantity);
+    p.name = Trim(p.name);
+    p.specification = Trim(p.specification);
+    p.unit = Trim(p.unit);
+  };
+
+  const Text c = CompactText();
+  const bool passed_over =
+      ToNarrow(Left(c, 6)) == ToNarrow(u"共通仮設費(") || StartsWith(f[1], u"･") ||
+      (!s_.header_line_text.empty() && f[1] == s_.header_line_text) ||
+      IsOneOf(c, {u"共通仮設費", u"本工事費内訳書", u"工事価格計", u"事業名", u"合計"}) || Contains(c, u"工事名") ||
+      StartsWith(c, u"工事明") || StartsWith(c, u"A(") || StartsWith(c, u"SKS") || IsBareNumber(f[1]);
+  if (passed_over) return;
+  if (StartsWith(c, u"工種区分名称") || StartsWith(c, u"工種区分")) return;
+
+  if (!IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
+    trim_pending();
+    Flush(i);
+  }
+
+  ReadItemFields(i);
+  if (!p.name.empty() && !p.quantity.empty()) {
+    if (!p.detail_number.empty()) {
+      trim_pending();
+      s_.current_row = i - 1;
+      CommitPendingRow(i);
+    }
+    if (!IsBlankText(FieldAt(s_.columns.remarks)) && IsBlankText(f[1])) {
+      trim_pending();
+      CommitPendingRow(i);
+    }
+    return;
+  }
+  if (p.quantity.empty() && p.unit.empty() && !p.detail_number.empty()) {
+    // The next line completes the item.
+    ++i;
+    ReadRowFields(i);
+    ReadItemFields(i);
+    CommitPendingRow(i);
+  }
+}
+
+void Recognizer::HandleDirectCostRow(int& i) {
+  if (IsOneOf(Compact(s_.fields[1]), {u"請負工事費", u"本工事費", u"工事価格"})) {
+    MarkRow(i);
+    s_.pending.row_kind = u"-995";
+    s_.pending.name = u"請負工事費";
+    CommitAt(i);
+    s_.state = 3;
+    ResetColumnIndexes();
+    s_.columns.name = 1;
+    s_.skip = 0;
+    if (s_.reread_count == 0) {
+      s_.reread_count = 1;
+      s_.restart_row = i + 1;
+    }
+  }
+  SetFlag(s_.separate_flags, i, 0);
+  s_.separate_works_mode = 0;
+}
+
+void Recognizer::HandleSheetStartRow(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text* f = s_.fields.data();
+  SetFlag(s_.separate_flags, i, 0);
+  s_.separate_works_mode = 0;
+
+  if (Contains(f[1], u"共通仕様書")) {
+    // Nothing of the common specification is recognised.
+    s_.state = 5;
+    MarkRow(i);
+    return;
+  }
+
+  const Text c = CompactText();
+  const bool repeated_header = !s_.header_line_text.empty() && f[1] == s_.header_line_text && s_.columns.name > 1;
+  if (c == u"事業名" || repeated_header || StartsWith(c, u"SKS") || StartsWith(c, u"工事明") || Contains(c, u"工事名")) {
+    return;
+  }
+
+  ReadColumnHeaderLine(i);
+  if (s_.lettered) {
+    ReadUnitPriceSheetHeading(i);
+  } else {
+    ReadDetailSheetLine(i);
+  }
+
+  if (!s_.header_line_text.empty() && NumberValue(p.quantity) != 0 && s_.columns.name == 1 && !p.row_kind.empty() &&
+      !p.quantity.empty()) {
+    MarkRow(i);
+    CommitAt(i);
+    s_.state = 4;
+  }
+  if (s_.columns.name > 1) {
+    const Text& name_field = FieldAt(s_.columns.name);
+    if (HasParenAt(name_field, 3) || HasParenAt(name_field, 2)) {
+      s_.state = 4;
+      MarkRow(i);
+    }
+  }
+}
+
+void Recognizer::HandleSheetLineRow(int& i) {
+  PendingRecord& p = s_.pending;
+  const Text* f = s_.fields.data();
+  SetFlag(s_.separate_flags, i, 0);
+  s_.separate_works_mode = 0;
+  s_.row_consumed = false;
+
+  if (Compact(f[1]) == u"直接工事費計") return;
+  if (Contains(f[1], u"当り") && !Contains(f[1], u"当りの")) return;
+
+  Text c = CompactText();
+  {
+    // Labour and adjustment lines close the pending item.
+    const Text n = Trim(FieldAt(s_.columns.name));
+    const bool closes = (StartsWith(c, u"施工") && !Contains(c, u"施工規模")) || c == u"補正による加算額" ||
+                        Trim(f[1]) == u"市場単価×最終補正係数(%)" ||
+                        IsOneOf(n, {u"普通作業員", u"通業員", u"特殊作業員", u"特業員", u"山林砂防工", u"とび工",
+                                    u"ガソリン"}) ||
+                        Contains(n, u"土木一般世話");
+    if (closes && !p.name.empty()) Flush(i);
+  }
+
+  ReadSundryRate(i);
+  if (s_.row_consumed) return;
+
+  c = CompactText();
+  const Text& name_field = FieldAt(s_.columns.name);
+  if ((!s_.header_line_text.empty() && f[1] == s_.header_line_text) || StartsWith(c, u"A(") || c == u"事業名" ||
+      HasParenAt(name_field, 3) || HasParenAt(name_field, 2) || StartsWith(c, u"SKS") || StartsWith(c, u"工事明") ||
+      Contains(c, u"工事名")) {
+    s_.line_count = 0;
+    return;
+  }
+
+  const Text m = Compact(name_field);
+  if (!StartsWith(m, u"合計") && m != u"計" && m != u"計(合計金額対象外は除く)") {
+    if (!StartsWith(m, u"小計")) {
+      if (s_.lettered) {
+        AccumulateLetteredDetailRow(i);
+      } else {
+        AccumulateDetailRow(i);
+      }
+      if (s_.code == u"9") {
+        CommitPendingRow(i);
+        s_.row_consumed = true;
+      }
+    } else {
+      CommitAt(i);
+    }
+    return;
+  }
+
+  // A sheet total closes the sheet; the next sheet's title is expected.
+  if (!p.name.empty()) Flush(i);
+  if (s_.skip == 0) {
+    MarkNameCell(i);
+    p.row_kind = u"-994";
+    p.name = u"計";
+    CommitAt(i);
+  }
+  s_.state = 3;
+  s_.skip = 0;
+  if (s_.columns.name == 1) s_.header_line_text.clear();
+}
+
+}  // namespace dz
