@@ -314,8 +314,8 @@ void MainWindow::BuildPanels() {
   side_layout->addWidget(frame1_);
   side_layout->addWidget(frame2_);
   side_layout->addWidget(frame_musi_, 1);
-  side_->setMinimumWidth(280);
-  side_->setMaximumWidth(420);
+  side_->setMinimumWidth(240);
+  side_->setMaximumWidth(360);
 }
 
 void MainWindow::ShowPanel(QWidget* panel, bool show) {

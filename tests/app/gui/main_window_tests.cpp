@@ -367,6 +367,31 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(2, col::Field(2)), Text());
   }
 
+  void EnterInTheCellEditorCommitsThenAppliesTheCodeRule() {
+    grid().SetRowCount(3);
+    grid().SetText(1, col::Field(1), u"仮設工");
+    grid().SetText(2, col::Field(2), u"式");
+    grid().SetText(2, col::Field(3), u"1");
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    GridView* view = window_->gridView();
+    view->setFocus();
+    view->GoToCell(1, col::kCode);
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = view->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("-1 "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid().GetText(1, col::Field(2)), Text(u"式"));
+    QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
+    QCOMPARE(grid().GetText(1, col::Field(3)), Text(u"1"));
+    QCOMPARE(grid().GetText(2, col::Field(2)), Text());  // taken from the row below
+    QCOMPARE(grid().ActiveCell().row, 2);                 // Enter moves down
+
+    QTest::keyClick(view, Qt::Key_Return);  // on row 2 with an empty code: cleans it
+    QCOMPARE(grid().ActiveCell().row, 3);
+  }
+
   void SavedGridKeepsCorrectionsAndColours() {
     LoadSample("park_small.txt");
     grid().SetText(5, col::kCode, u"-997");
