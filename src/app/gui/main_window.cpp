@@ -68,6 +68,14 @@ bool ParseProgress(const Text& caption, int& done, int& total) {
 
 std::string Utf8Path(const QString& path) { return path.toStdString(); }
 
+// A progress caption of the loader or the recognition: in the caption, and
+// "r/count" also in the status-bar progress bar.
+void ShowProgressCaption(UserInterface& ui, const Text& caption) {
+  ui.SetCaption(caption);
+  int done = 0, total = 0;
+  if (ParseProgress(caption, done, total)) ui.ShowProgress(done, total);
+}
+
 // The recognition's warnings as message boxes, its progress in the caption.
 class UiReporter : public RecognitionReporter {
  public:
@@ -75,7 +83,7 @@ class UiReporter : public RecognitionReporter {
   void Warning(const Text& title, const Text& text) override {
     ui_.ShowMessage(text, title, MessageIcon::kExclamation);
   }
-  void Progress(const Text& caption) override { ui_.SetCaption(caption); }
+  void Progress(const Text& caption) override { ShowProgressCaption(ui_, caption); }
 
  private:
   UserInterface& ui_;
@@ -375,11 +383,8 @@ void MainWindow::LoadChosenFile() {
   finder_.ClearMarks();
   history_.Clear();
   model_->BeginBulkChange();
-  const LoadResult result = session_.LoadTextFile([this](const Text& caption) {
-    ui_->SetCaption(caption);
-    int done = 0, total = 0;
-    if (ParseProgress(caption, done, total)) ui_->ShowProgress(done, total);
-  });
+  const LoadResult result =
+      session_.LoadTextFile([this](const Text& caption) { ShowProgressCaption(*ui_, caption); });
   if (result.ok) Recognize();
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
@@ -416,6 +421,7 @@ void MainWindow::SaiNin_Click() {
   model_->BeginBulkChange();
   Recognize();
   model_->EndBulkChange();
+  ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
   shokei_menu_->menuAction()->setVisible(true);
 }

@@ -51,7 +51,8 @@ QString ToQtFilter(const Text& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(u';', u' ');
-    filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    const QString in_parentheses = u'(' + patterns + u')';
+    filters << (parts[i].contains(in_parentheses) ? parts[i] : parts[i] + u' ' + in_parentheses);
   }
   if (filters.isEmpty() && !parts.isEmpty()) filters << parts.front();
   return filters.join(QStringLiteral(";;"));

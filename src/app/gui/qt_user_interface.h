@@ -36,7 +36,7 @@ class QtUserInterface : public UserInterface {
 };
 
 // "(*.pdf)|*.pdf|" (caption and pattern pairs separated by "|") as a Qt name
-// filter: "(*.pdf) (*.pdf)".
+// filter: "(*.pdf)"; a caption without its patterns gets them added.
 QString ToQtFilter(const Text& filter);
 
 }  // namespace dz::gui

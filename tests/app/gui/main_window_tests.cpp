@@ -170,6 +170,12 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().RowCount(), 0);
     QVERIFY(!ShokeiVisible());
 
+    ui_->chosen_files.push_back(T(config_->filePath("gone.txt")));
+    Trigger("start3");
+    QCOMPARE(ui_->messages.back().title, Text(u"ｴﾗｰ"));
+    QVERIFY(StartsWith(ui_->LastMessage(), u"ｴﾗｰ番号 "));
+    QCOMPARE(grid().RowCount(), 0);
+
     LoadSample("park_small.txt");
     QVERIFY(grid().RowCount() >= 120);
     QCOMPARE(window_->gridModel()->rowCount(), grid().RowCount());
