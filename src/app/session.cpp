@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "recognition/recognizer.h"
 #include "text/paths.h"
 #include "text/utf.h"
 
@@ -59,6 +60,16 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
   recognition.separate_works_mode = content.header.separate_works ? 1 : 0;
   recognition.lettered = content.header.lettered;
   return true;
+}
+
+void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) {
+  RecognitionContext context;
+  context.grid = &session.grid;
+  context.settings = &session.settings;
+  context.document_mode = session.document_mode;
+  context.loaded_lines = session.loaded_lines;
+  context.reporter = reporter;
+  Recognizer(session.recognition, context).RecognizeRows();
 }
 
 }  // namespace dz

@@ -15,6 +15,8 @@
 
 namespace dz {
 
+class RecognitionReporter;
+
 struct DocumentSession {
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
 
@@ -47,5 +49,10 @@ struct DocumentSession {
   bool SaveGrid(const std::string& path, std::string& error) const;
   bool OpenGrid(const std::string& path, std::string& error);
 };
+
+// Runs the recognition pass with its post-pass over the session's grid, as
+// loading and "再認識" do: the result columns are recomputed, the text columns stay.
+// Warnings and progress go to the reporter, which may be null.
+void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
 
 }  // namespace dz

@@ -4,12 +4,62 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/utf.h"
 
 namespace dz::cli {
 
 namespace {
+
+// The recognition's warnings (sheets that nothing refers to) go to stderr,
+// its progress to the terminal's line when stderr is one.
+class StderrReporter : public RecognitionReporter {
+ public:
+  StderrReporter() : show_progress_(isatty(STDERR_FILENO)) {}
+  ~StderrReporter() override { ClearProgress(); }
+
+  void Warning(const Text& title, const Text& text) override {
+    ClearProgress();
+    PrintErr(title + u": " + text + u"\n");
+    ++warnings;
+  }
+  void Progress(const Text& caption) override {
+    if (!show_progress_) return;
+    std::cerr << "\r" << ToUtf8(caption) << "\033[K" << std::flush;
+    progress_shown_ = true;
+  }
+  void ClearProgress() {
+    if (progress_shown_) std::cerr << "\r\033[K" << std::flush;
+    progress_shown_ = false;
+  }
+
+  int warnings = 0;
+
+ private:
+  bool show_progress_;
+  bool progress_shown_ = false;
+};
+
+// Recognises the session's grid and prints a one-line summary.
+void Recognize(DocumentSession& session) {
+  StderrReporter reporter;
+  RecognizeDocument(session, &reporter);
+  reporter.ClearProgress();
+  int sheets = 0;
+  int items = 0;
+  for (int r = 1; r <= session.grid.RowCount(); ++r) {
+    const Text& kind = session.grid.GetText(r, col::kKind);
+    if (NumberValue(kind) > 0) {
+      ++sheets;
+    } else if (kind.empty() && !IsBlank(session.grid.GetText(r, col::kName))) {
+      ++items;
+    }
+  }
+  PrintErr(u"recognised: " + IntText(sheets) + u" sheets, " + IntText(items) + u" items, " +
+           IntText(reporter.warnings) + u" sheets without a reference" +
+           (session.recognition.separate_works_mode != 0 ? Text(u", separate works") : Text()) + u"\n");
+}
 
 struct LoadArgs {
   std::string input;
@@ -38,6 +88,7 @@ int RunLoad(const LoadArgs& args) {
     Text list = ReplaceAll(result.ignored_strings, u"\n\r", u"\n");
     PrintErr(list);
   }
+  if (!args.no_recognize) Recognize(session);
   std::string out = args.grid_out.empty() ? args.input + ".grid" : args.grid_out;
   std::string error;
   if (!session.SaveGrid(out, error)) {
@@ -46,6 +97,39 @@ int RunLoad(const LoadArgs& args) {
   }
   PrintErr(u"rows: " + IntText(result.rows) + u", discarded texts: " + IntText(result.ignored_count) +
            u", grid file: " + FromUtf8(out) + u"\n");
+  return kOk;
+}
+
+struct RecognizeArgs {
+  std::string grid_file;
+  int mode = 0;
+  std::string config_dir;
+  std::string grid_out;
+};
+
+// Runs the recognition again on a saved grid, as "再認識" does: the text
+// columns and the codes typed into column 9 stay, the result columns are
+// recomputed. The document mode is the grid file's unless --mode is given.
+int RunRecognize(const RecognizeArgs& args, bool mode_given) {
+  DocumentSession session;
+  OpenSession(session, args.config_dir, args.mode);
+  std::string error;
+  if (!session.OpenGrid(args.grid_file, error)) {
+    PrintErr(error + "\n");
+    return kFailed;
+  }
+  if (mode_given) session.document_mode = args.mode;
+  if (session.loaded_lines <= 0 || session.grid.RowCount() == 0) {
+    PrintErr(u"nothing to recognise: the grid file holds no loaded lines\n");
+    return kFailed;
+  }
+  Recognize(session);
+  const std::string out = args.grid_out.empty() ? args.grid_file : args.grid_out;
+  if (!session.SaveGrid(out, error)) {
+    PrintErr(error + "\n");
+    return kFailed;
+  }
+  PrintErr(u"grid file: " + FromUtf8(out) + u"\n");
   return kOk;
 }
 
@@ -61,6 +145,20 @@ void AddLoadCommands(CLI::App& app, int& status) {
   load->add_flag("--no-recognize", args->no_recognize, "stop after loading and cleaning; do not recognise rows");
   load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT.grid)");
   load->callback([args, &status] { status = RunLoad(*args); });
+
+  auto re_args = std::make_shared<RecognizeArgs>();
+  CLI::App* recognize =
+      app.add_subcommand("recognize", "Recognise a saved grid file again (the text columns and codes stay)");
+  recognize->add_option("grid_file", re_args->grid_file, "the grid file")->required();
+  CLI::Option* mode = recognize
+                          ->add_option("--mode", re_args->mode,
+                                       "document mode: 0 normal, 1 double detail numbers, 2 water works "
+                                       "(default: the grid file's)")
+                          ->check(CLI::Range(0, 2));
+  recognize->add_option("--config-dir", re_args->config_dir,
+                        "folder of the settings files (default: the program's folder)");
+  recognize->add_option("--grid-out", re_args->grid_out, "where to write the grid file (default: GRID_FILE itself)");
+  recognize->callback([re_args, mode, &status] { status = RunRecognize(*re_args, mode->count() > 0); });
 }
 
 }  // namespace dz::cli
