@@ -1,0 +1,188 @@
+// Unit-price sheet headings with their gathered lines, item fields, quantity
+// cleaning and leading blanks.
+#include <string>
+#include <vector>
+
+#include "test_grid.h"
+
+namespace dz::test {
+namespace {
+
+class HeadingTest : public RecognizerTest {
+ protected:
+  void SetUp() override {
+    state.state = 3;
+    state.s_start = 3000;
+    state.t_start = 1000;
+    state.c_start = 2000;
+    Columns(2, 0, 3, 4, 6);
+  }
+};
+
+TEST_F(HeadingTest, SheetNumberAndLetter) {
+  const struct {
+    const char* field;
+    const char* kind;  // empty: no heading
+    int sheet_kind;
+    int state;
+  } cases[] = {
+      {"S単12号***", "3012", 2, 3}, {"Ｓ単１２号", "3012", 2, 3}, {"T単5号", "1005", 1, 4},
+      {"C単7号", "2007", 1, 4},     {"B単3号", "3", 1, 4},         {"X単5号", "", 0, 3},
+      {"S単号", "", 0, 3},          {"S単0号", "", 0, 3},          {"単5号", "", 0, 3},
+      {"S号5単", "", 0, 3},         {"S単7", "", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Lines({{"", c.field}, {""}, {""}, {""}, {""}, {""}});
+    state.state = 3;
+    state.sheet_kind = 0;
+    state.last_row_kind_written.clear();
+    Read(1);
+    int i = 1;
+    Rec().ReadUnitPriceSheetHeading(i);
+    EXPECT_EQ(ToUtf8(state.last_row_kind_written), c.kind);
+    EXPECT_EQ(state.sheet_kind, c.sheet_kind);
+    EXPECT_EQ(state.state, c.state);
+    if (*c.kind == 0) {
+      EXPECT_EQ(i, 1);
+      for (int r = 1; r <= 6; ++r) EXPECT_EQ(Row(r), "|||||");
+    }
+  }
+}
+
+TEST_F(HeadingTest, SHeadingGathersFourLinesSkippingFilledRows) {
+  Lines({{"", "S単12号***"},
+         {"", "", "", "m2"},
+         {"A(1)", "skipped"},
+         {"", "", "", "", "", "1,250.5"},
+         {"", "舗装工"},
+         {"", "t=5cm"}});
+  Read(1);
+  int i = 1;
+  Rec().ReadUnitPriceSheetHeading(i);
+  EXPECT_EQ(i, 6);
+  EXPECT_EQ(Row(6), "3012|舗装工|t=5cm|1250.5|m2|");
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(Row(r), "|||||") << "row " << r;
+  EXPECT_EQ(state.state, 3);
+}
+
+TEST_F(HeadingTest, TAndBHeadings) {
+  const std::vector<Line> lines = {
+      {"", "T単5号***"}, {"", "ｺﾝｸﾘｰﾄ打設", "", "m3"}, {"", "", "", "", "", "10"}, {"", "18-8-40"}};
+  Lines(lines);
+  Read(1);
+  int i = 1;
+  Rec().ReadUnitPriceSheetHeading(i);
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(Row(4), "1005|ｺﾝｸﾘｰﾄ打設|18-8-40|10.|m3|");
+  EXPECT_EQ(grid.GetTextColor(4, col::Field(2)), colors::kRed);
+  EXPECT_EQ(state.state, 4);
+
+  Line heading = lines[0];
+  heading[1] = "B単3号***";
+  Lines({heading, lines[1], lines[2], lines[3]});
+  state.state = 3;
+  Read(1);
+  i = 1;
+  Rec().ReadUnitPriceSheetHeading(i);
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(Row(3), "3|ｺﾝｸﾘｰﾄ打設||10.|m3|");
+  EXPECT_EQ(grid.GetTextColor(3, col::Field(2)), colors::kBlack);
+}
+
+TEST_F(HeadingTest, HeadingAtTheEndOfTheDocumentCommitsEmptyFields) {
+  Lines({{"", "T単5号***"}});
+  Read(1);
+  int i = 1;
+  Rec().ReadUnitPriceSheetHeading(i);
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(Row(4), "1005|||.||");
+}
+
+TEST_F(HeadingTest, UnitPriceNumberLayout) {
+  Columns(2, 3, 4, 5, 8);
+  state.columns.unit_price_number_layout = true;
+  const struct {
+    const char* field1;
+    const char* kind;
+  } cases[] = {{"C単7号", "2007"}, {"C単7", "2007"}, {"Ｃ単７", "2007"}, {"号C単7", ""}, {"単7", ""}, {"C単", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field1);
+    // The line below is read even though its text field 1 is filled.
+    Lines({{c.field1, " ｺﾝｸﾘｰﾄ打設 "}, {"x", " 18-8-40 ", "", "", " m3 ", "", "", " 1,250 "}});
+    state.state = 3;
+    state.last_row_kind_written.clear();
+    Read(1);
+    int i = 1;
+    Rec().ReadUnitPriceSheetHeading(i);
+    if (*c.kind == 0) {
+      EXPECT_EQ(i, 1);
+      EXPECT_EQ(Row(2), "|||||");
+      continue;
+    }
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(Row(2), "2007|ｺﾝｸﾘｰﾄ打設|18-8-40|1250.|m3|");
+    EXPECT_EQ(grid.GetTextColor(2, col::Field(2)), colors::kRed);
+    EXPECT_EQ(state.state, 4);
+  }
+}
+
+TEST_F(RecognizerTest, ReadItemFields) {
+  const struct {
+    const char* what;
+    Line fields;
+    const char* pending_name;
+    const char* pending_spec;
+    std::string pending;  // kind|name|spec|quantity|unit|detail afterwards
+    int indent;
+  } cases[] = {
+      {"a full line", {"  舗装工", "t=5cm", "1,200", "m2", "第 12 号"}, "", "", "|  舗装工|t=5cm|1200|m2|12", 2},
+      {"a percentage is no quantity", {"雑材料", "", "5%", "", ""}, "", "", "|雑材料||||", 0},
+      {"a zero is no quantity", {"雑材料", "", "0", "", ""}, "", "", "|雑材料||||", 0},
+      {"price-book remarks", {"砂", "", "", "", "積算資料 第3号"}, "", "", "|砂||||", 0},
+      {"a pending name \".\" is replaced", {"砕石", "RC-40"}, ".", "", "|砕石|RC-40|||", 0},
+      {"a continuation line", {"(土砂)", "", "", "", ""}, "掘削", "", "|掘削|(土砂)|||", 0},
+      {"a continuation appended", {" (土砂) ", "", "", "", ""}, "掘削", "BH", "|掘削|BH (土砂)|||", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines({c.fields});
+    state.pending = PendingRecord();
+    state.pending.name = U(c.pending_name);
+    state.pending.specification = U(c.pending_spec);
+    Columns(1, 2, 3, 4, 5);
+    Read(1);
+    int i = 1;
+    Rec().ReadItemFields(i);
+    EXPECT_EQ(Pending(), c.pending);
+    EXPECT_EQ(state.pending.indent, c.indent);
+  }
+
+  Lines({{"区画線", "", "", "", "SP12号表"}});
+  state.pending = PendingRecord();
+  Read(1);
+  int i = 1;
+  Rec().ReadItemFields(i);
+  EXPECT_EQ(state.pending.sheet_title, u"SP12号表");
+}
+
+TEST_F(RecognizerTest, NormalizeQuantityTextAndCountLeadingSpaces) {
+  const struct {
+    const char* in;
+    const char* out;
+  } quantities[] = {{"1,250.5", "1250.5"}, {"２０", "20"}, {"１，２００", "1200"}, {" 1 2 ", "12"}, {"", ""}, {"　", ""}};
+  Lines({{""}});
+  for (const auto& q : quantities) {
+    state.pending.quantity = U(q.in);
+    Rec().NormalizeQuantityText();
+    EXPECT_EQ(ToUtf8(state.pending.quantity), q.out) << q.in;
+  }
+
+  EXPECT_EQ(Recognizer::CountLeadingSpaces(u"  ab  "), 2);
+  EXPECT_EQ(Recognizer::CountLeadingSpaces(u"   "), 0);
+  EXPECT_EQ(Recognizer::CountLeadingSpaces(u"\u3000ab"), 0);
+  EXPECT_EQ(Recognizer::CountLeadingSpaces(u""), 0);
+}
+
+}  // namespace
+}  // namespace dz::test
