@@ -1,0 +1,36 @@
+#include "conversion/b_mei.h"
+
+#include "conversion/record_layout.h"
+#include "text/utf.h"
+
+namespace dz {
+
+std::string DetailFileName(const Text& base_name) { return ToUtf8(base_name) + ".REI"; }
+std::string DetailCodeFileName(const Text& base_name) { return ToUtf8(base_name) + kDetailCodeSlots.extension; }
+std::string DetailSheetFileName(const Text& base_name) { return ToUtf8(base_name) + kDetailSheetSlots.extension; }
+
+bool WriteDetailRecord(DataFiles& files, const Text& base_name, int32_t code, int32_t parent_sheet, double quantity,
+                       int64_t& record, std::string& error) {
+  std::string images[3] = {DetailFileName(base_name), DetailCodeFileName(base_name), DetailSheetFileName(base_name)};
+  std::string* opened[3];
+  for (int i = 0; i < 3; ++i) {
+    std::string reason;
+    opened[i] = files.Open(images[i], reason);
+    if (!opened[i]) {
+      error = "Could not open " + images[i] + ": " + reason;
+      return false;
+    }
+  }
+  const RecordLayout& layout = DetailLayout();
+  Record detail(layout);
+  detail.SetNumber("code", code);
+  detail.SetNumber("parent_sheet", parent_sheet);
+  detail.SetNumber("quantity", quantity);
+  record = RecordCount(*opened[0], layout.length) + 1;
+  PutRecord(*opened[0], layout.length, record, detail.Bytes());
+  PutSlot(*opened[1], kDetailCodeSlots, record, SlotDigits(code, kDetailCodeSlots.slot_width));
+  PutSlot(*opened[2], kDetailSheetSlots, record, SlotDigits(parent_sheet, kDetailSheetSlots.slot_width));
+  return true;
+}
+
+}  // namespace dz

@@ -1,0 +1,230 @@
+#include "conversion/b_tanka.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "conversion/record_layout.h"
+#include "text/cp932.h"
+#include "text/numbers.h"
+#include "text/utf.h"
+
+namespace dz {
+
+std::string UnitPriceFileName(const Text& base_name) { return ToUtf8(base_name) + ".RDM"; }
+std::string UnitPriceCodeFileName(const Text& base_name) { return ToUtf8(base_name) + kUnitPriceCodeSlots.extension; }
+std::string SheetCodeFileName(const Text& base_name) { return ToUtf8(base_name) + kSheetCodeSlots.extension; }
+std::string SecondCodeFileName(const Text& base_name) { return ToUtf8(base_name) + kSecondCodeSlots.extension; }
+
+namespace {
+
+std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
+  std::string reason;
+  std::string* image = files.Open(name, reason);
+  if (!image) error = "Could not open " + name + ": " + reason;
+  return image;
+}
+
+std::string CodeKey(int32_t code) { return ToUtf8(FormatZeroPadded(code, kUnitPriceCodeSlots.slot_width)); }
+
+// The name or specification as stored: without half-width and full-width
+// blanks, cut to the 30-byte field.
+Text Squeezed(const Text& text) {
+  Text copy = text;
+  return CutToBytes(RemoveSpaces(copy), 30);
+}
+
+// The specification with its full-width blanks made half-width.
+Text HalfBlanks(const Text& text) { return ReplaceAll(text, u"\u3000", u" "); }
+
+// The part of the specification beyond its 30th character.
+Text Overflow(const Text& specification) {
+  Text spec = HalfBlanks(specification);
+  return spec.size() > 30 ? Right(spec, spec.size() - 30) : Text();
+}
+
+// The three slots of record k.
+bool IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int64_t k, const Record& record,
+                 std::string& error) {
+  const std::string rx_name = UnitPriceCodeFileName(base_name);
+  std::string* rx = OpenImage(files, rx_name, error);
+  if (!rx) return false;
+  std::string* rx2 = OpenImage(files, SheetCodeFileName(base_name), error);
+  if (!rx2) return false;
+  std::string* rx3 = OpenImage(files, SecondCodeFileName(base_name), error);
+  if (!rx3) return false;
+  // Bring the index up to the image before the slot changes.
+  index.Find(rx_name, *rx, std::string());
+  std::string before = PutSlot(*rx, kUnitPriceCodeSlots, k,
+                               SlotDigits(static_cast<int64_t>(record.GetNumber("code")), kUnitPriceCodeSlots.slot_width));
+  index.Changed(rx_name, *rx, k, before);
+  PutSlot(*rx2, kSheetCodeSlots, k, record.GetBytes("sheet_code"));
+  PutSlot(*rx3, kSecondCodeSlots, k, record.GetBytes("second_code"));
+  return true;
+}
+
+// Appends the record to .RDM and indexes it; `k` receives its number.
+bool AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record,
+                     int64_t& k, std::string& error) {
+  const RecordLayout& layout = UnitPriceLayout();
+  const std::string name = UnitPriceFileName(base_name);
+  std::string* rdm = OpenImage(files, name, error);
+  if (!rdm) return false;
+  k = RecordCount(*rdm, layout.length) + 1;
+  if (k > INT32_MAX) {
+    error = name + " cannot take more records.";
+    return false;
+  }
+  PutRecord(*rdm, layout.length, k, record.Bytes());
+  return IndexRecord(files, index, base_name, k, record, error);
+}
+
+}  // namespace
+
+// ---- index
+
+UnitPriceIndex::FileIndex& UnitPriceIndex::Current(const std::string& file_name, const std::string& image) {
+  FileIndex& f = files_[file_name];
+  if (f.image == &image && f.size == image.size()) return f;
+  f.image = &image;
+  f.size = image.size();
+  f.slots.clear();
+  const SlotLayout& l = kUnitPriceCodeSlots;
+  int64_t slots = RecordCount(image, l.record_length) * l.slots_per_record;
+  for (int64_t k = 1; k <= slots; ++k) f.slots[SlotAt(image, l, k)].push_back(k);
+  return f;
+}
+
+int64_t UnitPriceIndex::Find(const std::string& file_name, const std::string& image, const std::string& key) {
+  FileIndex& f = Current(file_name, image);
+  const SlotLayout& l = kUnitPriceCodeSlots;
+  if (key.size() < static_cast<size_t>(l.slot_width)) return 0;
+  auto it = f.slots.find(key.substr(0, l.slot_width));
+  if (it == f.slots.end()) return 0;
+  if (key.size() == static_cast<size_t>(l.slot_width)) return it->second.empty() ? 0 : it->second.front();
+  // A longer key reaches into the following slots of the same record.
+  for (int64_t k : it->second) {
+    SlotPlace place = SlotPlaceOf(l, k);
+    if (place.position - 1 + static_cast<int64_t>(key.size()) > l.record_length) continue;
+    size_t at = static_cast<size_t>(place.record - 1) * l.record_length + (place.position - 1);
+    if (image.compare(at, key.size(), key) == 0) return k;
+  }
+  return 0;
+}
+
+void UnitPriceIndex::Changed(const std::string& file_name, const std::string& image, int64_t k,
+                             const std::string& before) {
+  auto found = files_.find(file_name);
+  if (found == files_.end() || found->second.image != &image) return;
+  FileIndex& f = found->second;
+  const SlotLayout& l = kUnitPriceCodeSlots;
+  // Slots that came with new records.
+  int64_t old_slots = static_cast<int64_t>(f.size / l.record_length) * l.slots_per_record;
+  int64_t new_slots = RecordCount(image, l.record_length) * l.slots_per_record;
+  for (int64_t s = old_slots + 1; s <= new_slots; ++s) {
+    if (s != k) f.slots[SlotAt(image, l, s)].push_back(s);
+  }
+  if (k <= old_slots) {
+    std::vector<int64_t>& list = f.slots[before];
+    list.erase(std::remove(list.begin(), list.end(), k), list.end());
+  }
+  std::vector<int64_t>& list = f.slots[SlotAt(image, l, k)];
+  list.insert(std::lower_bound(list.begin(), list.end(), k), k);
+  f.size = image.size();
+}
+
+bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code,
+                       int64_t& record, std::string& error) {
+  record = 0;
+  const std::string name = UnitPriceCodeFileName(base_name);
+  std::string* rx = OpenImage(files, name, error);
+  if (!rx) return false;
+  record = index.Find(name, *rx, CodeKey(code));
+  return true;
+}
+
+// ---- writers
+
+Text MakeSheetCode(int64_t n, const std::array<int, 5>& start_codes) {
+  const int64_t t = start_codes[kTStart], c = start_codes[kCStart], s = start_codes[kSStart],
+                x = start_codes[kTemporaryStart];
+  auto code = [](const char16_t* prefix, int64_t value) { return Text(prefix) + (value == 0 ? Text() : IntText(value)); };
+  if (n >= 0 && n <= t) return code(u"B-", n);
+  if (n > t && n <= c) return code(u"T-", n - t);
+  if (n > c && n <= s) return code(u"C-", n - c);
+  if (n > s && n <= x) return code(u"S-", n - s);
+  return Text();
+}
+
+double YearMonthOf(const Text& date) { return NumberValue(Mid(date, 1, 4)) * 100 + NumberValue(Mid(date, 6, 2)); }
+
+bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
+                           const UnitPriceOptions& options, bool& written, std::string& error) {
+  written = false;
+  int64_t found = 0;
+  if (!FindUnitPriceCode(files, index, base_name, item.item_number, found, error)) return false;
+  if (found >= 1) return true;
+
+  Record record(UnitPriceLayout());
+  record.SetNumber("code", item.item_number);
+  Text name = Squeezed(item.name);
+  record.SetText("name", name);
+  record.SetText("specification", Squeezed(item.specification));
+  record.SetText("continuation", CutToBytes(Overflow(item.specification), 30));
+  record.SetText("unit", item.unit);
+  if (Contains(name, u"投棄料") || Contains(name, u"処分費")) record.SetText("disposal_mark", u"1");
+  if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
+  if (!item.sheet_title.empty()) record.SetText("continuation", CutToBytes(item.sheet_title, 30));
+  record.SetNumber("year_month", YearMonthOf(options.date));
+  int64_t k = 0;
+  if (!AppendUnitPrice(files, index, base_name, record, k, error)) return false;
+  written = true;
+  return true;
+}
+
+bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
+                         const UnitPriceOptions& options, int32_t& sheet_record, std::string& error) {
+  Record record(UnitPriceLayout());
+  record.SetNumber("code", item.item_number);
+  record.SetText("name", Squeezed(item.name));
+  record.SetText("specification", Squeezed(item.specification));
+  record.SetText("continuation", Overflow(item.specification));
+  record.SetText("unit", item.unit);
+
+  // The per-quantity: a whole number in the 16-bit field, or 1 there and the
+  // fraction in the float. A value the 16-bit field cannot hold counts as 1.
+  double p = item.per_quantity;
+  if (!(p <= 32766) || p < -32768) p = 1;
+  if (p != std::floor(p)) {
+    record.SetNumber("per_quantity", 1);
+    record.SetNumber("per_quantity_fraction", p);
+  } else {
+    record.SetNumber("per_quantity", p);
+    record.SetNumber("per_quantity_fraction", 0);
+  }
+  record.SetText("origin_mark", u"+");
+  record.SetNumber("year_month", YearMonthOf(options.date));
+  if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
+  int64_t k = 0;
+  if (!AppendUnitPrice(files, index, base_name, record, k, error)) return false;
+  sheet_record = static_cast<int32_t>(k);
+  return true;
+}
+
+bool MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record, std::string& error) {
+  if (record == 0) return true;
+  const RecordLayout& layout = UnitPriceLayout();
+  const std::string name = UnitPriceFileName(base_name);
+  std::string* rdm = OpenImage(files, name, error);
+  if (!rdm) return false;
+  std::string_view bytes = RecordAt(*rdm, layout.length, record);
+  if (bytes.empty()) {
+    error = name + " has no unit-price record " + std::to_string(record) + " to mark.";
+    return false;
+  }
+  Record r(layout, bytes);
+  r.SetText("sundry_mark", u"1");
+  PutRecord(*rdm, layout.length, record, r.Bytes());
+  return true;
+}
+
+}  // namespace dz

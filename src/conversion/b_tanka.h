@@ -1,0 +1,91 @@
+// The unit-price files of a project: "<base>.RDM" holds one UnitPriceRecord
+// (333 bytes) per unit-price sheet, and three slot files index it by record
+// number: "<base>.RX" by the sheet's code (five digits), "<base>.RX2" by its
+// lettered sheet code and "<base>.RX3" by the second code field (ten bytes
+// each, as stored in the record).
+//
+// A sheet heading always writes a new record (`StartUnitPriceSheet`); a sheet
+// that a row only refers to is written once (`EnsureUnitPriceRecord`), unless
+// its code is indexed already (`FindUnitPriceCode`). The code lookup uses an
+// in-memory index of .RX, built once per file image and kept in step by the
+// writers here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/settings.h"
+#include "conversion/conversion_state.h"
+#include "conversion/data_files.h"
+#include "text/strings.h"
+
+namespace dz {
+
+std::string UnitPriceFileName(const Text& base_name);      // .RDM
+std::string UnitPriceCodeFileName(const Text& base_name);  // .RX
+std::string SheetCodeFileName(const Text& base_name);      // .RX2
+std::string SecondCodeFileName(const Text& base_name);     // .RX3
+
+// What the unit-price records take from the settings and the document.
+struct UnitPriceOptions {
+  std::array<int, 5> start_codes = kDefaultStartCodes;  // as in ZstartNO.ini
+  bool lettered = false;  // the lettered layout: records carry a sheet code
+  Text date;              // day of the conversion, "yyyy/mm/dd"
+};
+
+// The lookup index of the .RX files of one conversion. Keep one for the whole
+// conversion; it follows the writers of this family. An image that changed in
+// length behind its back (deleted and begun anew) is indexed again.
+class UnitPriceIndex {
+ public:
+  // The first slot (= UnitPriceRecord number) where the text search of the
+  // key in the .RX records hits at a slot boundary; 0 when none.
+  int64_t Find(const std::string& file_name, const std::string& image, const std::string& key);
+  // Slot k of the image changed from `before` to its present content.
+  void Changed(const std::string& file_name, const std::string& image, int64_t k, const std::string& before);
+
+ private:
+  struct FileIndex {
+    const std::string* image = nullptr;
+    size_t size = 0;
+    // Slot content -> slots holding it, in ascending order.
+    std::unordered_map<std::string, std::vector<int64_t>> slots;
+  };
+  FileIndex& Current(const std::string& file_name, const std::string& image);
+  std::map<std::string, FileIndex> files_;
+};
+
+// `FindUnitPriceCode`: the UnitPriceRecord whose .RX slot holds the code
+// formatted "00000" (0 when there is none).
+bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code,
+                       int64_t& record, std::string& error);
+
+// `EnsureUnitPriceRecord` from the item number, name, specification, unit and
+// sheet title of `item`: nothing when the code is indexed already, else a new
+// record and its slots. `written` tells which.
+bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
+                           const UnitPriceOptions& options, bool& written, std::string& error);
+
+// `StartUnitPriceSheet` from the item number, name, specification, unit and
+// per-quantity of `item`: always a new record. `sheet_record` receives its
+// number (the current sheet record; the current sheet number becomes the
+// item number).
+bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
+                         const UnitPriceOptions& options, int32_t& sheet_record, std::string& error);
+
+// Sets the sundry mark ("1") of UnitPriceRecord `record`; record 0 (no
+// current sheet) writes nothing.
+bool MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record, std::string& error);
+
+// `MakeSheetCode`: "B-", "T-", "C-" or "S-" and the number within its range
+// of start codes, blank outside them.
+Text MakeSheetCode(int64_t n, const std::array<int, 5>& start_codes);
+
+// Year x 100 + month of a date written "yyyy/mm/dd" (201811 for 2018/11/05).
+double YearMonthOf(const Text& date);
+
+}  // namespace dz

@@ -1,0 +1,53 @@
+#include "conversion/b_uchi.h"
+
+#include "conversion/record_layout.h"
+#include "text/utf.h"
+
+namespace dz {
+
+namespace {
+
+std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
+  std::string reason;
+  std::string* image = files.Open(name, reason);
+  if (!image) error = "Could not open " + name + ": " + reason;
+  return image;
+}
+
+}  // namespace
+
+std::string BreakdownFileName(const Text& base_name) { return ToUtf8(base_name) + ".UCH"; }
+std::string BreakdownExtraFileName(const Text& base_name) { return ToUtf8(base_name) + ".UC2"; }
+
+bool OpenBreakdownFiles(DataFiles& files, const Text& base_name, std::string& error) {
+  const RecordLayout& main = BreakdownLayout();
+  const RecordLayout& extra = BreakdownExtraLayout();
+  std::string* uch = OpenImage(files, BreakdownFileName(base_name), error);
+  if (!uch) return false;
+  std::string* uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
+  if (!uc2) return false;
+  int64_t lines = RecordCount(*uch, main.length);
+  const std::string empty = EmptyRecord(extra);
+  for (int64_t k = RecordCount(*uc2, extra.length) + 1; k <= lines; ++k) PutRecord(*uc2, extra.length, k, empty);
+  return true;
+}
+
+bool AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code, double quantity,
+                           const Text& heading_name, std::string& error) {
+  const RecordLayout& main = BreakdownLayout();
+  const RecordLayout& extra = BreakdownExtraLayout();
+  std::string* uch = OpenImage(files, BreakdownFileName(base_name), error);
+  if (!uch) return false;
+  std::string* uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
+  if (!uc2) return false;
+  Record record(main);
+  record.SetNumber("code", code);
+  record.SetNumber("quantity", quantity);
+  record.SetText("name", heading_name);
+  int64_t k = RecordCount(*uch, main.length) + 1;
+  PutRecord(*uch, main.length, k, record.Bytes());
+  PutRecord(*uc2, extra.length, k, EmptyRecord(extra));
+  return true;
+}
+
+}  // namespace dz
