@@ -3,6 +3,7 @@
 // the three sample documents, whose main facts are checked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -177,6 +178,22 @@ TEST_F(DocumentTest, PlainLayout) {
   EXPECT_EQ(session.grid.GetBackColor(7, col::kKind), MakeRgb(200, 200, 250));
   EXPECT_EQ(session.grid.GetBackColor(22, col::kName), MakeRgb(230, 240, 220));
   EXPECT_EQ(session.grid.GetTextColor(24, col::kMode), colors::kBlue);
+}
+
+TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
+  // What the recognize command does: a grid saved after loading, opened again
+  // and recognised.
+  Load(Document(kPlainDocument));
+  const std::string path = ::testing::TempDir() + "/plain.grid";
+  std::string error;
+  ASSERT_TRUE(session.SaveGrid(path, error)) << error;
+  DocumentSession reopened;
+  ASSERT_TRUE(reopened.OpenGrid(path, error)) << error;
+  EXPECT_EQ(reopened.loaded_lines, session.loaded_lines);
+  RecognizeDocument(reopened, &reporter);
+  session.grid = reopened.grid;  // the rows that ExpectRows checks
+  ExpectRows(kPlainResult);
+  std::remove(path.c_str());
 }
 
 // A bridge repair whose second part is separately accounted works: the
