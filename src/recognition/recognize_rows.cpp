@@ -276,9 +276,14 @@ void Recognizer::RecognizeRows() {
     FinishRecognition(restart_flag);
   }
 
-  // Sheet title numbers: the first row of an "SP…号表" title with a number in
-  // column 6 gives that number to every later row of the same title.
+  CopySheetTitleNumbers();
+}
+
+void Recognizer::CopySheetTitleNumbers() {
+  // One pass with the number of each title found so far: the same result as
+  // copying forward from every row, without scanning the rows below each one.
   const int last = grid_.RowCount();
+  const int total = ctx_.loaded_lines;
   std::unordered_map<Text, Text> numbers_by_title;
   for (int r = 1; r <= last; ++r) {
     if (ctx_.reporter && r % kProgressEvery == 0) ctx_.reporter->Progress(IntText(r) + u"/" + IntText(total));
@@ -289,6 +294,7 @@ void Recognizer::RecognizeRows() {
       grid_.SetText(r, col::kDetailNo, known->second);
       continue;
     }
+    // The number is taken as a 16-bit value.
     const int64_t v = RoundToInt(grid_.GetNumber(r, col::kDetailNo));
     if (v > 0 && v <= 32767) numbers_by_title.emplace(title, IntText(v));
   }

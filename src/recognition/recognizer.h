@@ -50,6 +50,9 @@ class Recognizer {
 
   // --- pass driver and shared definitions (recognize_rows.cpp)
   void ClearPendingRecord();
+  // After the post-pass: the first row of an "SP…号表" sheet title with a number
+  // in column 6 gives that number to every later row of the same title.
+  void CopySheetTitleNumbers();
   // Makes `row` the grid's current row and commits the pending record there
   // (column 7 coloured by the flag of the row pointer, RecognitionState::row).
   void CommitAt(int row);
