@@ -21,10 +21,10 @@ constexpr Rgb kCSheetBack = MakeRgb(250, 200, 200);
 constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
 
 // Columns 1 to 7 of one row, as UTF-8.
-struct RowSpec {
+struct RowCells {
   const char* kind = "";
   const char* name = "";
-  const char* spec = "";
+  const char* specification = "";
   const char* quantity = "";
   const char* unit = "";
   const char* detail = "";
@@ -46,15 +46,17 @@ class CollectingReporter : public RecognitionReporter {
 
 class FinishRecognitionTest : public ::testing::Test {
  protected:
-  void SetRows(const std::vector<RowSpec>& rows) {
+  void SetRows(const std::vector<RowCells>& rows) {
     grid.SetRowCount(static_cast<int>(rows.size()));
     state.separate_flags.assign(rows.size() + 1, 0);
     for (size_t r = 0; r < rows.size(); ++r) {
       const int row = static_cast<int>(r) + 1;
-      const RowSpec& spec = rows[r];
-      const char* cells[] = {spec.kind, spec.name, spec.spec, spec.quantity, spec.unit, spec.detail, spec.mode};
+      const RowCells& cells_of_row = rows[r];
+      const char* cells[] = {cells_of_row.kind,     cells_of_row.name,   cells_of_row.specification,
+                             cells_of_row.quantity, cells_of_row.unit,   cells_of_row.detail,
+                             cells_of_row.mode};
       for (int c = 1; c <= 7; ++c) grid.SetText(row, c, U(cells[c - 1]));
-      state.separate_flags[static_cast<size_t>(row)] = spec.flag;
+      state.separate_flags[static_cast<size_t>(row)] = cells_of_row.flag;
     }
   }
 
@@ -100,7 +102,7 @@ TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
       {"-994", colors::kWhite}, {"", colors::kWhite},   {"0", colors::kWhite},
   };
   // Every sheet gets an item that refers to it, so that none is left yellow.
-  std::vector<RowSpec> rows;
+  std::vector<RowCells> rows;
   for (const Case& c : cases) rows.push_back({.kind = c.kind, .mode = "4"});
   for (const Case& c : cases) {
     if (NumberValue(U(c.kind)) > 0) rows.push_back({.name = "x", .detail = c.kind, .mode = "0"});
@@ -121,9 +123,9 @@ TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
 TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateWorks) {
   SetRows({
       {.name = "消費税相当額", .detail = "1005", .mode = "1"},
-      {.name = "塗替塗装", .spec = "ふっ素樹脂", .quantity = "420.", .unit = "m2", .detail = "1005", .mode = "0"},
-      {.name = "高欄塗装", .spec = "", .quantity = "96.", .unit = "m", .detail = "1005", .mode = "0"},
-      {.kind = "1005", .name = "sheet", .spec = "old", .unit = "old", .mode = "4"},
+      {.name = "塗替塗装", .specification = "ふっ素樹脂", .quantity = "420.", .unit = "m2", .detail = "1005", .mode = "0"},
+      {.name = "高欄塗装", .specification = "", .quantity = "96.", .unit = "m", .detail = "1005", .mode = "0"},
+      {.kind = "1005", .name = "sheet", .specification = "old", .unit = "old", .mode = "4"},
   });
   Finish();
   EXPECT_EQ(TextAt(4, col::kName), U("塗替塗装"));
@@ -288,7 +290,7 @@ TEST_F(FinishRecognitionTest, TemporaryNumbersInRowOrder) {
       {.kind = "5", .name = "sheet", .mode = "4"},
       {.name = "sand", .quantity = "3.", .unit = "m3", .mode = "4"},
       {.name = "計", .mode = "4"},
-      {.name = ".", .spec = "　", .quantity = " . ", .mode = "4"},  // no content
+      {.name = ".", .specification = "　", .quantity = " . ", .mode = "4"},  // no content
       {.name = "coarse sand", .quantity = "1.", .unit = "m3", .detail = "0", .mode = "3"},
       {.name = "priced", .unit = "m3", .detail = "5", .mode = "0"},
       {.kind = "0", .name = "kind zero", .mode = "0"},
@@ -475,20 +477,20 @@ TEST_F(FinishRecognitionTest, IndexesGiveWhatScanningEveryRowGives) {
   };
   for (int round = 0; round < 300; ++round) {
     const int rows = std::uniform_int_distribution<int>(1, 40)(random);
-    std::vector<RowSpec> specs;
+    std::vector<RowCells> random_rows;
     for (int r = 0; r < rows; ++r) {
-      specs.push_back({.kind = pick({"", "", "", "", "1", "2", "3", "30003", "-1", "-3", "-994", "0"}),
+      random_rows.push_back({.kind = pick({"", "", "", "", "1", "2", "3", "30003", "-1", "-3", "-994", "0"}),
                        .name = pick({"a", "b", "普通作業員", "消費税相当額", "諸雑費", "計", ""}),
-                       .spec = pick({"", "s"}),
+                       .specification = pick({"", "s"}),
                        .unit = pick({"", "人", "%", "式"}),
                        .detail = pick({"", "", "1", "2", "3", "30003", "-2", "-3", "  ", "0"}),
                        .mode = pick({"0", "0", "1", "2", "3", "4", "4", "", "-3"}),
                        .flag = pick({"0", "0", "0", "1"})[0] - '0'});
     }
-    SetRows(specs);
+    SetRows(random_rows);
     state = RecognitionState();
     state.separate_flags.assign(static_cast<size_t>(rows) + 1, 0);
-    for (int r = 1; r <= rows; ++r) state.separate_flags[static_cast<size_t>(r)] = specs[r - 1].flag;
+    for (int r = 1; r <= rows; ++r) state.separate_flags[static_cast<size_t>(r)] = random_rows[r - 1].flag;
     state.separate_works_seen = pick({"0", "1"})[0] == '1';
     document_mode = pick({"0", "1"})[0] - '0';
     reporter.warnings.clear();
