@@ -1,0 +1,34 @@
+// Images of data-area files for the file-family tests: a DataFiles whose
+// loader reads from a map of file names to bytes.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "conversion/data_files.h"
+
+namespace dz::testing {
+
+struct ImageArea {
+  std::map<std::string, std::string> stored;  // the data area before the conversion
+  std::string unreadable;                     // a file whose reading fails
+  DataFiles files{[this](const std::string& name, std::string& bytes, bool& exists, std::string& error) {
+    if (name == unreadable) {
+      error = "permission denied";
+      return false;
+    }
+    auto it = stored.find(name);
+    exists = it != stored.end();
+    if (exists) bytes = it->second;
+    return true;
+  }};
+
+  // The image as the conversion left it.
+  std::string& Image(const std::string& name) {
+    std::string error;
+    return *files.Open(name, error);
+  }
+};
+
+}  // namespace dz::testing
