@@ -98,8 +98,12 @@ void Recognizer::AccumulateDetailRow(int& i) {
   }
 
   // A sheet reference ("号") in the remarks of one of the next two lines: on a
-  // line of its own it still belongs to this item, which waits for it.
-  for (int ahead = next; ahead <= i + 2; ++ahead) {
+  // line of its own it still belongs to this item, which waits for it. The
+  // line after next is looked at only while the next line continues this item
+  // (its name cell is blank); after a new item's line the reference is that
+  // item's, and waiting would merge the two items into one.
+  const int last_ahead = IsBlankCell(cell(next, cols.name)) ? i + 2 : next;
+  for (int ahead = next; ahead <= last_ahead; ++ahead) {
     if (!Contains(Trim(cell(ahead, cols.remarks)), u"号")) continue;
     if (IsBlankCell(grid_.GetText(ahead, col::Field(1)))) return;
     break;
