@@ -4,6 +4,8 @@
 // pass and the sheet title numbers.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "row_fixture.h"
 
 namespace dz {
@@ -185,6 +187,35 @@ TEST_F(RecognizeRowsTest, SheetTitleNumbersGoToLaterRowsOfTheSameTitle) {
   }
   Recognizer(state, Context()).CopySheetTitleNumbers();
   for (int r = 1; r <= grid.RowCount(); ++r) EXPECT_EQ(Cell(r, col::kDetailNo), rows[r - 1].expected) << r;
+}
+
+TEST_F(RecognizeRowsTest, AnyMixOfDocumentLinesEndsAndKeepsCodesAndFieldCounts) {
+  // Lines and codes that steer the pass, shuffled into documents the pass was
+  // not written for: it must end, and never touch the codes or field counts.
+  const std::vector<std::vector<std::string>> lines = {
+      {"道路改良工事設計書"}, {"工事名"}, {"工事箇所"}, {"本工事費内訳書"}, {"補助工事"},
+      {"‐舗装工", "式", "1"}, {"  表層工", "1", "式"}, {"合計"}, {"直接工事費計"}, {"共通仮設費計"},
+      {"請負工事費"}, {"工事価格"}, {"工種区分", "x"}, {"単価番号", "名称", "規格", "数量", "単位", "摘要"},
+      {"費目", "名称", "数量", "", "単位", "摘要"}, {"明細表 第1号"}, {"明細表 第2号"}, {"1m3当り"},
+      {"計"}, {"小計"}, {"市単独工事"}, {"諸雑費"}, {"5%"}, {"A(1)"}, {"金"}, {"円"},
+      {"", "****B単1号****"}, {"", "****S単2号****"}, {"工事明(1)"}, {"共通仕様書"}, {"", "", "", "", "", "第3号"},
+      {"普通作業員", "2", "人"}, {"工事費内訳表"}, {"3"}, {}, {"", "", "x"},
+  };
+  const std::vector<std::string> codes = {"", "", "", "", "0", "1", "2", "3", "5", "9", "-995", "-997", "-999", "-4"};
+  std::mt19937 random(12345);
+  for (int document = 0; document < 300; ++document) {
+    grid.SetRowCount(0);
+    std::vector<LoadedLine> rows;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int r = 0; r < count; ++r) rows.push_back({lines[random() % lines.size()], codes[random() % codes.size()]});
+    Load(rows);
+    Recognize();
+    ASSERT_GE(grid.RowCount(), count);
+    for (int r = 1; r <= count; ++r) {
+      ASSERT_EQ(Cell(r, col::kCode), rows[static_cast<size_t>(r) - 1].code);
+      ASSERT_EQ(grid.GetInt(r, col::kFieldCount), static_cast<int64_t>(rows[static_cast<size_t>(r) - 1].fields.size()));
+    }
+  }
 }
 
 }  // namespace
