@@ -1,0 +1,229 @@
+#include "conversion/b_tanka.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "conversion/record_layout.h"
+#include "image_files.h"
+#include "text/numbers.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+using testing::ImageArea;
+
+const Text kBase = u"0000123n";
+
+UnitPriceOptions Options(bool lettered = false) {
+  UnitPriceOptions o;
+  o.lettered = lettered;
+  o.date = u"2018/11/05";
+  return o;
+}
+
+ConversionItem Item(int32_t number, const char16_t* name, const char16_t* spec = u"", const char16_t* unit = u"m3") {
+  ConversionItem item;
+  item.item_number = number;
+  item.name = name;
+  item.specification = spec;
+  item.unit = unit;
+  return item;
+}
+
+Record UnitPriceAt(ImageArea& area, int64_t k) {
+  return Record(UnitPriceLayout(), RecordAt(area.Image("0000123n.RDM"), 333, k));
+}
+
+TEST(SheetCode, RangesOfTheStartCodes) {
+  struct {
+    int64_t n;
+    const char16_t* code;
+  } cases[] = {{150, u"B-150"}, {0, u"B-"},    {1000, u"B-1000"}, {1001, u"T-1"}, {2000, u"T-1000"},
+               {2050, u"C-50"}, {3001, u"S-1"}, {4000, u"S-1000"}, {4001, u""},   {-1, u""}};
+  for (const auto& c : cases) EXPECT_EQ(MakeSheetCode(c.n, kDefaultStartCodes), c.code) << c.n;
+  EXPECT_EQ(MakeSheetCode(60, {500, 50, 100, 200, 0}), u"T-10");
+}
+
+TEST(UnitPriceSheet, PerQuantityStorage) {
+  struct {
+    float p;
+    double whole;
+    double fraction;
+  } cases[] = {
+      {0.5f, 1, 0.5},
+      {10, 10, 0},
+      {40000, 1, 0},
+      {32766, 32766, 0},
+      {0.1f, 1, static_cast<double>(0.1f)},  // the double nearest to the float, not 0.1
+      {-40000, 1, 0},                        // beyond the 16-bit field: 1, like a value above 32766
+  };
+  for (const auto& c : cases) {
+    ImageArea area;
+    UnitPriceIndex index;
+    ConversionItem item = Item(7, u"土工");
+    item.per_quantity = c.p;
+    int32_t sheet_record = 0;
+    std::string error;
+    ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, item, Options(), sheet_record, error)) << error;
+    EXPECT_EQ(sheet_record, 1);
+    Record r = UnitPriceAt(area, 1);
+    EXPECT_EQ(r.GetNumber("per_quantity"), c.whole) << c.p;
+    EXPECT_EQ(r.GetNumber("per_quantity_fraction"), c.fraction) << c.p;
+  }
+}
+
+TEST(UnitPriceSheet, HeadingRecordFields) {
+  ImageArea area;
+  UnitPriceIndex index;
+  // 35 characters with blanks: the continuation is its last five.
+  ConversionItem item = Item(1005, u"掘削 工", u"ABCDEFGHIJ\u3000KLMNOPQRSTUVWXYZ01234567", u"100m3");
+  item.per_quantity = 10;
+  int32_t k = 0;
+  std::string error;
+  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, item, Options(true), k, error));
+  Record r = UnitPriceAt(area, 1);
+  EXPECT_EQ(r.GetNumber("code"), 1005);
+  EXPECT_EQ(Trim(r.GetText("name")), u"掘削工");
+  EXPECT_EQ(r.GetText("specification"), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+  EXPECT_EQ(Trim(r.GetText("continuation")), u"34567");
+  EXPECT_EQ(r.GetText("unit"), u"100m");
+  EXPECT_EQ(r.GetText("origin_mark"), u"+");
+  EXPECT_EQ(Trim(r.GetText("sheet_code")), u"T-5");
+  EXPECT_EQ(r.GetNumber("year_month"), 201811);
+  EXPECT_EQ(r.GetText("disposal_mark"), u" ");  // set by references only
+  EXPECT_EQ(area.Image("0000123n.RX").substr(0, 5), "01005");
+  EXPECT_EQ(area.Image("0000123n.RX2").substr(0, 10), "T-5       ");
+  EXPECT_EQ(area.Image("0000123n.RX3").substr(0, 10), std::string(10, ' '));
+  EXPECT_EQ(area.Image("0000123n.RX3").substr(10), std::string(290, '0'));
+}
+
+TEST(UnitPriceReference, RegisteredOnceAndHeadingsAlwaysWritten) {
+  ImageArea area;
+  UnitPriceIndex index;
+  std::string error;
+  bool written = false;
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"残土処分費"), Options(), written, error));
+  EXPECT_TRUE(written);
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"other"), Options(), written, error));
+  EXPECT_FALSE(written);
+  int32_t k = 0;
+  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(4100, u"残土処分費"), Options(), k, error));
+  EXPECT_EQ(k, 2);
+  EXPECT_EQ(area.Image("0000123n.RDM").size(), 666u);
+  EXPECT_EQ(area.Image("0000123n.RX").substr(0, 10), "0410004100");
+  int64_t found = 0;
+  ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, 4100, found, error));
+  EXPECT_EQ(found, 1);
+
+  Record r = UnitPriceAt(area, 1);
+  EXPECT_EQ(r.GetText("disposal_mark"), u"1");
+  EXPECT_EQ(r.GetText("origin_mark"), u" ");
+  EXPECT_EQ(r.GetNumber("per_quantity"), 1);
+  EXPECT_EQ(r.GetNumber("per_quantity_fraction"), 1.0);
+}
+
+TEST(UnitPriceReference, SheetTitleReplacesTheContinuation) {
+  ImageArea area;
+  UnitPriceIndex index;
+  ConversionItem item = Item(4200, u"型枠", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  std::string error;
+  bool written = false;
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, item, Options(true), written, error));
+  EXPECT_EQ(Trim(UnitPriceAt(area, 1).GetText("continuation")), u"456789");
+  EXPECT_EQ(UnitPriceAt(area, 1).GetText("sheet_code"), Text(10, u' '));  // 4200 lies beyond every range
+  item.item_number = 4201;
+  item.sheet_title = u"第12号単価表 型枠工の補足説明がとても長いときの表題";  // が straddles byte 30
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, item, Options(), written, error));
+  Record r = UnitPriceAt(area, 2);
+  EXPECT_EQ(r.GetBytes("continuation").substr(29), std::string(11, ' '));  // cut to 30 bytes
+  EXPECT_EQ(Trim(r.GetText("continuation")), u"第12号単価表 型枠工の補足説明");
+}
+
+TEST(UnitPriceIndexes, Record181LandsInTheNextSlotRecords) {
+  ImageArea area;
+  area.stored["0000123n.RDM"] = std::string(333 * 180, '\0');
+  area.stored["0000123n.RX"] = std::string(900, '9');
+  area.stored["0000123n.RX2"] = std::string(300 * 6, '9');
+  UnitPriceIndex index;
+  int32_t k = 0;
+  std::string error;
+  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(150, u"a"), Options(true), k, error));
+  EXPECT_EQ(k, 181);
+  EXPECT_EQ(area.Image("0000123n.RX").substr(900, 5), "00150");
+  EXPECT_EQ(area.Image("0000123n.RX2").substr(1800, 10), "B-150     ");
+  EXPECT_EQ(area.Image("0000123n.RX3").size(), 300u * 7);  // created up to record 7
+}
+
+TEST(UnitPriceIndexes, SundryMarkOnTheCurrentSheet) {
+  ImageArea area;
+  UnitPriceIndex index;
+  int32_t k = 0;
+  std::string error;
+  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(3, u"a"), Options(), k, error));
+  std::string before = area.Image("0000123n.RDM");
+  ASSERT_TRUE(MarkSundryLine(area.files, kBase, 0, error));  // no current sheet: nothing
+  EXPECT_EQ(area.Image("0000123n.RDM"), before);
+  ASSERT_TRUE(MarkSundryLine(area.files, kBase, k, error));
+  before[122] = '1';
+  EXPECT_EQ(area.Image("0000123n.RDM"), before);
+  EXPECT_FALSE(MarkSundryLine(area.files, kBase, 2, error));
+  EXPECT_NE(error.find("0000123n.RDM"), std::string::npos);
+}
+
+// The lookup as the index file is searched: the key's text in each record,
+// counted only where it starts a slot.
+int64_t SearchedSlot(const std::string& rx, const std::string& key) {
+  for (int64_t r = 1; r <= static_cast<int64_t>(rx.size() / 900); ++r) {
+    std::string text = rx.substr((r - 1) * 900, 900);
+    for (size_t q = text.find(key); q != std::string::npos; q = text.find(key, q + 1))
+      if (q % 5 == 0) return (r - 1) * 180 + q / 5 + 1;
+  }
+  return 0;
+}
+
+// Codes that collide in their first five characters (negative and six-digit
+// codes), matches that straddle slots, and lookups between writes.
+TEST(UnitPriceIndexes, LookupAgreesWithTheTextSearch) {
+  std::mt19937 random(7);
+  const int32_t pool[] = {-5, -50, -1, 5, 50, 12345, 123456, 1234, 34512, 0, 41000, 4100, 45123, 51234, 61000};
+  for (int round = 0; round < 20; ++round) {
+    ImageArea area;
+    std::string rx;
+    for (int i = 0; i < 400; ++i) rx += SlotDigits(pool[random() % std::size(pool)], 5);
+    rx.resize(900 * 2, '0');
+    rx += "1234";  // a partial record is not searched
+    area.stored["0000123n.RX"] = rx;
+    UnitPriceIndex index;
+    std::string error;
+    for (int step = 0; step < 30; ++step) {
+      int32_t code = pool[random() % std::size(pool)];
+      int64_t found = -1;
+      ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, code, found, error));
+      ASSERT_EQ(found, SearchedSlot(area.Image("0000123n.RX"), ToUtf8(FormatZeroPadded(code, 5))))
+          << "round " << round << " code " << code;
+      bool written = false;
+      ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(code, u"x"), Options(), written, error));
+      EXPECT_EQ(written, found == 0);
+    }
+  }
+}
+
+TEST(UnitPriceIndexes, FollowsAFileBegunAnew) {
+  ImageArea area;
+  UnitPriceIndex index;
+  std::string error;
+  bool written = false;
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options(), written, error));
+  area.files.Delete("0000123n.RX");
+  area.files.Delete("0000123n.RDM");
+  int64_t found = -1;
+  ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, 4100, found, error));
+  EXPECT_EQ(found, 0);
+  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options(), written, error));
+  EXPECT_TRUE(written);
+}
+
+}  // namespace
+}  // namespace dz
