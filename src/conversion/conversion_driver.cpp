@@ -182,23 +182,6 @@ ConversionOutcome ConversionDriver::ProposeNumber() {
   return ConversionOutcome::kDone;
 }
 
-bool ConversionDriver::CheckRecordRoom() {
-  // Project file records are 16-bit: refuse before anything is written.
-  int64_t next = project_file_records_;
-  auto place = [&](bool overwrite, int32_t record) {
-    if (overwrite && record != 0) return static_cast<int64_t>(record);
-    return ++next;
-  };
-  int64_t first = place(state_.overwrite_first, state_.project_record);
-  int64_t second = state_.second_project_number != 0 ? place(state_.overwrite_second, state_.second_record) : 0;
-  if (first > kMaxProjectRecords || second > kMaxProjectRecords) {
-    return Fail("The project file " + area_->PathOf(kProjectFile) + " already holds " +
-                std::to_string(project_file_records_) + " projects; it cannot take more than " +
-                std::to_string(kMaxProjectRecords) + ". Nothing was written.");
-  }
-  return true;
-}
-
 ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   error_text_.clear();
   closing_title_.clear();
@@ -251,8 +234,6 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
       state_.overwrite_second = true;
     }
   }
-  if (!CheckRecordRoom()) return ConversionOutcome::kFailed;
-
   std::string error;
   if (!ConvertGrid(context_.input, state_, *files_, error)) {
     Fail(error + " Nothing was written.");

@@ -80,7 +80,6 @@ class ConversionDriver {
   bool LoadProjectIndex();
   bool ReadKnoIni(int64_t& value);
   bool Fail(const std::string& message);
-  bool CheckRecordRoom();
 
   ConversionContext context_;
   ConversionState& state_;

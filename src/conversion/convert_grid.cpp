@@ -4,6 +4,10 @@
 #include <limits>
 #include <map>
 
+#include "conversion/b_koji.h"
+#include "conversion/b_mei.h"
+#include "conversion/b_tanka.h"
+#include "conversion/b_uchi.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -94,22 +98,27 @@ namespace {
 class GridWalk {
  public:
   GridWalk(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error)
-      : in_(input), grid_(*input.grid), st_(state), files_(files), error_(error) {}
+      : in_(input), grid_(*input.grid), st_(state), files_(files), error_(error) {
+    options_.start_codes = input.settings->start_codes;
+    options_.lettered = input.lettered;
+    options_.date = input.date;
+  }
 
   bool Run() {
     st_.work_type_code = 0;
     if (!WriteProjectHeaders()) return false;
     st_.current_mode = 0;
-    st_.current_sheet_record = 0;
-    // A detail line before the first sheet heading belongs to no sheet, not
-    // to the last sheet of an earlier conversion.
-    st_.current_sheet_number = 0;
     const bool two = in_.separate_works_mode == 1;
     for (int pass = 1; pass <= (two ? 2 : 1); ++pass) {
       if (pass == 2) {
         st_.project_record = st_.second_record;
         st_.base_name = st_.second_base_name;
       }
+      // A detail line before the first sheet heading belongs to no sheet: not
+      // to the last sheet of an earlier conversion, nor (in the second
+      // project) to a record of the first project's unit-price file.
+      st_.current_sheet_number = 0;
+      st_.current_sheet_record = 0;
       if (!OpenBreakdown()) return false;
       for (int r = 1; r <= grid_.RowCount(); ++r) {
         if (!ConvertRow(r, two ? pass : 0)) return false;
@@ -276,7 +285,7 @@ class GridWalk {
 
   // --- the files of the project (the writers of each family)
   bool WriteProjectHeaders();
-  bool DeleteProjectFiles(const Text& base_name);
+  void DeleteProjectFiles(const Text& base_name);
   bool SetProjectNames(const Text& name, const Text& second_name);
   bool SetProjectLocation(const Text& location);
   bool SetProjectWorkType(int16_t code);
@@ -295,28 +304,69 @@ class GridWalk {
   ConversionState& st_;
   DataFiles& files_;
   std::string& error_;
+  UnitPriceIndex unit_prices_;
+  UnitPriceOptions options_;
 };
 
 }  // namespace
 
 // ---- the writers of each family of files
+
 bool GridWalk::WriteProjectHeaders() {
-  error_ = "The writers of the estimating system's files are not part of this build yet.";
-  return false;
+  ProjectHeaderValues values;
+  values.system_kind = in_.settings->system_kind;
+  values.third_value = in_.settings->third_value;
+  values.pdf_path = in_.pdf_path;
+  if (!WriteProjectHeader(files_, values, st_, error_)) return false;
+  if (st_.overwrite_first) DeleteProjectFiles(st_.base_name);
+  if (st_.second_project_number != 0 && st_.overwrite_second) DeleteProjectFiles(st_.second_base_name);
+  return true;
 }
-bool GridWalk::DeleteProjectFiles(const Text&) { return true; }
-bool GridWalk::SetProjectNames(const Text&, const Text&) { return true; }
-bool GridWalk::SetProjectLocation(const Text&) { return true; }
-bool GridWalk::SetProjectWorkType(int16_t) { return true; }
-bool GridWalk::SetSheetEntry(int, int32_t) { return true; }
-bool GridWalk::OpenBreakdown() { return true; }
-bool GridWalk::AppendBreakdown(int32_t, double, const Text&) { return true; }
-void GridWalk::CloseBreakdown() {}
-bool GridWalk::EnsureUnitPrice() { return true; }
-bool GridWalk::StartSheet() { return true; }
-bool GridWalk::MarkSundry(int32_t) { return true; }
-bool GridWalk::WriteDetail(int32_t, double) { return true; }
-bool GridWalk::WriteCurrentProject() { return true; }
+
+// The files of an overwritten project go; its .UC2 file stays.
+void GridWalk::DeleteProjectFiles(const Text& base_name) {
+  for (const std::string& name :
+       {BreakdownFileName(base_name), DetailFileName(base_name), DetailCodeFileName(base_name),
+        DetailSheetFileName(base_name), UnitPriceFileName(base_name), UnitPriceCodeFileName(base_name),
+        SheetCodeFileName(base_name), SecondCodeFileName(base_name)}) {
+    files_.Delete(name);
+  }
+}
+
+bool GridWalk::SetProjectNames(const Text& name, const Text& second_name) {
+  return dz::SetProjectNames(files_, st_.project_record, name, second_name, error_);
+}
+bool GridWalk::SetProjectLocation(const Text& location) {
+  return dz::SetProjectLocation(files_, st_.project_record, location, error_);
+}
+bool GridWalk::SetProjectWorkType(int16_t code) {
+  return dz::SetProjectWorkType(files_, st_.project_record, code, error_);
+}
+bool GridWalk::SetSheetEntry(int slot, int32_t value) {
+  return SetProjectSheetEntry(files_, st_.project_record, slot, value, error_);
+}
+bool GridWalk::OpenBreakdown() { return OpenBreakdownFiles(files_, st_.base_name, error_); }
+bool GridWalk::AppendBreakdown(int32_t code, double quantity, const Text& heading) {
+  return AppendBreakdownRecord(files_, st_.base_name, code, quantity, heading, error_);
+}
+void GridWalk::CloseBreakdown() { CloseBreakdownFiles(); }
+bool GridWalk::EnsureUnitPrice() {
+  bool written = false;
+  return EnsureUnitPriceRecord(files_, unit_prices_, st_.base_name, st_.item, options_, written, error_);
+}
+bool GridWalk::StartSheet() {
+  int32_t record = 0;
+  if (!StartUnitPriceSheet(files_, unit_prices_, st_.base_name, st_.item, options_, record, error_)) return false;
+  st_.current_sheet_number = st_.item.item_number;
+  st_.current_sheet_record = record;
+  return true;
+}
+bool GridWalk::MarkSundry(int32_t record) { return MarkSundryLine(files_, st_.base_name, record, error_); }
+bool GridWalk::WriteDetail(int32_t code, double quantity) {
+  int64_t record = 0;
+  return WriteDetailRecord(files_, st_.base_name, code, st_.current_sheet_number, quantity, record, error_);
+}
+bool GridWalk::WriteCurrentProject() { return WriteCurrentProjectFile(files_, st_.project_record, error_); }
 
 bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error) {
   return GridWalk(input, state, files, error).Run();
