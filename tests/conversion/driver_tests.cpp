@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/record_layout.h"
 #include "conversion_fixture.h"
+#include "text/utf.h"
 
 namespace dz {
 namespace {
@@ -168,6 +170,145 @@ TEST_F(DriverTest, AFullProjectFileRefusesANewProjectBeforeWriting) {
   EXPECT_NE(bench.prompter.errors[0].find(u"32767"), Text::npos);
   EXPECT_TRUE(bench.prompter.messages.empty());
   EXPECT_TRUE(bench.Files() == before);
+}
+
+// The project file and index of a data area holding projects 5 and 123
+// (records 1 and 2), with the old files of project 123.
+void AddExistingProjects(ConversionBench& bench) {
+  Record first(ProjectLayout());
+  first.SetNumber("project_number", 5);
+  Record second(ProjectLayout());
+  second.SetNumber("project_number", 123);
+  second.SetText("name", U("旧工事"));
+  bench.mem.files["/da/N_KOJI.RDM"] = first.Bytes() + second.Bytes();
+  bench.mem.files["/da/N_K-IXO.RDM"] = ProjectIndex({5, 123});
+  bench.mem.files["/da/0000123n.UCH"] = std::string(104 * 6, 'u');
+  bench.mem.files["/da/0000123n.UC2"] = std::string(316 * 6, 'c');
+  bench.mem.files["/da/0000123N.rei"] = "old details under another case";
+  bench.mem.files["/da/0000123n.RX"] = std::string(900, '7');
+  bench.mem.files["/da/0000124n.UCH"] = "another project's file";
+}
+
+TEST_F(DriverTest, OverwritingRewritesTheRecordAndReplacesTheFilesButKeepsUc2) {
+  AddExistingProjects(bench);
+  bench.prompter.answers = {true};
+  ConversionDriver driver(bench.Context(), bench.state);
+  ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
+  EXPECT_EQ(bench.prompter.questions.size(), 1u);
+  auto files = bench.Files();
+
+  ASSERT_EQ(files["N_KOJI.RDM"].size(), 2u * 931);  // record 2 again, none appended
+  Record rewritten(ProjectLayout(), RecordAt(files["N_KOJI.RDM"], 931, 2));
+  EXPECT_EQ(rewritten.GetNumber("project_number"), 123);
+  EXPECT_EQ(TrimRight(rewritten.GetText("name")), U("市道1号線舗装工事"));
+  EXPECT_EQ(files["N_K-IXO.RDM"], ProjectIndex({5, 123}));
+  EXPECT_EQ(files["N_kno.rdm"], "2\r\n");
+
+  // .UCH starts anew with the document's two breakdown lines; .UC2 is not
+  // deleted: its first two records are new, the rest keep their old bytes.
+  EXPECT_EQ(files["0000123n.UCH"].size(), 2u * 104);
+  const std::string& uc2 = files["0000123n.UC2"];
+  ASSERT_EQ(uc2.size(), 6u * 316);
+  EXPECT_EQ(uc2.substr(0, 632), EmptyRecord(BreakdownExtraLayout()) + EmptyRecord(BreakdownExtraLayout()));
+  EXPECT_EQ(uc2.substr(632), std::string(316 * 4, 'c'));
+  // The old files went, also the one stored under another case of its name.
+  EXPECT_EQ(files.count("0000123N.rei"), 0u);
+  EXPECT_EQ(files["0000123n.REI"].size(), 76u);
+  EXPECT_EQ(files["0000123n.RX"].substr(0, 10), "0001200000");
+  EXPECT_EQ(files["0000124n.UCH"], "another project's file");
+}
+
+TEST_F(DriverTest, SeparateWorksWriteTwoProjects) {
+  AddExistingProjects(bench);  // 123 exists: the second project overwrites it
+  // The breakdown item (row 3) belongs to the second project only.
+  bench.separate_works_mode = 1;
+  bench.flags = {0, 0, 0, 1, 0, 0};
+  bench.prompter.answers = {true};
+  ConversionDriver driver(bench.Context(), bench.state);
+  ASSERT_EQ(driver.Run(u"122"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
+  ASSERT_EQ(bench.prompter.questions.size(), 1u);
+  EXPECT_EQ(bench.prompter.questions[0].title, U("[123] すでに同じ工事番号があります。"));
+  ASSERT_EQ(bench.prompter.messages.size(), 1u);
+  EXPECT_EQ(bench.prompter.messages[0], U("データ領域= /da/|工事no 122 : 123 で転送終了"));
+
+  auto files = bench.Files();
+  ASSERT_EQ(files["N_KOJI.RDM"].size(), 3u * 931);  // 122 appended as record 3; 123 rewritten at 2
+  EXPECT_EQ(files["N_K-IXO.RDM"], ProjectIndex({5, 123, 122}));
+  EXPECT_EQ(files["N_kno.rdm"], "2\r\n");  // the project written last
+  for (int k : {2, 3}) {
+    Record project(ProjectLayout(), RecordAt(files["N_KOJI.RDM"], 931, k));
+    EXPECT_EQ(TrimRight(project.GetText("name")), U("市道1号線舗装工事")) << k;
+  }
+  // Breakdown: the heading in the first project, the flagged item in the second.
+  auto code_of = [&](const std::string& file, int k) {
+    return Record(BreakdownLayout(), RecordAt(files[file], 104, k)).GetNumber("code");
+  };
+  ASSERT_EQ(files["0000122n.UCH"].size(), 104u);
+  EXPECT_EQ(code_of("0000122n.UCH", 1), -1);
+  ASSERT_EQ(files["0000123n.UCH"].size(), 104u);
+  EXPECT_EQ(code_of("0000123n.UCH", 1), 12);
+  // The detail part goes into both projects alike.
+  EXPECT_EQ(files["0000122n.REI"], files["0000123n.REI"]);
+  EXPECT_EQ(files["0000122n.RDM"], files["0000123n.RDM"]);
+  EXPECT_EQ(files["0000122n.REI"].size(), 76u);
+}
+
+// Every file operation of a real conversion fails once in turn. Each failure
+// is reported, the closing message is not shown, and the data area is
+// exactly as before; the run that meets no failure writes the project.
+TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
+  AddExistingProjects(bench);
+  bench.mem.files["/da/Kno.INI"] = "200\r\n";
+  bench.mem.files["/da/zei.mas"] = std::string("\x0a\x00", 2);
+  const auto before = bench.Files();
+  std::map<std::string, std::string> expected;
+  {
+    ConversionBench clean;
+    clean.mem = bench.mem;
+    testing::FillGrid(clean.grid, kDocument);
+    clean.prompter.answers = {true};
+    ConversionDriver driver(clean.Context(), clean.state);
+    ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone);
+    expected = clean.Files();
+  }
+  int failures = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("failing operation " + std::to_string(n));
+    bench.mem.files.clear();
+    for (const auto& [name, bytes] : before) bench.mem.files["/da/" + name] = bytes;
+    bench.prompter = testing::RecordingPrompter();
+    bench.prompter.answers = {true};
+    testing::FaultyFileSystem faulty(bench.mem);
+    faulty.fail_at = n;
+    ConversionDriver driver(bench.Context(&faulty), bench.state);
+    ConversionOutcome outcome = driver.Run(u"123");
+    if (faulty.count < n) {
+      EXPECT_EQ(outcome, ConversionOutcome::kDone);
+      EXPECT_EQ(bench.Files(), expected);
+      break;
+    }
+    if (outcome == ConversionOutcome::kDone) {
+      // What failed was not needed (reading a file that is deleted anyway) or
+      // came after the point of no return (removing a backup or the lock):
+      // the project is written, and the next conversion removes what was
+      // left behind.
+      EXPECT_EQ(bench.prompter.messages.size(), 1u);
+      DataArea next(bench.mem, u"/da/");
+      std::string error;
+      ASSERT_TRUE(next.Lock(error)) << error;
+      ASSERT_TRUE(next.Unlock(error)) << error;
+      EXPECT_EQ(bench.Files(), expected) << faulty.failed_operation;
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(outcome, ConversionOutcome::kFailed) << faulty.failed_operation;
+    ASSERT_EQ(bench.prompter.errors.size(), 1u) << faulty.failed_operation;
+    EXPECT_NE(bench.prompter.errors[0].find(u"Input/output error"), Text::npos) << ToUtf8(bench.prompter.errors[0]);
+    EXPECT_NE(bench.prompter.errors[0].find(u"/da/"), Text::npos) << ToUtf8(bench.prompter.errors[0]);
+    EXPECT_TRUE(bench.prompter.messages.empty());
+    EXPECT_EQ(bench.Files(), before) << faulty.failed_operation;
+  }
+  EXPECT_GT(failures, 20);
 }
 
 }  // namespace
