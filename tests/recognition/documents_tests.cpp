@@ -3,8 +3,10 @@
 // the three sample documents, whose main facts are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -561,6 +563,60 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   EXPECT_EQ(Item("既設水路取壊し"), "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|48|m3|4002");
   EXPECT_EQ(Item("水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500"), "|水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500||24|枚|4006");
   EXPECT_EQ(reporter.warnings.size(), 13u);
+}
+
+// Lines of the samples and of the documents above in random order, with
+// random codes typed into column 9 and the recognition run again: whatever
+// the order, the pass ends, keeps every loaded row and stamps only states.
+TEST_F(DocumentTest, ShuffledDocumentsAreRecognisedWithoutHarm) {
+  std::vector<Text> pool;
+  for (const char* file_name : {"park_small.txt", "bridge_midsize.txt", "lettered_canal.txt"}) {
+    std::ifstream in(std::string(DZ_SAMPLES_DIR) + "/" + file_name, std::ios::binary);
+    ASSERT_TRUE(in) << file_name;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const Text text = DecodeUtf16Le(bytes.str());
+    size_t start = 0;
+    for (size_t end; (end = text.find(u"\r\n", start)) != Text::npos; start = end + 2) {
+      pool.push_back(text.substr(start, end - start));
+    }
+  }
+  for (const auto* lines : {&kPlainDocument, &kSeparateWorksDocument, &kLetteredDocument, &kCodesDocument}) {
+    for (const char* line : *lines) pool.push_back(U(line));
+  }
+  const std::vector<const char16_t*> codes = {u"0",  u"1",  u"2",  u"3",    u"5",    u"9",    u"-1",
+                                              u"-2", u"-3", u"-4", u"-995", u"-997", u"-998", u"-999"};
+  std::mt19937 random(2024);
+  for (int round = 0; round < 120; ++round) {
+    Text content;
+    const int lines = std::uniform_int_distribution<int>(1, 400)(random);
+    // Runs of consecutive pool lines keep sheets and their headers together.
+    while (static_cast<int>(std::count(content.begin(), content.end(), u'\n')) < lines) {
+      size_t at = std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random);
+      const size_t run = std::uniform_int_distribution<size_t>(1, 30)(random);
+      for (size_t k = 0; k < run && at < pool.size(); ++k, ++at) content += pool[at] + u"\r\n";
+    }
+    session = DocumentSession();
+    session.document_mode = round % 3;
+    Load(content);
+    const int loaded = session.grid.RowCount();
+    for (int pass = 0; pass < 2; ++pass) {
+      Recognize();
+      ASSERT_GE(session.grid.RowCount(), loaded) << "round " << round;
+      for (int r = 1; r <= session.grid.RowCount(); ++r) {
+        const std::string mode = Cell(r, col::kMode);
+        if (mode.empty()) continue;
+        const double state = NumberValue(U(mode));
+        ASSERT_TRUE(state >= -3 && state <= 5 && IntText(static_cast<int64_t>(state)) == U(mode))
+            << "round " << round << " row " << r << " mode " << mode;
+      }
+      for (int r = 1; r <= session.grid.RowCount(); ++r) {
+        if (std::uniform_int_distribution<int>(0, 19)(random) == 0) {
+          session.grid.SetText(r, col::kCode, codes[std::uniform_int_distribution<size_t>(0, codes.size() - 1)(random)]);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
