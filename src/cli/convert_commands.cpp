@@ -1,8 +1,221 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "conversion/conversion_driver.h"
+#include "text/numbers.h"
+#include "text/paths.h"
+#include "text/utf.h"
 
 namespace dz::cli {
 
-void AddConvertCommands(CLI::App&, int&) {}
+namespace {
+
+// Questions are answered by the --overwrite option; messages are printed.
+class CliPrompter : public Prompter {
+ public:
+  explicit CliPrompter(bool yes) : yes_(yes) {}
+
+  bool AskYesNo(const Text& title, const Text& prompt) override {
+    if (yes_) {
+      PrintErr(title + u" " + prompt + u" yes (--overwrite)\n");
+      return true;
+    }
+    PrintErr(title + u" " + prompt + u" no (give --overwrite to overwrite)\n");
+    declined = true;
+    return false;
+  }
+  void Message(const Text& title, const Text& text) override { PrintOut(title + u"\n" + text + u"\n"); }
+  void Error(const Text& title, const Text& text) override { PrintErr(title + u": " + text + u"\n"); }
+  void Beep() override {
+    if (isatty(STDERR_FILENO)) std::cerr << '\a' << std::flush;
+  }
+
+  bool declined = false;
+
+ private:
+  bool yes_;
+};
+
+// The data area: the option, else the first value of nowdata.ini. False with
+// a message when there is none.
+bool ChooseDataArea(DocumentSession& session, const std::string& option) {
+  if (!option.empty()) session.settings.data_area = WithTrailingSeparator(FromUtf8(option));
+  if (!session.settings.data_area.empty()) return true;
+  PrintErr("No data area: nowdata.ini in " + session.settings_folder +
+           " names none (its first value is the data area folder); give one with --data-area.\n");
+  return false;
+}
+
+ConversionContext ContextOf(DocumentSession& session, Prompter& prompter) {
+  ConversionContext context;
+  context.fs = session.fs;
+  context.input.grid = &session.grid;
+  context.input.settings = &session.settings;
+  context.input.separate_flags = &session.recognition.separate_flags;
+  context.input.separate_works_mode = session.recognition.separate_works_mode;
+  context.input.lettered = session.recognition.lettered;
+  context.input.pdf_path = session.pdf_path;
+  context.text_file_path = session.text_file_path;
+  context.loaded_lines = session.loaded_lines;
+  context.prompter = &prompter;
+  return context;
+}
+
+// --- propose
+
+struct ProposeArgs {
+  std::string data_area;
+  std::string config_dir;
+};
+
+int RunPropose(const ProposeArgs& args) {
+  DocumentSession session;
+  OpenSession(session, args.config_dir, 0);
+  if (!ChooseDataArea(session, args.data_area)) return kFailed;
+  CliPrompter prompter(false);
+  ConversionDriver driver(ContextOf(session, prompter), session.conversion);
+  switch (driver.ProposeNumber()) {
+    case ConversionOutcome::kDone:
+      PrintOut(IntText(session.conversion.project_number) + u"\n");
+      return kOk;
+    case ConversionOutcome::kNoFreeNumber:
+      PrintErr("Every project number from 1 to 9999999 is taken.\n");
+      return kFailed;
+    default:
+      return kFailed;  // the reason is printed
+  }
+}
+
+// --- convert
+
+struct ConvertArgs {
+  std::string input;
+  std::string grid;
+  std::string data_area;
+  int64_t project = 0;
+  bool overwrite = false;
+  std::string config_dir;
+  int mode = 0;
+  std::string date;
+};
+
+bool ValidDate(const std::string& date) {
+  if (date.size() != 10 || date[4] != '/' || date[7] != '/') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (date[i] < '0' || date[i] > '9') return false;
+  int month = (date[5] - '0') * 10 + (date[6] - '0');
+  int day = (date[8] - '0') * 10 + (date[9] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Loads and recognises a text file into the session.
+bool LoadDocument(DocumentSession& session, const std::string& input) {
+  session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
+  LoadResult result = session.LoadTextFile();
+  if (!result.ok) {
+    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
+    return false;
+  }
+  RecognizeDocument(session, nullptr);
+  return true;
+}
+
+int RunConvert(const ConvertArgs& args, bool mode_given) {
+  if (args.input.empty() == args.grid.empty()) {
+    PrintErr("Give either a text file (INPUT.txt) or a grid file (--grid), not both.\n");
+    return kFailed;
+  }
+  if (!args.date.empty() && !ValidDate(args.date)) {
+    PrintErr("--date wants a date written YYYY/MM/DD, not \"" + args.date + "\".\n");
+    return kFailed;
+  }
+  DocumentSession session;
+  OpenSession(session, args.config_dir, args.mode);
+  if (!ChooseDataArea(session, args.data_area)) return kFailed;
+
+  if (!args.grid.empty()) {
+    std::string error;
+    if (!session.OpenGrid(args.grid, error)) {
+      PrintErr(error + "\n");
+      return kFailed;
+    }
+    if (mode_given) session.document_mode = args.mode;
+    // The grid file stands for the text it was loaded from.
+    session.text_file_path = FromUtf8(args.grid);
+  } else if (!LoadDocument(session, args.input)) {
+    return kFailed;
+  }
+  if (session.grid.RowCount() == 0 || session.loaded_lines == 0) {
+    PrintErr("Nothing to convert: the document has no rows.\n");
+    return kFailed;
+  }
+
+  CliPrompter prompter(args.overwrite);
+  ConversionContext context = ContextOf(session, prompter);
+  context.input.date = FromUtf8(args.date);
+  ConversionDriver driver(context, session.conversion);
+  int64_t project = args.project;
+  if (project == 0) {
+    switch (driver.ProposeNumber()) {
+      case ConversionOutcome::kDone:
+        project = session.conversion.project_number;
+        break;
+      case ConversionOutcome::kNoFreeNumber:
+        PrintErr("Every project number from 1 to 9999999 is taken; give one with --project.\n");
+        return kFailed;
+      default:
+        return kFailed;
+    }
+  }
+  switch (driver.Run(IntText(project))) {
+    case ConversionOutcome::kDone:
+      return kOk;
+    case ConversionOutcome::kDeclined:
+      PrintErr("Nothing was written.\n");
+      return kRefused;
+    case ConversionOutcome::kNotRun:
+      PrintErr("Nothing to convert.\n");
+      return kFailed;
+    default:
+      return kFailed;  // the reason is printed
+  }
+}
+
+void AddProposeCommand(CLI::App& app, int& status) {
+  auto args = std::make_shared<ProposeArgs>();
+  CLI::App* propose = app.add_subcommand("propose", "Print the next free project number of a data area");
+  propose->add_option("--data-area", args->data_area, "the data area folder (default: nowdata.ini)");
+  propose->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
+  propose->callback([args, &status] { status = RunPropose(*args); });
+}
+
+void AddConvertCommand(CLI::App& app, int& status) {
+  auto args = std::make_shared<ConvertArgs>();
+  CLI::App* convert = app.add_subcommand("convert", "Convert a document into a project of the data area");
+  convert->add_option("input", args->input, "the text file (*.txt), loaded and recognised first");
+  convert->add_option("--grid", args->grid, "a grid file (from load or recognize) instead of a text file");
+  convert->add_option("--data-area", args->data_area, "the data area folder (default: the first value of nowdata.ini)");
+  convert->add_option("--project", args->project, "the project number (default: the next free number)")
+      ->check(CLI::Range(int64_t{1}, int64_t{kMaxProjectNumber}));
+  convert->add_flag("--overwrite", args->overwrite, "answer Yes when the project number exists already");
+  convert->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
+  CLI::Option* mode = convert->add_option("--mode", args->mode,
+                                          "document mode: 0 normal, 1 double detail numbers, 2 water works")
+                          ->check(CLI::Range(0, 2));
+  convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");
+  convert->callback([args, mode, &status] { status = RunConvert(*args, mode->count() > 0); });
+}
+
+}  // namespace
+
+void AddConvertCommands(CLI::App& app, int& status) {
+  AddConvertCommand(app, status);
+  AddProposeCommand(app, status);
+  AddInspectCommand(app, status);
+}
 
 }  // namespace dz::cli
