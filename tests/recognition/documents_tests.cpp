@@ -611,9 +611,9 @@ TEST_F(DocumentTest, ShuffledDocumentsAreRecognisedWithoutHarm) {
             << "round " << round << " row " << r << " mode " << mode;
       }
       for (int r = 1; r <= session.grid.RowCount(); ++r) {
-        if (std::uniform_int_distribution<int>(0, 19)(random) == 0) {
-          session.grid.SetText(r, col::kCode, codes[std::uniform_int_distribution<size_t>(0, codes.size() - 1)(random)]);
-        }
+        if (std::uniform_int_distribution<int>(0, 19)(random) != 0) continue;
+        const size_t code = std::uniform_int_distribution<size_t>(0, codes.size() - 1)(random);
+        session.grid.SetText(r, col::kCode, codes[code]);
       }
     }
   }
