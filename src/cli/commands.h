@@ -10,5 +10,7 @@ namespace dz::cli {
 void AddLoadCommands(CLI::App& app, int& status);
 // convert, propose, inspect
 void AddConvertCommands(CLI::App& app, int& status);
+// inspect (registered by AddConvertCommands)
+void AddInspectCommand(CLI::App& app, int& status);
 
 }  // namespace dz::cli

@@ -339,7 +339,7 @@ std::vector<DecodedField> DecodeRecord(const RecordLayout& layout, std::string_v
       std::string_view raw = std::string_view(record.Bytes()).substr(at, width);
       DecodedField d{&f, i, {}, raw == std::string_view(empty).substr(at, width)};
       if (f.kind == K::kText) {
-        d.value = u"\"" + Cp932().Decode(raw) + u"\"";
+        d.value = u"\"" + TrimRight(Cp932().Decode(raw)) + u"\"";  // the blank fill left out
       } else if (IsNumberKind(f.kind)) {
         d.value = NumberText(GetNumberAt(raw, 0, f.kind), f.kind);
       } else {

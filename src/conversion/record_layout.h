@@ -96,8 +96,9 @@ struct DecodedField {
   bool is_empty;   // holds the field's empty value
 };
 std::vector<DecodedField> DecodeRecord(const RecordLayout& layout, std::string_view bytes);
-// Every field as "offset name: value" lines, indented by `indent`; reserved
-// fields that hold their empty value are left out.
+// Every field as "offset name: value" lines (texts without their blank fill),
+// indented by `indent`; reserved fields that hold their empty value are left
+// out.
 Text DescribeRecord(const RecordLayout& layout, std::string_view bytes, const Text& indent);
 
 // ---- Record files held as byte images.
