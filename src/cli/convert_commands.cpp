@@ -215,7 +215,6 @@ void AddConvertCommand(CLI::App& app, int& status) {
 void AddConvertCommands(CLI::App& app, int& status) {
   AddConvertCommand(app, status);
   AddProposeCommand(app, status);
-  AddInspectCommand(app, status);
 }
 
 }  // namespace dz::cli
