@@ -215,6 +215,7 @@ void AddConvertCommand(CLI::App& app, int& status) {
 void AddConvertCommands(CLI::App& app, int& status) {
   AddConvertCommand(app, status);
   AddProposeCommand(app, status);
+  AddInspectCommand(app, status);
 }
 
 }  // namespace dz::cli
