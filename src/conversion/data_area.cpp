@@ -353,4 +353,12 @@ bool DataArea::Recover(std::string& error) {
   return RemoveLeftovers(false, error);
 }
 
+bool RecoverDataArea(FileSystem& fs, const Text& folder, std::string& error) {
+  if (folder.empty()) return true;
+  DataArea area(fs, folder);
+  if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return true;
+  if (!area.Lock(error)) return false;  // restores
+  return area.Unlock(error);
+}
+
 }  // namespace dz

@@ -95,6 +95,11 @@ class DataArea {
   std::vector<std::string> listing_;
 };
 
+// At start-up: restores the data area when a conversion was interrupted (its
+// journal is there); does nothing otherwise. False with a message when the
+// data area is in use or could not be restored.
+bool RecoverDataArea(FileSystem& fs, const Text& folder, std::string& error);
+
 // The data area folder of the settings as a UTF-8 folder path ending with "/"
 // ("\" separators become "/"); empty when the setting is empty.
 std::string DataAreaFolderPath(const Text& folder);

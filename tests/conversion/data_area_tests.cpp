@@ -169,8 +169,10 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
       EXPECT_TRUE(finished);
       break;
     }
-    DataArea next(copy, u"/da/", [](long) { return false; });
     std::string error;
+    ASSERT_TRUE(RecoverDataArea(copy, u"/da/", error)) << error;  // what start-up does
+    EXPECT_EQ(copy.files.count("/da/dizidoviz.journal"), 0u);
+    DataArea next(copy, u"/da/", [](long) { return false; });
     ASSERT_TRUE(next.Lock(error)) << error;
     ASSERT_TRUE(next.Unlock(error));
     auto after = copy.Snapshot(kFolder);

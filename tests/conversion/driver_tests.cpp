@@ -4,6 +4,7 @@
 
 #include "conversion/record_layout.h"
 #include "conversion_fixture.h"
+#include "text/cp932.h"
 #include "text/utf.h"
 
 namespace dz {
@@ -17,6 +18,7 @@ using testing::RowCells;
 // with one detail line.
 const std::vector<RowCells> kDocument = {
     {.kind = "-999", .name = "市道 1号線 舗装工事", .mode = "-3"},
+    {.kind = "-996", .name = "土工"},
     {.kind = "-1", .name = "道路改良", .mode = "0"},
     {.name = "舗装工", .quantity = "120", .unit = "m2", .detail = "12"},
     {.kind = "12", .name = "舗装工", .quantity = "100", .unit = "m2", .mode = "4"},
@@ -138,7 +140,7 @@ TEST_F(DriverTest, DecliningAnOverwriteWritesNothing) {
   // Separate works: the first number is new, the second exists; declining
   // the second question writes not even the first project.
   bench.separate_works_mode = 1;
-  bench.flags = {0, 0, 0, 1, 0, 0};
+  bench.flags = {0, 0, 0, 0, 1, 0, 0};
   bench.prompter.questions.clear();
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(u"122"), ConversionOutcome::kDeclined);
@@ -187,6 +189,9 @@ void AddExistingProjects(ConversionBench& bench) {
   bench.mem.files["/da/0000123N.rei"] = "old details under another case";
   bench.mem.files["/da/0000123n.RX"] = std::string(900, '7');
   bench.mem.files["/da/0000124n.UCH"] = "another project's file";
+  std::string master = Cp932Field(U("土工"), 24);
+  master.resize(64, '\0');
+  bench.mem.files["/da/koshu.mas"] = master;
 }
 
 TEST_F(DriverTest, OverwritingRewritesTheRecordAndReplacesTheFilesButKeepsUc2) {
@@ -222,7 +227,7 @@ TEST_F(DriverTest, SeparateWorksWriteTwoProjects) {
   AddExistingProjects(bench);  // 123 exists: the second project overwrites it
   // The breakdown item (row 3) belongs to the second project only.
   bench.separate_works_mode = 1;
-  bench.flags = {0, 0, 0, 1, 0, 0};
+  bench.flags = {0, 0, 0, 0, 1, 0, 0};
   bench.prompter.answers = {true};
   ConversionDriver driver(bench.Context(), bench.state);
   ASSERT_EQ(driver.Run(u"122"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
@@ -238,6 +243,7 @@ TEST_F(DriverTest, SeparateWorksWriteTwoProjects) {
   for (int k : {2, 3}) {
     Record project(ProjectLayout(), RecordAt(files["N_KOJI.RDM"], 931, k));
     EXPECT_EQ(TrimRight(project.GetText("name")), U("市道1号線舗装工事")) << k;
+    EXPECT_EQ(project.GetNumber("work_type"), 1) << k;
   }
   // Breakdown: the heading in the first project, the flagged item in the second.
   auto code_of = [&](const std::string& file, int k) {
