@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recognition/recognizer.h"
@@ -14,6 +15,8 @@
 namespace dz {
 
 struct LoadedLine {
+  LoadedLine(std::vector<std::string> line_fields = {}, std::string line_code = {})
+      : fields(std::move(line_fields)), code(std::move(line_code)) {}
   std::vector<std::string> fields;
   std::string code;
 };
