@@ -29,6 +29,7 @@
 #include "app/gui/qt_user_interface.h"
 #include "app/settings_commands.h"
 #include "conversion/conversion_driver.h"
+#include "conversion/data_area.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/paths.h"
@@ -344,6 +345,14 @@ void MainWindow::FormLoad() {
   session_.recognition.line_limits = {4, 2, 2};
   // Settings in their order: nowdata.ini, txtdir.ini, Zcut.ini, ZstartNO.ini.
   session_.ReadSettings();
+  // A conversion that was interrupted (the program or the machine stopped
+  // half-way) is rolled back before anything reads the data area.
+  if (!session_.settings.data_area.empty()) {
+    std::string error;
+    if (!RecoverDataArea(*session_.fs, session_.settings.data_area, error)) {
+      ui_->ShowMessage(u"データ領域を復旧できません: " + FromUtf8(error), Text(), MessageIcon::kExclamation);
+    }
+  }
   session_.conversion = ConversionState();
   finder_.SetPosition({1, 1});
   const std::array<Text, 5> boxes = StartCodeBoxTexts(session_.settings);
