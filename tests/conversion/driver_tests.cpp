@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "conversion/record_layout.h"
 #include "conversion_fixture.h"
 #include "text/cp932.h"
+#include "text/numbers.h"
 #include "text/utf.h"
 
 namespace dz {
@@ -315,6 +318,45 @@ TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
     EXPECT_EQ(bench.Files(), before) << faulty.failed_operation;
   }
   EXPECT_GT(failures, 20);
+}
+
+// Damaged files in the data area (odd lengths, bytes that are no digits or
+// text) never crash a proposal or a conversion: it either writes the project
+// or reports why not, leaving the data area as it was.
+TEST_F(DriverTest, DamagedDataAreaFilesAreHandled) {
+  std::mt19937 random(20241101);
+  auto garbage = [&](size_t max_length) {
+    std::string bytes(random() % max_length, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 256);
+    return bytes;
+  };
+  const char* names[] = {"Kno.INI", "zei.mas", "KOSHU.MAS", "N_KOJI.RDM", "N_K-IXO.RDM", "N_kno.rdm",
+                         "0000007n.UCH", "0000007n.UC2", "0000007n.REI", "0000007n.REO", "0000007n.RDM",
+                         "0000007n.RX"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    ConversionBench b;
+    testing::FillGrid(b.grid, kDocument);
+    for (const char* name : names) b.mem.files[std::string("/da/") + name] = garbage(round % 2 ? 4000 : 700);
+    if (round % 4 == 0) b.mem.files["/da/N_K-IXO.RDM"] = ProjectIndex({7}) + garbage(50);
+    b.prompter.answers = {true, true};
+    const auto before = b.Files();
+    ConversionDriver driver(b.Context(), b.state);
+    ConversionOutcome proposed = driver.Propose();
+    EXPECT_TRUE(proposed == ConversionOutcome::kDone || proposed == ConversionOutcome::kFailed);
+    ConversionOutcome outcome = driver.Run(u"7");
+    if (outcome == ConversionOutcome::kDone) {
+      auto files = b.Files();
+      Record project(ProjectLayout(), RecordAt(files["N_KOJI.RDM"], 931, b.state.project_record));
+      EXPECT_EQ(project.GetNumber("project_number"), 7);
+      EXPECT_EQ(SlotAt(files["N_K-IXO.RDM"], kProjectIndexSlots, b.state.project_record), "0000007");
+      EXPECT_EQ(files["N_kno.rdm"], ToUtf8(IntText(b.state.project_record)) + "\r\n");
+    } else {
+      EXPECT_EQ(outcome, ConversionOutcome::kFailed);
+      EXPECT_FALSE(b.prompter.errors.empty());
+      EXPECT_EQ(b.Files(), before);
+    }
+  }
 }
 
 }  // namespace
