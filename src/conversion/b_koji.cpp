@@ -57,8 +57,8 @@ bool WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, 
   if (!overwrite || record_number == 0) {
     int64_t count = RecordCount(*image, length);
     if (count >= kMaxProjectRecords) {
-      error = std::string(kProjectFileName) + " holds " + std::to_string(count) + " projects already; it takes at most " +
-              std::to_string(kMaxProjectRecords) + ".";
+      error = std::string(kProjectFileName) + " holds " + std::to_string(count) +
+              " projects already; it takes at most " + std::to_string(kMaxProjectRecords) + ".";
       return false;
     }
     record_number = static_cast<int32_t>(count + 1);
@@ -132,11 +132,13 @@ bool SetProjectNames(DataFiles& files, int32_t record_number, const Text& name, 
 }
 
 bool SetProjectLocation(DataFiles& files, int32_t record_number, const Text& location, std::string& error) {
-  return UpdateProjectRecord(files, record_number, [&](Record& r) { r.SetText("location", location); }, error);
+  return UpdateProjectRecord(
+      files, record_number, [&](Record& r) { r.SetText("location", location); }, error);
 }
 
 bool SetProjectWorkType(DataFiles& files, int32_t record_number, int16_t code, std::string& error) {
-  return UpdateProjectRecord(files, record_number, [&](Record& r) { r.SetNumber("work_type", code); }, error);
+  return UpdateProjectRecord(
+      files, record_number, [&](Record& r) { r.SetNumber("work_type", code); }, error);
 }
 
 bool SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, int32_t value, std::string& error) {

@@ -31,9 +31,9 @@ bool ReadTaxRate(DataFiles& files, int16_t& rate, std::string& error);
 
 // What the project record takes from the settings and the document.
 struct ProjectHeaderValues {
-  Text system_kind;   // second value of nowdata.ini
+  Text system_kind;     // second value of nowdata.ini
   int third_value = 0;  // third value of nowdata.ini
-  Text pdf_path;      // companion PDF; only its file name is stored
+  Text pdf_path;        // companion PDF; only its file name is stored
 };
 
 // `ClearProjectRecord`: every field at its empty value (labels blank too).

@@ -54,8 +54,9 @@ bool IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
   if (!rx3) return false;
   // Bring the index up to the image before the slot changes.
   index.Find(rx_name, *rx, std::string());
-  std::string before = PutSlot(*rx, kUnitPriceCodeSlots, k,
-                               SlotDigits(static_cast<int64_t>(record.GetNumber("code")), kUnitPriceCodeSlots.slot_width));
+  std::string before =
+      PutSlot(*rx, kUnitPriceCodeSlots, k,
+              SlotDigits(static_cast<int64_t>(record.GetNumber("code")), kUnitPriceCodeSlots.slot_width));
   index.Changed(rx_name, *rx, k, before);
   PutSlot(*rx2, kSheetCodeSlots, k, record.GetBytes("sheet_code"));
   PutSlot(*rx3, kSecondCodeSlots, k, record.GetBytes("second_code"));
@@ -63,8 +64,8 @@ bool IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
 }
 
 // Appends the record to .RDM and indexes it; `k` receives its number.
-bool AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record,
-                     int64_t& k, std::string& error) {
+bool AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record, int64_t& k,
+                     std::string& error) {
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
   std::string* rdm = OpenImage(files, name, error);
@@ -132,8 +133,8 @@ void UnitPriceIndex::Changed(const std::string& file_name, const std::string& im
   f.size = image.size();
 }
 
-bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code,
-                       int64_t& record, std::string& error) {
+bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code, int64_t& record,
+                       std::string& error) {
   record = 0;
   const std::string name = UnitPriceCodeFileName(base_name);
   std::string* rx = OpenImage(files, name, error);
@@ -147,7 +148,9 @@ bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base
 Text MakeSheetCode(int64_t n, const std::array<int, 5>& start_codes) {
   const int64_t t = start_codes[kTStart], c = start_codes[kCStart], s = start_codes[kSStart],
                 x = start_codes[kTemporaryStart];
-  auto code = [](const char16_t* prefix, int64_t value) { return Text(prefix) + (value == 0 ? Text() : IntText(value)); };
+  auto code = [](const char16_t* prefix, int64_t value) {
+    return Text(prefix) + (value == 0 ? Text() : IntText(value));
+  };
   if (n >= 0 && n <= t) return code(u"B-", n);
   if (n > t && n <= c) return code(u"T-", n - t);
   if (n > c && n <= s) return code(u"C-", n - c);

@@ -33,8 +33,8 @@ std::string SecondCodeFileName(const Text& base_name);     // .RX3
 // What the unit-price records take from the settings and the document.
 struct UnitPriceOptions {
   std::array<int, 5> start_codes = kDefaultStartCodes;  // as in ZstartNO.ini
-  bool lettered = false;  // the lettered layout: records carry a sheet code
-  Text date;              // day of the conversion, "yyyy/mm/dd"
+  bool lettered = false;                                // the lettered layout: records carry a sheet code
+  Text date;                                            // day of the conversion, "yyyy/mm/dd"
 };
 
 // The lookup index of the .RX files of one conversion. Keep one for the whole
@@ -61,8 +61,8 @@ class UnitPriceIndex {
 
 // `FindUnitPriceCode`: the UnitPriceRecord whose .RX slot holds the code
 // formatted "00000" (0 when there is none).
-bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code,
-                       int64_t& record, std::string& error);
+bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code, int64_t& record,
+                       std::string& error);
 
 // `EnsureUnitPriceRecord` from the item number, name, specification, unit and
 // sheet title of `item`: nothing when the code is indexed already, else a new

@@ -61,7 +61,8 @@ void DescribeSlots(const std::string& name, const std::string& bytes, const Slot
   if (tail > 0) {
     for (int64_t r = 1; r <= RecordCount(bytes, slots.record_length); ++r) {
       std::string rest = bytes.substr(static_cast<size_t>(r) * slots.record_length - tail, tail);
-      if (rest != std::string(tail, '0')) out += u"  record " + IntText(r) + u" ends in \"" + Cp932().Decode(rest) + u"\"\n";
+      if (rest != std::string(tail, '0'))
+        out += u"  record " + IntText(r) + u" ends in \"" + Cp932().Decode(rest) + u"\"\n";
     }
   }
 }
@@ -81,22 +82,22 @@ bool InspectProjectList(const DataFiles::Loader& read, Text& out, std::string& e
   if (!ReadFile(read, kCurrentProjectFileName, current, has_current, error)) return false;
   if (!ReadFile(read, kTaxMasterFileName, tax, has_tax, error)) return false;
 
-  if (!Missing(kTaxMasterFileName, has_tax, out)) {
-    out += T(kTaxMasterFileName) + u": " + IntText(static_cast<int64_t>(tax.size())) + u" bytes";
-    if (tax.size() == 2)
-      out += u", tax rate " + IntText(static_cast<int16_t>(GetLe(tax, 0, 2))) + u"\n";
-    else
-      out += u" (not one record), tax rate " + IntText(kDefaultTaxRate) + u"\n";
-  } else {
-    out += u"  tax rate " + IntText(kDefaultTaxRate) + u"\n";
-  }
+  out += T(kTaxMasterFileName) + u": ";
+  if (!has_tax)
+    out += u"missing, tax rate " + IntText(kDefaultTaxRate) + u"\n";
+  else if (tax.size() == 2)
+    out += u"2 bytes, tax rate " + IntText(static_cast<int16_t>(GetLe(tax, 0, 2))) + u"\n";
+  else
+    out += IntText(static_cast<int64_t>(tax.size())) + u" bytes (not one record), tax rate " +
+           IntText(kDefaultTaxRate) + u"\n";
   if (!Missing(kCurrentProjectFileName, has_current, out)) {
     Text text = Cp932().Decode(current);
     out += T(kCurrentProjectFileName) + u": \"" + ReplaceAll(ReplaceAll(text, u"\r", u"\\r"), u"\n", u"\\n") + u"\"\n";
   }
   const int length = ProjectLayout().length;
   int64_t records = RecordCount(projects, length);
-  if (!Missing(kProjectIndexFileName, has_index, out)) DescribeSlots(kProjectIndexFileName, index, kProjectIndexSlots, records, out);
+  if (!Missing(kProjectIndexFileName, has_index, out))
+    DescribeSlots(kProjectIndexFileName, index, kProjectIndexSlots, records, out);
   if (!Missing(kProjectFileName, has_projects, out)) DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
   return true;
 }
@@ -127,7 +128,8 @@ bool InspectProject(const DataFiles::Loader& read, int32_t project_number, Text&
     if (bytes.empty()) {
       out += T(kProjectFileName) + u": there is no record " + IntText(record) + u"\n";
     } else {
-      out += T(kProjectFileName) + u" record " + IntText(record) + u":\n" + DescribeRecord(ProjectLayout(), bytes, u"  ");
+      out +=
+          T(kProjectFileName) + u" record " + IntText(record) + u":\n" + DescribeRecord(ProjectLayout(), bytes, u"  ");
     }
   }
 

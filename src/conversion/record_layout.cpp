@@ -23,20 +23,19 @@ FieldSpec Reserved(const char* name, int offset, int width, FieldKind kind, int 
 }  // namespace
 
 const RecordLayout& BreakdownLayout() {
-  static const RecordLayout layout{
-      "BreakdownRecord",
-      104,
-      {
-          {"code", 0, 4, K::kInt32},
-          Reserved("zero_4", 4, 8, K::kZero),
-          {"quantity", 12, 8, K::kFloat64},
-          Reserved("zero_20", 20, 48, K::kZero),
-          {"name", 68, 24, K::kText},
-          Reserved("text_92", 92, 1, K::kText),
-          Reserved("text_93", 93, 1, K::kText),
-          Reserved("zero_94", 94, 8, K::kZero),
-          Reserved("nul_102", 102, 2, K::kNul),
-      }};
+  static const RecordLayout layout{"BreakdownRecord",
+                                   104,
+                                   {
+                                       {"code", 0, 4, K::kInt32},
+                                       Reserved("zero_4", 4, 8, K::kZero),
+                                       {"quantity", 12, 8, K::kFloat64},
+                                       Reserved("zero_20", 20, 48, K::kZero),
+                                       {"name", 68, 24, K::kText},
+                                       Reserved("text_92", 92, 1, K::kText),
+                                       Reserved("text_93", 93, 1, K::kText),
+                                       Reserved("zero_94", 94, 8, K::kZero),
+                                       Reserved("nul_102", 102, 2, K::kNul),
+                                   }};
   return layout;
 }
 
@@ -66,96 +65,94 @@ const RecordLayout& DetailLayout() {
 }
 
 const RecordLayout& ProjectLayout() {
-  static const RecordLayout layout{
-      "ProjectRecord",
-      931,
-      {
-          {"project_number", 0, 4, K::kInt32},
-          {"name", 4, 50, K::kText},
-          {"second_name", 54, 50, K::kText},
-          {"system_kind", 104, 1, K::kText},
-          {"work_type", 105, 2, K::kInt16},
-          {"third_value", 107, 2, K::kInt16},
-          Reserved("text_109", 109, 2, K::kText, 2),
-          Reserved("text_111", 111, 2, K::kText, 2),
-          Reserved("zero_113", 113, 24, K::kZero),
-          Reserved("int_137", 137, 2, K::kInt16),
-          Reserved("text_139", 139, 50, K::kText),
-          Reserved("int_189", 189, 2, K::kInt16),
-          Reserved("text_191", 191, 50, K::kText),
-          Reserved("text_241", 241, 8, K::kText),
-          Reserved("text_249", 249, 8, K::kText),
-          {"location", 257, 50, K::kText},
-          Reserved("text_307", 307, 50, K::kText),
-          Reserved("text_357", 357, 8, K::kText),
-          Reserved("text_365", 365, 8, K::kText),
-          Reserved("text_373", 373, 50, K::kText),
-          {"pdf_name", 423, 50, K::kText},
-          Reserved("int_473", 473, 2, K::kInt16),
-          {"tax_rate", 475, 4, K::kInt16, 2},  // element 1 holds the rate
-          Reserved("zero_479", 479, 80, K::kZero),
-          Reserved("int_559", 559, 4, K::kInt16, 2),
-          Reserved("text_563", 563, 2, K::kText, 2),
-          Reserved("zero_565", 565, 16, K::kZero),
-          Reserved("zero_581", 581, 8, K::kZero),
-          Reserved("text_589", 589, 2, K::kText, 2),
-          Reserved("zero_591", 591, 16, K::kZero),
-          Reserved("zero_607", 607, 8, K::kZero),
-          Reserved("text_615", 615, 2, K::kText, 2),
-          Reserved("zero_617", 617, 16, K::kZero),
-          Reserved("zero_633", 633, 8, K::kZero),
-          Reserved("zero_641", 641, 16, K::kZero),
-          Reserved("zero_657", 657, 8, K::kZero),
-          Reserved("int_665", 665, 2, K::kInt16),
-          Reserved("zero_667", 667, 4, K::kZero),
-          Reserved("zero_671", 671, 24, K::kZero),
-          // Entry (i, j), i = 0..1, j = 1..9, is element i * 9 + j - 1.
-          {"sheets", 695, 72, K::kInt32, 18},
-          Reserved("text_767", 767, 4, K::kText),
-          {"labels", 771, 48, K::kText, 6},
-          Reserved("text_819", 819, 2, K::kText, 2),
-          Reserved("nul_821", 821, 110, K::kNul),
-      }};
+  static const RecordLayout layout{"ProjectRecord",
+                                   931,
+                                   {
+                                       {"project_number", 0, 4, K::kInt32},
+                                       {"name", 4, 50, K::kText},
+                                       {"second_name", 54, 50, K::kText},
+                                       {"system_kind", 104, 1, K::kText},
+                                       {"work_type", 105, 2, K::kInt16},
+                                       {"third_value", 107, 2, K::kInt16},
+                                       Reserved("text_109", 109, 2, K::kText, 2),
+                                       Reserved("text_111", 111, 2, K::kText, 2),
+                                       Reserved("zero_113", 113, 24, K::kZero),
+                                       Reserved("int_137", 137, 2, K::kInt16),
+                                       Reserved("text_139", 139, 50, K::kText),
+                                       Reserved("int_189", 189, 2, K::kInt16),
+                                       Reserved("text_191", 191, 50, K::kText),
+                                       Reserved("text_241", 241, 8, K::kText),
+                                       Reserved("text_249", 249, 8, K::kText),
+                                       {"location", 257, 50, K::kText},
+                                       Reserved("text_307", 307, 50, K::kText),
+                                       Reserved("text_357", 357, 8, K::kText),
+                                       Reserved("text_365", 365, 8, K::kText),
+                                       Reserved("text_373", 373, 50, K::kText),
+                                       {"pdf_name", 423, 50, K::kText},
+                                       Reserved("int_473", 473, 2, K::kInt16),
+                                       {"tax_rate", 475, 4, K::kInt16, 2},  // element 1 holds the rate
+                                       Reserved("zero_479", 479, 80, K::kZero),
+                                       Reserved("int_559", 559, 4, K::kInt16, 2),
+                                       Reserved("text_563", 563, 2, K::kText, 2),
+                                       Reserved("zero_565", 565, 16, K::kZero),
+                                       Reserved("zero_581", 581, 8, K::kZero),
+                                       Reserved("text_589", 589, 2, K::kText, 2),
+                                       Reserved("zero_591", 591, 16, K::kZero),
+                                       Reserved("zero_607", 607, 8, K::kZero),
+                                       Reserved("text_615", 615, 2, K::kText, 2),
+                                       Reserved("zero_617", 617, 16, K::kZero),
+                                       Reserved("zero_633", 633, 8, K::kZero),
+                                       Reserved("zero_641", 641, 16, K::kZero),
+                                       Reserved("zero_657", 657, 8, K::kZero),
+                                       Reserved("int_665", 665, 2, K::kInt16),
+                                       Reserved("zero_667", 667, 4, K::kZero),
+                                       Reserved("zero_671", 671, 24, K::kZero),
+                                       // Entry (i, j), i = 0..1, j = 1..9, is element i * 9 + j - 1.
+                                       {"sheets", 695, 72, K::kInt32, 18},
+                                       Reserved("text_767", 767, 4, K::kText),
+                                       {"labels", 771, 48, K::kText, 6},
+                                       Reserved("text_819", 819, 2, K::kText, 2),
+                                       Reserved("nul_821", 821, 110, K::kNul),
+                                   }};
   return layout;
 }
 
 const RecordLayout& UnitPriceLayout() {
-  static const RecordLayout layout{
-      "UnitPriceRecord",
-      333,
-      {
-          {"code", 0, 4, K::kInt32},
-          {"name", 4, 30, K::kText},
-          {"specification", 34, 30, K::kText},
-          {"unit", 64, 4, K::kText},
-          Reserved("zero_68", 68, 48, K::kZero),
-          {"per_quantity", 116, 2, K::kInt16, 1, 1.0},
-          {"year_month", 118, 4, K::kFloat32},
-          {"sundry_mark", 122, 1, K::kText},
-          {"per_quantity_fraction", 123, 8, K::kFloat64, 1, 1.0},
-          {"origin_mark", 131, 1, K::kText},
-          Reserved("text_132", 132, 1, K::kText),
-          Reserved("text_133", 133, 1, K::kText),
-          {"sheet_code", 134, 10, K::kText},
-          {"second_code", 144, 10, K::kText},
-          Reserved("text_154", 154, 1, K::kText),
-          Reserved("int_155", 155, 4, K::kInt16, 2),
-          {"continuation", 159, 40, K::kText},
-          Reserved("text_199", 199, 30, K::kText),
-          Reserved("text_229", 229, 14, K::kText),
-          Reserved("zero_243", 243, 16, K::kZero),
-          Reserved("text_259", 259, 1, K::kText),
-          {"float_260", 260, 4, K::kFloat32, 1, 1.0},
-          Reserved("int_264", 264, 28, K::kInt16, 14),
-          Reserved("text_292", 292, 1, K::kText),
-          Reserved("zero_293", 293, 4, K::kZero),
-          Reserved("text_297", 297, 1, K::kText),
-          Reserved("text_298", 298, 1, K::kText),
-          Reserved("text_299", 299, 1, K::kText),
-          {"float_300", 300, 4, K::kFloat32, 1, 1.0},
-          {"disposal_mark", 304, 1, K::kText},
-          Reserved("nul_305", 305, 28, K::kNul),
-      }};
+  static const RecordLayout layout{"UnitPriceRecord",
+                                   333,
+                                   {
+                                       {"code", 0, 4, K::kInt32},
+                                       {"name", 4, 30, K::kText},
+                                       {"specification", 34, 30, K::kText},
+                                       {"unit", 64, 4, K::kText},
+                                       Reserved("zero_68", 68, 48, K::kZero),
+                                       {"per_quantity", 116, 2, K::kInt16, 1, 1.0},
+                                       {"year_month", 118, 4, K::kFloat32},
+                                       {"sundry_mark", 122, 1, K::kText},
+                                       {"per_quantity_fraction", 123, 8, K::kFloat64, 1, 1.0},
+                                       {"origin_mark", 131, 1, K::kText},
+                                       Reserved("text_132", 132, 1, K::kText),
+                                       Reserved("text_133", 133, 1, K::kText),
+                                       {"sheet_code", 134, 10, K::kText},
+                                       {"second_code", 144, 10, K::kText},
+                                       Reserved("text_154", 154, 1, K::kText),
+                                       Reserved("int_155", 155, 4, K::kInt16, 2),
+                                       {"continuation", 159, 40, K::kText},
+                                       Reserved("text_199", 199, 30, K::kText),
+                                       Reserved("text_229", 229, 14, K::kText),
+                                       Reserved("zero_243", 243, 16, K::kZero),
+                                       Reserved("text_259", 259, 1, K::kText),
+                                       {"float_260", 260, 4, K::kFloat32, 1, 1.0},
+                                       Reserved("int_264", 264, 28, K::kInt16, 14),
+                                       Reserved("text_292", 292, 1, K::kText),
+                                       Reserved("zero_293", 293, 4, K::kZero),
+                                       Reserved("text_297", 297, 1, K::kText),
+                                       Reserved("text_298", 298, 1, K::kText),
+                                       Reserved("text_299", 299, 1, K::kText),
+                                       {"float_300", 300, 4, K::kFloat32, 1, 1.0},
+                                       {"disposal_mark", 304, 1, K::kText},
+                                       Reserved("nul_305", 305, 28, K::kNul),
+                                   }};
   return layout;
 }
 
@@ -309,9 +306,7 @@ void Record::SetNumber(std::string_view field, double value, int index) {
   PutNumber(bytes_, ElementOffset(f, index), f.kind, value);
 }
 
-Text Record::GetText(std::string_view field, int index) const {
-  return Cp932().Decode(GetBytes(field, index));
-}
+Text Record::GetText(std::string_view field, int index) const { return Cp932().Decode(GetBytes(field, index)); }
 
 std::string Record::GetBytes(std::string_view field, int index) const {
   const FieldSpec& f = layout_->Field(field);
@@ -356,7 +351,8 @@ Text DescribeRecord(const RecordLayout& layout, std::string_view bytes, const Te
   for (const DecodedField& d : DecodeRecord(layout, bytes)) {
     if (d.spec->reserved && d.is_empty) continue;
     int width = (d.spec->kind == K::kZero || d.spec->kind == K::kNul) ? d.spec->width : d.spec->ElementWidth();
-    out += indent + IntText(d.spec->offset + d.index * width) + u" " + Text(d.spec->name, d.spec->name + std::strlen(d.spec->name));
+    out += indent + IntText(d.spec->offset + d.index * width) + u" " +
+           Text(d.spec->name, d.spec->name + std::strlen(d.spec->name));
     if (d.spec->count > 1 && d.spec->kind != K::kZero && d.spec->kind != K::kNul) out += u"[" + IntText(d.index) + u"]";
     out += u": " + d.value + u"\n";
   }

@@ -20,10 +20,10 @@
 namespace dz {
 
 enum class FieldKind {
-  kText,     // cp932 text, cut to the field (never half a character), blank-filled
-  kZero,     // numbers this system leaves at zero (their type is not its concern)
-  kNul,      // NUL bytes
-  kInt16,    // little-endian two's complement
+  kText,   // cp932 text, cut to the field (never half a character), blank-filled
+  kZero,   // numbers this system leaves at zero (their type is not its concern)
+  kNul,    // NUL bytes
+  kInt16,  // little-endian two's complement
   kInt32,
   kFloat32,  // IEEE 754, little-endian
   kFloat64,
@@ -34,8 +34,8 @@ struct FieldSpec {
   int offset;
   int width;  // of the whole field; an array's elements share it equally
   FieldKind kind;
-  int count = 1;      // elements of an array field, element 0 first
-  double empty = 0;   // the empty value of a number field
+  int count = 1;          // elements of an array field, element 0 first
+  double empty = 0;       // the empty value of a number field
   bool reserved = false;  // not set by this system; shown only when it holds something
   int ElementWidth() const { return width / count; }
 };
@@ -91,9 +91,9 @@ std::string EmptyRecord(const RecordLayout& layout);
 // One field element read back for display.
 struct DecodedField {
   const FieldSpec* spec;
-  int index;       // element of an array field
-  Text value;      // readable: numbers in plain decimal, texts quoted, bytes in hex
-  bool is_empty;   // holds the field's empty value
+  int index;      // element of an array field
+  Text value;     // readable: numbers in plain decimal, texts quoted, bytes in hex
+  bool is_empty;  // holds the field's empty value
 };
 std::vector<DecodedField> DecodeRecord(const RecordLayout& layout, std::string_view bytes);
 // Every field as "offset name: value" lines (texts without their blank fill),
@@ -119,12 +119,12 @@ struct SlotLayout {
   int slots_per_record;
   int slot_width;
 };
-extern const SlotLayout kDetailCodeSlots;      // .REO
-extern const SlotLayout kDetailSheetSlots;     // .REM
-extern const SlotLayout kProjectIndexSlots;    // N_K-IXO.RDM
-extern const SlotLayout kUnitPriceCodeSlots;   // .RX
-extern const SlotLayout kSheetCodeSlots;       // .RX2
-extern const SlotLayout kSecondCodeSlots;      // .RX3
+extern const SlotLayout kDetailCodeSlots;     // .REO
+extern const SlotLayout kDetailSheetSlots;    // .REM
+extern const SlotLayout kProjectIndexSlots;   // N_K-IXO.RDM
+extern const SlotLayout kUnitPriceCodeSlots;  // .RX
+extern const SlotLayout kSheetCodeSlots;      // .RX2
+extern const SlotLayout kSecondCodeSlots;     // .RX3
 
 // Record (1-based) and character position (1-based) of slot k.
 struct SlotPlace {

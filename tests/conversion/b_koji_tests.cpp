@@ -1,7 +1,6 @@
-#include "conversion/b_koji.h"
-
 #include <gtest/gtest.h>
 
+#include "conversion/b_koji.h"
 #include "image_files.h"
 
 namespace dz {
@@ -17,7 +16,9 @@ ProjectHeaderValues Values() {
   return v;
 }
 
-Record ProjectAt(ImageArea& area, int64_t k) { return Record(ProjectLayout(), RecordAt(area.Image("N_KOJI.RDM"), 931, k)); }
+Record ProjectAt(ImageArea& area, int64_t k) {
+  return Record(ProjectLayout(), RecordAt(area.Image("N_KOJI.RDM"), 931, k));
+}
 
 TEST(TaxRate, OnlyASingleRecordCounts) {
   struct {
@@ -67,9 +68,10 @@ TEST(ProjectHeader, FirstRecordFieldByField) {
     EXPECT_EQ(r.GetNumber("sheets", i), expected) << i;
   }
   EXPECT_EQ(SheetEntryIndex(1, 7), 15);
-  EXPECT_EQ(file.substr(771, 48), "\x8D\x48 \x8E\x96 \x96\xBC\x8D\x48\x8E\x96\x8A\xFA\x8A\xD4"
-                                  "\x8D\x48\x8E\x96\x8F\xEA\x8F\x8A\x8E\x78\x95\xA5\x8F\xF0\x8C\x8F"
-                                  "\x97\x4C\x8C\xF8\x8A\xFA\x8C\xC0\x82\xBB \x82\xCC \x91\xBC");
+  EXPECT_EQ(file.substr(771, 48),
+            "\x8D\x48 \x8E\x96 \x96\xBC\x8D\x48\x8E\x96\x8A\xFA\x8A\xD4"
+            "\x8D\x48\x8E\x96\x8F\xEA\x8F\x8A\x8E\x78\x95\xA5\x8F\xF0\x8C\x8F"
+            "\x97\x4C\x8C\xF8\x8A\xFA\x8C\xC0\x82\xBB \x82\xCC \x91\xBC");
   EXPECT_EQ(file.substr(821), std::string(110, '\0'));
   EXPECT_EQ(file.substr(109, 4), "    ");
   EXPECT_EQ(file.substr(113, 24), std::string(24, '\0'));

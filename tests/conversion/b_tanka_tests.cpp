@@ -1,9 +1,8 @@
-#include "conversion/b_tanka.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "conversion/b_tanka.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
 #include "text/numbers.h"
@@ -40,8 +39,8 @@ TEST(SheetCode, RangesOfTheStartCodes) {
   struct {
     int64_t n;
     const char16_t* code;
-  } cases[] = {{150, u"B-150"}, {0, u"B-"},    {1000, u"B-1000"}, {1001, u"T-1"}, {2000, u"T-1000"},
-               {2050, u"C-50"}, {3001, u"S-1"}, {4000, u"S-1000"}, {4001, u""},   {-1, u""}};
+  } cases[] = {{150, u"B-150"}, {0, u"B-"},     {1000, u"B-1000"}, {1001, u"T-1"}, {2000, u"T-1000"},
+               {2050, u"C-50"}, {3001, u"S-1"}, {4000, u"S-1000"}, {4001, u""},    {-1, u""}};
   for (const auto& c : cases) EXPECT_EQ(MakeSheetCode(c.n, kDefaultStartCodes), c.code) << c.n;
   EXPECT_EQ(MakeSheetCode(60, {500, 50, 100, 200, 0}), u"T-10");
 }

@@ -1,7 +1,6 @@
-#include "conversion/b_uchi.h"
-
 #include <gtest/gtest.h>
 
+#include "conversion/b_uchi.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
 

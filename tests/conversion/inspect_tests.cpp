@@ -1,11 +1,10 @@
-#include "conversion/inspect.h"
-
 #include <gtest/gtest.h>
 
 #include "conversion/b_koji.h"
 #include "conversion/b_mei.h"
 #include "conversion/b_tanka.h"
 #include "conversion/b_uchi.h"
+#include "conversion/inspect.h"
 #include "image_files.h"
 #include "text/utf.h"
 
@@ -64,11 +63,11 @@ TEST(Inspect, ProjectListShowsTheRecordsAndTheIndex) {
   Text out;
   std::string error;
   ASSERT_TRUE(InspectProjectList(area.Loader(), out, error)) << error;
-  for (const char16_t* line : {u"zei.mas: 2 bytes, tax rate 10\n", u"N_kno.rdm: \"1\\r\\n\"\n",
-                               u"  slot 1 (record 1, position 1): \"0000123\"\n",
-                               u"N_KOJI.RDM: 1 ProjectRecord of 931 bytes\n", u"    4 name: \"県道改良工事\"\n",
-                               u"    477 tax_rate[1]: 10\n", u"    423 pdf_name: \"a.pdf\"\n",
-                               u"    759 sheets[16]: -1\n", u"    771 labels[0]: \"工 事 名\"\n"})
+  for (const char16_t* line :
+       {u"zei.mas: 2 bytes, tax rate 10\n", u"N_kno.rdm: \"1\\r\\n\"\n",
+        u"  slot 1 (record 1, position 1): \"0000123\"\n", u"N_KOJI.RDM: 1 ProjectRecord of 931 bytes\n",
+        u"    4 name: \"県道改良工事\"\n", u"    477 tax_rate[1]: 10\n", u"    423 pdf_name: \"a.pdf\"\n",
+        u"    759 sheets[16]: -1\n", u"    771 labels[0]: \"工 事 名\"\n"})
     EXPECT_NE(out.find(line), Text::npos) << ToUtf8(line) << "\n" << ToUtf8(out);
 }
 
@@ -94,8 +93,7 @@ TEST(Inspect, DamagedAndMissingFilesAreReportedNotFatal) {
   Text out;
   std::string error;
   ASSERT_TRUE(InspectProject(area.Loader(), 123, out, error));
-  EXPECT_NE(out.find(u"0000123n.REI: 1 DetailRecord of 76 bytes, and 3 bytes that make no whole record\n"),
-            Text::npos);
+  EXPECT_NE(out.find(u"0000123n.REI: 1 DetailRecord of 76 bytes, and 3 bytes that make no whole record\n"), Text::npos);
   EXPECT_NE(out.find(u"slot 180 (record 1, position 896): \"77777\"  (beyond the records)\n"), Text::npos);
   EXPECT_NE(out.find(u"0000123n.RX2: missing\n"), Text::npos);
 

@@ -1,14 +1,14 @@
-#include "conversion/record_layout.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 
+#include "conversion/record_layout.h"
+
 namespace dz {
 namespace {
 
-const RecordLayout* const kLayouts[] = {&BreakdownLayout(), &BreakdownExtraLayout(), &DetailLayout(),
-                                        &ProjectLayout(), &UnitPriceLayout()};
+const RecordLayout* const kLayouts[] = {&BreakdownLayout(), &BreakdownExtraLayout(), &DetailLayout(), &ProjectLayout(),
+                                        &UnitPriceLayout()};
 
 // Every layout covers its record exactly: fields in offset order, no gap, no
 // overlap, arrays that divide evenly, and the documented length.
@@ -32,9 +32,9 @@ TEST(RecordLayout, EmptyRecordHasTheEmptyValues) {
   std::string rec = EmptyRecord(UnitPriceLayout());
   ASSERT_EQ(rec.size(), 333u);
   EXPECT_EQ(rec.substr(0, 4), std::string(4, '\0'));
-  EXPECT_EQ(rec.substr(4, 64), std::string(64, ' '));                       // name, specification, unit
-  EXPECT_EQ(GetLe(rec, 116, 2), 1u);                                        // whole per-quantity 1
-  EXPECT_EQ(std::bit_cast<double>(GetLe(rec, 123, 8)), 1.0);                // fractional per-quantity 1.0
+  EXPECT_EQ(rec.substr(4, 64), std::string(64, ' '));         // name, specification, unit
+  EXPECT_EQ(GetLe(rec, 116, 2), 1u);                          // whole per-quantity 1
+  EXPECT_EQ(std::bit_cast<double>(GetLe(rec, 123, 8)), 1.0);  // fractional per-quantity 1.0
   EXPECT_EQ(std::bit_cast<float>(static_cast<uint32_t>(GetLe(rec, 260, 4))), 1.0f);
   EXPECT_EQ(std::bit_cast<float>(static_cast<uint32_t>(GetLe(rec, 300, 4))), 1.0f);
   EXPECT_EQ(rec.substr(305), std::string(28, '\0'));
@@ -68,7 +68,7 @@ TEST(RecordLayout, TextsAreCp932CutWholeAndBlankFilled) {
       // 23 bytes of ASCII, then a double-byte character that does not fit.
       {u"aaaaaaaaaaaaaaaaaaaaaaa工", std::string(23, 'a') + " "},
       // Twelve double-byte characters fill the field; the thirteenth is cut.
-      {u"工工工工工工工工工工工工工", ""},  // filled in below
+      {u"工工工工工工工工工工工工工", ""},                           // filled in below
       {u"ｱ\u00E9", std::string("\xB1?", 2) + std::string(22, ' ')},  // half-width kana; no cp932 form -> "?"
   };
   std::string twelve;
