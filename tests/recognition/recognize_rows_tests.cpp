@@ -132,6 +132,24 @@ TEST_F(RecognizeRowsTest, StepBackReadsTheRowAboveInTheSummaryState) {
   EXPECT_EQ(Cell(4, col::kMode), "1");
 }
 
+TEST_F(RecognizeRowsTest, NewDetailSheetNumberRestartsTheSheetAndTheSameOneGoesOn) {
+  Load({
+      {{}, "3"},
+      {{"明細表 第1号"}},
+      {{"費目", "名称", "数量", "単位", "摘要"}},
+      {{"", "型枠", "10", "m2"}},
+      {{"明細表 第1号"}},  // the same sheet on a new page
+      {{"明細表 第2号"}},
+  });
+  Recognize();
+  EXPECT_EQ(Cell(2, col::kKind), "1");
+  EXPECT_EQ(Cell(3, col::kMode), "4");
+  EXPECT_EQ(Cell(4, col::kName), "型枠");
+  EXPECT_EQ(Cell(5, col::kMode), "4");
+  EXPECT_EQ(Cell(6, col::kMode), "3");
+  EXPECT_TRUE(state.header_line_text.empty());
+}
+
 TEST_F(RecognizeRowsTest, PassEndsAfterThePackageTable) {
   Load({{{"道路改良工事設計書"}}, {{"施工ﾊﾟｯｹｰｼﾞ区分一覧表"}}, {{"工事名 橋梁補修"}}, {{}}});
   Recognize();
