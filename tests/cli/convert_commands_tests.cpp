@@ -1,0 +1,114 @@
+// The convert and propose subcommands, run as the user runs them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "grid/grid_file.h"
+#include "text/file_system.h"
+#include "text/strings.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ConvertCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("dz_cli_convert_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "area");
+    // A recognised document: project name, one breakdown item, one sheet.
+    Grid grid;
+    grid.SetRowCount(3);
+    grid.SetText(1, 1, u"-999");
+    grid.SetText(1, 2, U("市道 1号線 舗装工事"));
+    grid.SetText(1, 7, u"0");
+    grid.SetText(2, 2, U("舗装工"));
+    grid.SetText(2, 4, u"120");
+    grid.SetText(2, 6, u"12");
+    grid.SetText(3, 1, u"12");
+    grid.SetText(3, 2, U("舗装工"));
+    grid.SetText(3, 7, u"4");
+    GridFileContent content;
+    content.header.loaded_lines = 3;
+    content.header.pdf = u"C:\\work\\road.pdf";
+    content.separate_flags.assign(4, 0);
+    std::string error;
+    ASSERT_TRUE(WriteGridFile((root / "doc.grid").string(), grid, content, LocalFileSystem(), error)) << error;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Runs the program; `out` and `err` receive what it printed.
+  int Run(const std::string& args) {
+    std::string command = std::string(DZ_CLI_PATH) + " " + args + " --config-dir " + (root / "config").string() +
+                          " >" + (root / "out").string() + " 2>" + (root / "err").string();
+    int status = std::system(command.c_str());
+    out = ReadFile(root / "out");
+    err = ReadFile(root / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Area() const { return (root / "area").string(); }
+
+  fs::path root;
+  std::string out;
+  std::string err;
+};
+
+TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
+  std::ofstream(root / "area" / "Kno.INI") << "41\r\n";
+  ASSERT_EQ(Run("propose --data-area " + Area()), 0) << err;
+  EXPECT_EQ(out, "42\n");
+
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --date 2018/11/05"),
+            0)
+      << err;
+  EXPECT_EQ(out, "データ領域= " + Area() + "/\n工事no 42 で転送終了\n");
+  EXPECT_EQ(ReadFile(root / "area" / "N_kno.rdm"), "1\r\n");
+  EXPECT_EQ(fs::file_size(root / "area" / "0000042n.UCH"), 2u * 104);  // the name row and the item
+  const std::string project_file = ReadFile(root / "area" / "N_KOJI.RDM");
+
+  // The number exists now: without --overwrite nothing is written.
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --project 42"), 3);
+  EXPECT_NE(err.find("[42] すでに同じ工事番号があります。"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(ReadFile(root / "area" / "N_KOJI.RDM"), project_file);
+
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() +
+                " --project 42 --overwrite --date 2018/11/05"),
+            0)
+      << err;
+  EXPECT_EQ(ReadFile(root / "area" / "N_KOJI.RDM"), project_file);
+  EXPECT_EQ(fs::file_size(root / "area" / "0000042n.UCH"), 2u * 104);  // written anew, not appended to
+}
+
+TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string()), 1);
+  EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --date 2018-11-05"),
+            1);
+  EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + (root / "missing").string()),
+            1);
+  EXPECT_NE(err.find((root / "missing").string()), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(root / "area"));
+}
+
+}  // namespace
+}  // namespace dz
