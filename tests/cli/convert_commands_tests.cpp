@@ -98,6 +98,15 @@ TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
   EXPECT_EQ(fs::file_size(root / "area" / "0000042n.UCH"), 2u * 104);  // written anew, not appended to
 }
 
+TEST_F(ConvertCommandTest, LoadsRecognisesAndConvertsATextFile) {
+  ASSERT_EQ(Run(std::string("convert ") + DZ_SAMPLES_DIR + "/park_small.txt --data-area " + Area()), 0) << err;
+  EXPECT_EQ(out, "データ領域= " + Area() + "/\n工事no 1 で転送終了\n");
+  EXPECT_GT(fs::file_size(root / "area" / "0000001n.UCH"), 104u);
+  EXPECT_GT(fs::file_size(root / "area" / "0000001n.REI"), 76u);
+  // The PDF beside the text file is named in the project record.
+  EXPECT_NE(ReadFile(root / "area" / "N_KOJI.RDM").find("park_small.pdf"), std::string::npos);
+}
+
 TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
   EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string()), 1);
   EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
