@@ -2,7 +2,6 @@
 
 #include <array>
 #include <limits>
-#include <map>
 
 #include "conversion/b_koji.h"
 #include "conversion/b_mei.h"
