@@ -38,8 +38,8 @@ Text HalfBlanks(const Text& text) { return ReplaceAll(text, u"\u3000", u" "); }
 
 // The part of the specification beyond its 30th character.
 Text Overflow(const Text& specification) {
-  Text spec = HalfBlanks(specification);
-  return spec.size() > 30 ? Right(spec, spec.size() - 30) : Text();
+  Text text = HalfBlanks(specification);
+  return text.size() > 30 ? Right(text, text.size() - 30) : Text();
 }
 
 // The three slots of record k.
