@@ -8,9 +8,8 @@ scripts/build.sh
 out=out/sample
 rm -rf "$out" && mkdir -p "$out/data"
 build/src/cli/dizidoviz-cli load samples/sample_road.txt --config-dir samples/config --grid-out "$out/sample_road.grid"
-if build/src/cli/dizidoviz-cli convert --help >/dev/null 2>&1; then
-  build/src/cli/dizidoviz-cli convert --grid "$out/sample_road.grid" --data-area "$out/data" \
-    --config-dir samples/config --date 2026/12/01
-  ls -l "$out/data"
-fi
-echo "The grid file is $out/sample_road.grid"
+build/src/cli/dizidoviz-cli convert --grid "$out/sample_road.grid" --data-area "$out/data" \
+  --config-dir samples/config --date 2026/12/01
+ls -l "$out/data"
+build/src/cli/dizidoviz-cli inspect "$out/data" --project 1 > "$out/project1.txt"
+echo "The grid file is $out/sample_road.grid; project 1 decoded record by record is in $out/project1.txt"
