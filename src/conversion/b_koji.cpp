@@ -7,13 +7,6 @@ namespace dz {
 
 namespace {
 
-std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
-  std::string reason;
-  std::string* image = files.Open(name, reason);
-  if (!image) error = "Could not open " + name + ": " + reason;
-  return image;
-}
-
 const char16_t* const kLabels[6] = {u"工 事 名", u"工事期間", u"工事場所", u"支払条件", u"有効期限", u"そ の 他"};
 
 }  // namespace

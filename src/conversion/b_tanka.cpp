@@ -17,13 +17,6 @@ std::string SecondCodeFileName(const Text& base_name) { return ToUtf8(base_name)
 
 namespace {
 
-std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
-  std::string reason;
-  std::string* image = files.Open(name, reason);
-  if (!image) error = "Could not open " + name + ": " + reason;
-  return image;
-}
-
 std::string CodeKey(int32_t code) { return ToUtf8(FormatZeroPadded(code, kUnitPriceCodeSlots.slot_width)); }
 
 // The name or specification as stored: without half-width and full-width

@@ -5,17 +5,6 @@
 
 namespace dz {
 
-namespace {
-
-std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
-  std::string reason;
-  std::string* image = files.Open(name, reason);
-  if (!image) error = "Could not open " + name + ": " + reason;
-  return image;
-}
-
-}  // namespace
-
 std::string BreakdownFileName(const Text& base_name) { return ToUtf8(base_name) + ".UCH"; }
 std::string BreakdownExtraFileName(const Text& base_name) { return ToUtf8(base_name) + ".UC2"; }
 

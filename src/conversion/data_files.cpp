@@ -57,4 +57,11 @@ std::vector<DataFiles::Change> DataFiles::Changes() const {
   return changes;
 }
 
+std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
+  std::string reason;
+  std::string* image = files.Open(name, reason);
+  if (!image) error = "Could not open " + name + ": " + reason;
+  return image;
+}
+
 }  // namespace dz

@@ -50,4 +50,8 @@ class DataFiles {
   std::map<std::string, Entry> files_;
 };
 
+// Opens an image for the writers of the file families; on failure `error`
+// names the file and gives the reason.
+std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error);
+
 }  // namespace dz
