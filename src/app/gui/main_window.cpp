@@ -171,9 +171,13 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 }
 
 MainWindow::~MainWindow() {
-  // The modeless windows refer to the session; they go first.
+  // The modeless windows and the model refer to the session, which goes
+  // before the window's child objects: they go first.
   delete find_window_;
   delete ignore_editor_;
+  view_->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
 }
 
 void MainWindow::BuildMenu() {
