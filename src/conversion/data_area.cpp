@@ -1,8 +1,5 @@
 #include "conversion/data_area.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -19,10 +16,7 @@ constexpr const char* kJournalEnd = "end";
 constexpr std::string_view kBackupPrefix = "dizidoviz.bak.";
 constexpr std::string_view kNewPrefix = "dizidoviz.new.";
 
-bool DefaultProcessAlive(long pid) {
-  if (pid <= 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
+bool DefaultProcessAlive(long pid) { return ProcessIsRunning(pid); }
 
 // The data areas this process holds now. A lock file of this process for a
 // folder not in the set was left behind by an earlier conversion whose lock
@@ -87,7 +81,7 @@ bool DataArea::Lock(std::string& error) {
     return false;
   }
   const std::string lock_path = PathOf(kLockName);
-  const std::string content = std::to_string(static_cast<long>(getpid())) + "\n";
+  const std::string content = std::to_string(CurrentProcessId()) + "\n";
   std::string reason;
   bool taken = fs_.CreateExclusive(lock_path, content, reason);
   if (!taken && fs_.Exists(lock_path)) {
@@ -97,7 +91,7 @@ bool DataArea::Lock(std::string& error) {
     long pid = 0;
     if (fs_.ReadAll(lock_path, holder, read_error)) {
       std::from_chars(holder.data(), holder.data() + holder.size(), pid);
-      bool own = pid == static_cast<long>(getpid());
+      bool own = pid == CurrentProcessId();
       bool stale = own ? !HeldFolders().count(folder_) : pid > 0 && !process_alive_(pid);
       if (stale) {
         std::string remove_error;

@@ -1,5 +1,8 @@
 #include "text/file_system.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +120,13 @@ class LocalFs final : public FileSystem {
 FileSystem& LocalFileSystem() {
   static LocalFs instance;
   return instance;
+}
+
+long CurrentProcessId() { return static_cast<long>(getpid()); }
+
+bool ProcessIsRunning(long pid) {
+  if (pid <= 0) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace dz
