@@ -1,14 +1,5 @@
 // The convert and propose subcommands, run as the user runs them.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "cli/cli_runner.h"
 #include "grid/grid_file.h"
 #include "text/file_system.h"
 #include "text/strings.h"
@@ -19,20 +10,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ConvertCommandTest : public ::testing::Test {
+class ConvertCommandTest : public CliTest {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("dz_cli_convert_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "config");
+    CliTest::SetUp();
     fs::create_directories(root / "area");
     // A recognised document: project name, one breakdown item, one sheet.
     Grid grid;
@@ -53,22 +34,7 @@ class ConvertCommandTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(WriteGridFile((root / "doc.grid").string(), grid, content, LocalFileSystem(), error)) << error;
   }
-  void TearDown() override { fs::remove_all(root); }
-
-  // Runs the program; `out` and `err` receive what it printed.
-  int Run(const std::string& args) {
-    std::string command = std::string(DZ_CLI_PATH) + " " + args + " --config-dir " + (root / "config").string() +
-                          " >" + (root / "out").string() + " 2>" + (root / "err").string();
-    int status = std::system(command.c_str());
-    out = ReadFile(root / "out");
-    err = ReadFile(root / "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
   std::string Area() const { return (root / "area").string(); }
-
-  fs::path root;
-  std::string out;
-  std::string err;
 };
 
 TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {

@@ -1,0 +1,79 @@
+// The load and recognize subcommands, run as the user runs them.
+#include "cli/cli_runner.h"
+#include "grid/grid_file.h"
+#include "text/file_system.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(DZ_PROJECT_SAMPLES_DIR) + "/sample_road.txt";
+
+class LoadCommandTest : public CliTest {
+ protected:
+  std::string GridPath() const { return (root / "road.grid").string(); }
+  bool ReadGrid(Grid& grid, GridFileContent& content) {
+    std::string error;
+    return ReadGridFile(GridPath(), grid, content, LocalFileSystem(), error);
+  }
+  // The first row whose column 1 holds `kind`, or 0.
+  static int RowOfKind(const Grid& grid, const Text& kind) {
+    for (int r = 1; r <= grid.RowCount(); ++r)
+      if (grid.GetText(r, col::kKind) == kind) return r;
+    return 0;
+  }
+};
+
+TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
+  ASSERT_EQ(Run("load " + kSample + " --grid-out " + GridPath()), 0) << err;
+  EXPECT_NE(err.find("discarded texts: 1"), std::string::npos) << err;
+  Grid grid;
+  GridFileContent content;
+  ASSERT_TRUE(ReadGrid(grid, content));
+  EXPECT_EQ(content.header.mode, 0);
+  EXPECT_EQ(content.header.loaded_lines, grid.RowCount());
+  EXPECT_TRUE(EndsWith(content.header.pdf, u"sample_road.pdf"));
+  int name_row = RowOfKind(grid, u"-999");
+  ASSERT_NE(name_row, 0);
+  EXPECT_EQ(grid.GetText(name_row, col::kName), U("令和6年度町道北通線舗装補修工事"));
+  EXPECT_NE(RowOfKind(grid, u"-998"), 0);
+  EXPECT_NE(RowOfKind(grid, u"5"), 0);  // the unit-price sheet
+  // The settings folder is left as it was.
+  EXPECT_FALSE(fs::exists(root / "config" / "txtdir.ini"));
+
+  // A user's code in column 9 steers the next recognition: "0" leaves the row unrecognised.
+  grid.SetText(name_row, col::kCode, u"0");
+  std::string error;
+  ASSERT_TRUE(WriteGridFile(GridPath(), grid, content, LocalFileSystem(), error)) << error;
+  ASSERT_EQ(Run("recognize " + GridPath()), 0) << err;
+  Grid again;
+  ASSERT_TRUE(ReadGrid(again, content));
+  EXPECT_EQ(again.GetText(name_row, col::kKind), u"");
+  EXPECT_EQ(again.GetText(name_row, col::kCode), u"0");
+  EXPECT_EQ(again.GetText(name_row, col::Field(2)), grid.GetText(name_row, col::Field(2)));
+}
+
+TEST_F(LoadCommandTest, WithoutRecognitionOnlyTheTextColumnsAreFilled) {
+  ASSERT_EQ(Run("load " + kSample + " --no-recognize --grid-out " + GridPath()), 0) << err;
+  Grid grid;
+  GridFileContent content;
+  ASSERT_TRUE(ReadGrid(grid, content));
+  ASSERT_GT(grid.RowCount(), 80);
+  for (int r = 1; r <= grid.RowCount(); ++r)
+    for (int c = col::kKind; c <= col::kCode; ++c) ASSERT_EQ(grid.GetText(r, c), u"") << r << "," << c;
+}
+
+TEST_F(LoadCommandTest, BadInputFailsWithAMessage) {
+  EXPECT_NE(Run("load " + (root / "missing.txt").string()), 0);
+  EXPECT_NE(err.find("ｴﾗｰ番号 53"), std::string::npos) << err;
+
+  std::ofstream(GridPath()) << "# dizidoviz grid\nnot a row\n";
+  EXPECT_NE(Run("recognize " + GridPath()), 0);
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(GridPath()), "# dizidoviz grid\nnot a row\n");
+}
+
+}  // namespace
+}  // namespace dz
