@@ -237,6 +237,9 @@ void Recognizer::HandleSummaryRow(int& i) {
 void Recognizer::HandleDirectCostRow(int& i) {
   if (IsOneOf(Compact(s_.fields[1]), {u"請負工事費", u"本工事費", u"工事価格"})) {
     MarkRow(i);
+    // Whatever a sheet-title reader left pending before the cost summary does
+    // not belong on the contract-cost row.
+    ClearPendingRecord();
     s_.pending.row_kind = u"-995";
     s_.pending.name = u"請負工事費";
     CommitAt(i);

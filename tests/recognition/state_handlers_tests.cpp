@@ -148,9 +148,11 @@ TEST_F(StateHandlersTest, ContractCostStartsTheSheetsAndRemembersTheRestartRow) 
   state.separate_works_mode = 1;
   state.separate_flags = {0, 1, 1};
   Recognizer recognizer(state, Context());
+  state.pending.unit = U("消費税相当額");  // left over from the lines before
   Handle(recognizer, 1, 2, &Recognizer::HandleDirectCostRow);
   EXPECT_EQ(Cell(1, col::kKind), "-995");
   EXPECT_EQ(Cell(1, col::kName), "請負工事費");
+  EXPECT_EQ(Cell(1, col::kUnit), "");
   EXPECT_EQ(state.state, 3);
   EXPECT_EQ(state.restart_row, 2);
   EXPECT_EQ(state.reread_count, 1);
