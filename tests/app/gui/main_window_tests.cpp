@@ -371,6 +371,12 @@ class MainWindowTests : public QObject {
     Trigger("UNDO");
     QCOMPARE(grid().GetText(2, col::kCode), Text());
     QCOMPARE(grid().GetText(2, col::Field(2)), Text());
+
+    // Ending with unsaved corrections asks first; "No" keeps the window.
+    ui_->answers.push_back(false);
+    QVERIFY(!window_->close());
+    ui_->answers.push_back(true);
+    QVERIFY(window_->close());
   }
 
   void EnterInTheCellEditorCommitsThenAppliesTheCodeRule() {
