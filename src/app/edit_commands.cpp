@@ -3,9 +3,10 @@
 namespace dz {
 
 GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
-  if (!ui.AskOkCancel(kCutQuestion, kCutTitle, true, MessageIcon::kNone)) return GridEdit();
+  // Before any block was selected there is nothing to cut and nothing to ask.
   Block block = grid.Selection();
   if (!block.IsValid()) return GridEdit();
+  if (!ui.AskOkCancel(kCutQuestion, kCutTitle, true, MessageIcon::kNone)) return GridEdit();
   CutResult cut = CutBlock(grid, block);
   ui.SetClipboardText(cut.clipboard);
   history.Record(cut.edit);

@@ -72,4 +72,19 @@ void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) 
   Recognizer(session.recognition, context).RecognizeRows();
 }
 
+ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter) {
+  ConversionContext context;
+  context.fs = session.fs;
+  context.input.grid = &session.grid;
+  context.input.settings = &session.settings;
+  context.input.separate_flags = &session.recognition.separate_flags;
+  context.input.separate_works_mode = session.recognition.separate_works_mode;
+  context.input.lettered = session.recognition.lettered;
+  context.input.pdf_path = session.pdf_path;
+  context.text_file_path = session.text_file_path;
+  context.loaded_lines = session.loaded_lines;
+  context.prompter = &prompter;
+  return context;
+}
+
 }  // namespace dz

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "conversion/conversion_driver.h"
 #include "conversion/conversion_state.h"
 #include "grid/grid.h"
 #include "grid/grid_file.h"
@@ -54,5 +55,9 @@ struct DocumentSession {
 // loading and "再認識" do: the result columns are recomputed, the text columns stay.
 // Warnings and progress go to the reporter, which may be null.
 void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
+
+// What a conversion of the session's grid needs: the grid with its
+// recognition results, the settings and the document's paths.
+ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter);
 
 }  // namespace dz

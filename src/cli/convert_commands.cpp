@@ -50,21 +50,6 @@ bool ChooseDataArea(DocumentSession& session, const std::string& option) {
   return false;
 }
 
-ConversionContext ContextOf(DocumentSession& session, Prompter& prompter) {
-  ConversionContext context;
-  context.fs = session.fs;
-  context.input.grid = &session.grid;
-  context.input.settings = &session.settings;
-  context.input.separate_flags = &session.recognition.separate_flags;
-  context.input.separate_works_mode = session.recognition.separate_works_mode;
-  context.input.lettered = session.recognition.lettered;
-  context.input.pdf_path = session.pdf_path;
-  context.text_file_path = session.text_file_path;
-  context.loaded_lines = session.loaded_lines;
-  context.prompter = &prompter;
-  return context;
-}
-
 // --- propose
 
 struct ProposeArgs {
@@ -77,7 +62,7 @@ int RunPropose(const ProposeArgs& args) {
   OpenSession(session, args.config_dir, 0);
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
   CliPrompter prompter(false);
-  ConversionDriver driver(ContextOf(session, prompter), session.conversion);
+  ConversionDriver driver(ConversionContextOf(session, prompter), session.conversion);
   switch (driver.ProposeNumber()) {
     case ConversionOutcome::kDone:
       PrintOut(IntText(session.conversion.project_number) + u"\n");
@@ -155,7 +140,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   }
 
   CliPrompter prompter(args.overwrite);
-  ConversionContext context = ContextOf(session, prompter);
+  ConversionContext context = ConversionContextOf(session, prompter);
   context.input.date = FromUtf8(args.date);
   ConversionDriver driver(context, session.conversion);
   int64_t project = args.project;

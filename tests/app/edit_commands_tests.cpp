@@ -19,6 +19,11 @@ class EditCommandsTest : public ::testing::Test {
 };
 
 TEST_F(EditCommandsTest, CutAsksFirstAndPasteBringsTheBlockBack) {
+  // Nothing selected yet: nothing is asked and nothing changes.
+  EXPECT_TRUE(CutSelection(grid_, history_, ui_).Empty());
+  EXPECT_TRUE(PasteClipboard(grid_, history_, ui_).Empty());
+  EXPECT_TRUE(ui_.questions.empty());
+
   grid_.SetSelection({2, 2, 2, 3});
   ui_.answers = {false};
   EXPECT_TRUE(CutSelection(grid_, history_, ui_).Empty());

@@ -107,21 +107,6 @@ class UiPrompter : public Prompter {
   UserInterface& ui_;
 };
 
-ConversionContext ContextOf(DocumentSession& session, Prompter& prompter) {
-  ConversionContext context;
-  context.fs = session.fs;
-  context.input.grid = &session.grid;
-  context.input.settings = &session.settings;
-  context.input.separate_flags = &session.recognition.separate_flags;
-  context.input.separate_works_mode = session.recognition.separate_works_mode;
-  context.input.lettered = session.recognition.lettered;
-  context.input.pdf_path = session.pdf_path;
-  context.text_file_path = session.text_file_path;
-  context.loaded_lines = session.loaded_lines;
-  context.prompter = &prompter;
-  return context;
-}
-
 // A document is there to convert, but nowdata.ini names no data area.
 bool MissingDataArea(const DocumentSession& session) {
   return session.settings.data_area.empty() && !session.text_file_path.empty() && session.grid.RowCount() > 0 &&
@@ -533,7 +518,7 @@ void MainWindow::henkan_Click() {
     return;
   }
   UiPrompter prompter(*ui_);
-  ConversionDriver driver(ContextOf(session_, prompter), session_.conversion);
+  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.conversion);
   if (driver.Propose() != ConversionOutcome::kDone) return;  // beeped or reported already
   data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
   im_no_->setText(Q(IntText(session_.conversion.project_number)));
@@ -544,7 +529,7 @@ void MainWindow::henkan_Click() {
 
 void MainWindow::Command1_Click() {
   UiPrompter prompter(*ui_);
-  ConversionDriver driver(ContextOf(session_, prompter), session_.conversion);
+  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.conversion);
   switch (driver.Run(T(im_no_->text()))) {
     case ConversionOutcome::kDeclined:
       im_no_->setFocus();
