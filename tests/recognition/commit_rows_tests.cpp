@@ -2,12 +2,12 @@
 // the splitting of long names and the unit spellings.
 #include <gtest/gtest.h>
 
-#include "row_fixture.h"
+#include "test_grid.h"
 
-namespace dz {
+namespace dz::test {
 namespace {
 
-class CommitRowsTest : public RowFixture {
+class CommitRowsTest : public RecognizerTest {
  protected:
   void Commit(Recognizer& recognizer, const char* kind, const char* name, int current_row = 1, int pointer = 1) {
     state.pending.row_kind = U(kind);
@@ -135,7 +135,6 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields[0] + "/" + c.fields[1]);
-    grid.SetRowCount(0);
     Load({{c.fields}});
     state.columns = ColumnPositions{};
     state.columns.name = 9;
@@ -228,4 +227,4 @@ TEST_F(CommitRowsTest, SplitLongNameMeasuresCp932Bytes) {
 }
 
 }  // namespace
-}  // namespace dz
+}  // namespace dz::test

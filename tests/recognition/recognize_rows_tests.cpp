@@ -6,12 +6,12 @@
 
 #include <random>
 
-#include "row_fixture.h"
+#include "test_grid.h"
 
-namespace dz {
+namespace dz::test {
 namespace {
 
-class RecognizeRowsTest : public RowFixture {};
+class RecognizeRowsTest : public RecognizerTest {};
 
 TEST_F(RecognizeRowsTest, DoesNothingWithoutLoadedLinesRowsOrView) {
   struct Case {
@@ -57,7 +57,6 @@ TEST_F(RecognizeRowsTest, CodesForceTheState) {
   for (const Case& c : {Case{"1", "0"}, Case{"2", "1"}, Case{"3", "3"}, Case{"5", "5"}, Case{"-995", "3"},
                         Case{"-997", "2"}, Case{"9", "-3"}, Case{"-2", "-3"}}) {
     SCOPED_TRACE(c.code);
-    grid.SetRowCount(0);
     Load({{{}, c.code}, {{}}});
     Recognize();
     EXPECT_EQ(Cell(1, col::kMode), c.mode);
@@ -84,7 +83,6 @@ TEST_F(RecognizeRowsTest, OnlyTheFirstWorkTypeClassRowIsTaken) {
   EXPECT_EQ(Cell(3, col::kKind), "");
   EXPECT_EQ(state.work_type_row, 1);
 
-  grid.SetRowCount(0);
   Load({{{"工種区分 舗装"}}});
   Recognize();
   EXPECT_EQ(Cell(1, col::kName), "舗装");
@@ -237,4 +235,4 @@ TEST_F(RecognizeRowsTest, AnyMixOfDocumentLinesEndsAndKeepsCodesAndFieldCounts) 
 }
 
 }  // namespace
-}  // namespace dz
+}  // namespace dz::test

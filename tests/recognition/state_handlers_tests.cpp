@@ -3,12 +3,12 @@
 // contract cost, the common specification and the sheet total.
 #include <gtest/gtest.h>
 
-#include "row_fixture.h"
+#include "test_grid.h"
 
-namespace dz {
+namespace dz::test {
 namespace {
 
-class StateHandlersTest : public RowFixture {
+class StateHandlersTest : public RecognizerTest {
  protected:
   // The column header of a breakdown sheet: name, quantity, unit, remarks.
   void BreakdownColumns() {
@@ -38,7 +38,6 @@ TEST_F(StateHandlersTest, HeadRowOpensTheBreakdownOnALoneHeading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields[0]);
-    grid.SetRowCount(0);
     Load({{c.fields}});
     state = RecognitionState{};
     state.separate_flags.assign(2, 0);
@@ -99,7 +98,6 @@ TEST_F(StateHandlersTest, LumpSumLinesBecomeHeadingsByIndentation) {
 TEST_F(StateHandlersTest, CodeNineCommitsTheBreakdownLineAtOnce) {
   for (const char* code : {"9", ""}) {
     SCOPED_TRACE(code);
-    grid.SetRowCount(0);
     Load({{{"区画線", "50", "m"}, code}});
     state = RecognitionState{};
     state.separate_flags.assign(2, 0);
@@ -121,7 +119,6 @@ TEST_F(StateHandlersTest, PageNumberBelowTheBreakdownTitleIsConsumed) {
   EXPECT_EQ(state.skip, 0);
 
   // Through the pass: the page number row is never read, so it gets no state.
-  grid.SetRowCount(0);
   Load({{{"工事費内訳表"}, "1"}, {{"3"}}, {{}}});
   Recognize();
   EXPECT_EQ(Cell(1, col::kMode), "0");
@@ -181,7 +178,6 @@ TEST_F(StateHandlersTest, SheetTotalClosesTheSheet) {
   };
   for (const Case& c : {Case{0, true}, Case{1, false}}) {
     SCOPED_TRACE(c.skip);
-    grid.SetRowCount(0);
     Load({{{"型枠工", "10", "m2"}}, {{"計"}}});
     state = RecognitionState{};
     state.separate_flags.assign(3, 0);
@@ -213,4 +209,4 @@ TEST_F(StateHandlersTest, LabourLineClosesThePendingItem) {
 }
 
 }  // namespace
-}  // namespace dz
+}  // namespace dz::test

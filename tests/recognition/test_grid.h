@@ -1,12 +1,13 @@
 // Small import grids for the recognition tests: every row is given as its
-// text fields, the way the loader leaves them, and the recognizer works on the
-// grid with a fresh recognition state.
+// text fields, the way the loader leaves them, and an optional code typed into
+// column 9; the recognizer works on the grid with a fresh recognition state.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -21,10 +22,21 @@ namespace dz::test {
 // number of fields.
 using Line = std::vector<std::string>;
 
-inline void SetLine(Grid& grid, int row, const Line& fields) {
+// A loaded line with the code the user typed into column 9 (empty for none).
+struct LoadedLine {
+  LoadedLine(Line line_fields = {}, std::string line_code = {})
+      : fields(std::move(line_fields)), code(std::move(line_code)) {}
+  Line fields;
+  std::string code;
+};
+
+inline void SetLine(Grid& grid, int row, const LoadedLine& line) {
   if (grid.RowCount() < row) grid.SetRowCount(row);
-  grid.SetInt(row, col::kFieldCount, static_cast<int64_t>(fields.size()));
-  for (size_t k = 0; k < fields.size(); ++k) grid.SetText(row, col::Field(static_cast<int>(k) + 1), U(fields[k]));
+  grid.SetInt(row, col::kFieldCount, static_cast<int64_t>(line.fields.size()));
+  for (size_t k = 0; k < line.fields.size(); ++k) {
+    grid.SetText(row, col::Field(static_cast<int>(k) + 1), U(line.fields[k]));
+  }
+  grid.SetText(row, col::kCode, U(line.code));
 }
 
 // Columns 1 to 6 of a row joined by "|": kind|name|spec|quantity|unit|detail.
@@ -39,22 +51,42 @@ inline std::string ResultOf(const Grid& grid, int row) {
 
 class RecognizerTest : public ::testing::Test {
  protected:
-  // Replaces the grid by these lines.
-  void Lines(const std::vector<Line>& lines) {
+  // Replaces the grid by these lines, without codes.
+  void Lines(const std::vector<Line>& lines) { Load(std::vector<LoadedLine>(lines.begin(), lines.end())); }
+
+  // Replaces the grid by these lines with their codes.
+  void Load(const std::vector<LoadedLine>& lines) {
     grid.SetRowCount(0);
     grid.SetRowCount(static_cast<int>(lines.size()));
     for (size_t r = 0; r < lines.size(); ++r) SetLine(grid, static_cast<int>(r) + 1, lines[r]);
-    state.separate_flags.assign(lines.size() + 2, 0);
+    state.separate_flags.assign(lines.size() + 1, 0);
   }
 
+  // The context of a pass over the whole grid as it is now.
+  RecognitionContext Context() {
+    RecognitionContext context;
+    context.grid = &grid;
+    context.settings = &settings;
+    context.loaded_lines = grid.RowCount();
+    return context;
+  }
+
+  // One recognizer kept for the whole test, made on first use.
   Recognizer& Rec() {
-    if (!recognizer_) {
-      context_.grid = &grid;
-      context_.settings = &settings;
-      context_.loaded_lines = grid.RowCount();
-      recognizer_ = std::make_unique<Recognizer>(state, context_);
-    }
+    if (!recognizer_) recognizer_ = std::make_unique<Recognizer>(state, Context());
     return *recognizer_;
+  }
+
+  // The whole recognition pass over the grid.
+  void Recognize() { Recognizer(state, Context()).RecognizeRows(); }
+
+  // Reads row i as the pass does and hands it to `handler` in the given state.
+  template <typename Handler>
+  void Handle(Recognizer& recognizer, int i, int in_state, Handler handler) {
+    state.state = in_state;
+    state.row = i;
+    recognizer.ReadRowFields(state.row);
+    (recognizer.*handler)(state.row);
   }
 
   // Reads row r into the state as the pass does before it classifies a row.
@@ -86,7 +118,6 @@ class RecognizerTest : public ::testing::Test {
   RecognitionState state;
 
  private:
-  RecognitionContext context_;
   std::unique_ptr<Recognizer> recognizer_;
 };
 
