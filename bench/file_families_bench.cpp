@@ -30,7 +30,7 @@ void BM_EnsureUnitPriceRecord(benchmark::State& state) {
     options.date = u"2018/11/05";
     dz::ConversionItem item;
     item.name = u"残土処分費";
-    item.specification = u"DID区間あり 運搬距離 5km";
+    item.kikaku = u"DID区間あり 運搬距離 5km";
     item.unit = u"m3";
     std::string error;
     bool written = false;

@@ -19,19 +19,19 @@ namespace {
 
 std::string CodeKey(int32_t code) { return ToUtf8(FormatZeroPadded(code, kUnitPriceCodeSlots.slot_width)); }
 
-// The name or specification as stored: without half-width and full-width
+// The name or 規格 as stored: without half-width and full-width
 // blanks, cut to the 30-byte field.
 Text Squeezed(const Text& text) {
   Text copy = text;
   return CutToBytes(RemoveSpaces(copy), 30);
 }
 
-// The specification with its full-width blanks made half-width.
+// The 規格 with its full-width blanks made half-width.
 Text HalfBlanks(const Text& text) { return ReplaceAll(text, u"\u3000", u" "); }
 
-// The part of the specification beyond its 30th character.
-Text Overflow(const Text& specification) {
-  Text text = HalfBlanks(specification);
+// The part of the 規格 beyond its 30th character.
+Text Overflow(const Text& kikaku) {
+  Text text = HalfBlanks(kikaku);
   return text.size() > 30 ? Right(text, text.size() - 30) : Text();
 }
 
@@ -164,8 +164,8 @@ bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& 
   record.SetNumber("code", item.item_number);
   Text name = Squeezed(item.name);
   record.SetText("name", name);
-  record.SetText("specification", Squeezed(item.specification));
-  record.SetText("continuation", CutToBytes(Overflow(item.specification), 30));
+  record.SetText("kikaku", Squeezed(item.kikaku));
+  record.SetText("continuation", CutToBytes(Overflow(item.kikaku), 30));
   record.SetText("unit", item.unit);
   if (Contains(name, u"投棄料") || Contains(name, u"処分費")) record.SetText("disposal_mark", u"1");
   if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
@@ -182,8 +182,8 @@ bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& ba
   Record record(UnitPriceLayout());
   record.SetNumber("code", item.item_number);
   record.SetText("name", Squeezed(item.name));
-  record.SetText("specification", Squeezed(item.specification));
-  record.SetText("continuation", Overflow(item.specification));
+  record.SetText("kikaku", Squeezed(item.kikaku));
+  record.SetText("continuation", Overflow(item.kikaku));
   record.SetText("unit", item.unit);
 
   // The per-quantity: a whole number in the 16-bit field, or 1 there and the

@@ -64,13 +64,13 @@ class UnitPriceIndex {
 bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code, int64_t& record,
                        std::string& error);
 
-// `EnsureUnitPriceRecord` from the item number, name, specification, unit and
+// `EnsureUnitPriceRecord` from the item number, name, 規格, unit and
 // sheet title of `item`: nothing when the code is indexed already, else a new
 // record and its slots. `written` tells which.
 bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
                            const UnitPriceOptions& options, bool& written, std::string& error);
 
-// `StartUnitPriceSheet` from the item number, name, specification, unit and
+// `StartUnitPriceSheet` from the item number, name, 規格, unit and
 // per-quantity of `item`: always a new record. `sheet_record` receives its
 // number (the current sheet record; the current sheet number becomes the
 // item number).

@@ -16,10 +16,10 @@ constexpr int32_t kMaxProjectNumber = 9999999;
 constexpr int kMaxProjectRecords = 32767;
 
 // The row being converted: the fields of the grid row that the file writers
-// take (name, specification, unit and sheet title as the cells hold them).
+// take (name, 規格, unit and sheet title as the cells hold them).
 struct ConversionItem {
   Text name;
-  Text specification;
+  Text kikaku;
   Text unit;
   Text sheet_title;      // column 8, blanks trimmed at both ends
   int32_t item_number = 0;

@@ -144,10 +144,10 @@ class GridWalk {
   bool IsTemporaryUnitPrice(double d) const { return d > TemporaryStart() && d < 10000; }
 
   void ClearPendingRecord() { st_.item = ConversionItem(); }
-  // Name, specification, unit and sheet title of the row into the pending record.
+  // Name, 規格, unit and sheet title of the row into the pending record.
   void TakeItemTexts(int row) {
     st_.item.name = Cell(row, col::kName);
-    st_.item.specification = Cell(row, col::kSpec);
+    st_.item.kikaku = Cell(row, col::kSpec);
     st_.item.unit = Cell(row, col::kUnit);
     st_.item.sheet_title = Trim(Cell(row, col::kSheetTitle));
   }
@@ -182,9 +182,9 @@ class GridWalk {
   bool HeaderRow(int r, const Text& kind) {
     if (kind == u"-999") {
       st_.item.name = Trim(Cell(r, col::kName));
-      st_.item.specification = Trim(Cell(r, col::kSpec));
+      st_.item.kikaku = Trim(Cell(r, col::kSpec));
       Text name = st_.item.name;
-      return SetProjectNames(RemoveSpaces(name), st_.item.specification);
+      return SetProjectNames(RemoveSpaces(name), st_.item.kikaku);
     }
     if (kind == u"-998") {
       st_.item.name = Cell(r, col::kName);
@@ -241,7 +241,7 @@ class GridWalk {
     int32_t k = ToInt32(Number(r, col::kKind));
     if (k >= 1) {
       st_.item.name = Cell(r, col::kName);
-      st_.item.specification = Cell(r, col::kSpec);
+      st_.item.kikaku = Cell(r, col::kSpec);
       double per_quantity = Number(r, col::kQuantity);
       st_.item.per_quantity = per_quantity != 0 ? static_cast<float>(per_quantity) : 1.0f;
       st_.item.unit = Cell(r, col::kUnit);
@@ -254,7 +254,7 @@ class GridWalk {
     }
     int32_t d = ToInt32(Number(r, col::kDetailNo));
     st_.item.name = Cell(r, col::kName);
-    st_.item.specification = Cell(r, col::kSpec);
+    st_.item.kikaku = Cell(r, col::kSpec);
     st_.item.unit = Cell(r, col::kUnit);
     st_.item.item_number = d;
     const double quantity = Quantity(r);

@@ -123,7 +123,7 @@ const RecordLayout& UnitPriceLayout() {
                                    {
                                        {"code", 0, 4, K::kInt32},
                                        {"name", 4, 30, K::kText},
-                                       {"specification", 34, 30, K::kText},
+                                       {"kikaku", 34, 30, K::kText},
                                        {"unit", 64, 4, K::kText},
                                        Reserved("zero_68", 68, 48, K::kZero),
                                        {"per_quantity", 116, 2, K::kInt16, 1, 1.0},

@@ -71,7 +71,7 @@ void Recognizer::CommitPendingRow(int& i) {
   s_.current_row = target;
 
   p.name = Trim(p.name);
-  p.specification = Trim(p.specification);
+  p.kikaku = Trim(p.kikaku);
 
   const double kind = NumberValue(p.row_kind);
   if (kind > 0) {
@@ -92,7 +92,7 @@ void Recognizer::CommitPendingRow(int& i) {
     grid_.SetText(target, col::kName, Trim(p.name));
   }
 
-  grid_.SetText(target, col::kSpec, p.specification);
+  grid_.SetText(target, col::kSpec, p.kikaku);
   grid_.SetText(target, col::kQuantity, p.quantity);
   grid_.SetText(target, col::kUnit, p.unit.empty() ? p.unit : NormalizeUnit(p.unit));
   grid_.SetText(target, col::kDetailNo, p.detail_number);
@@ -108,13 +108,13 @@ void Recognizer::CommitPendingRow(int& i) {
 }
 
 void Recognizer::ReadColumnHeaderLine(int& i) {
-  s_.columns.specification = 0;
-  int name = 0, specification = 0, quantity = 0, unit = 0, remarks = 0;
+  s_.columns.kikaku = 0;
+  int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxFields);
   for (int k = 2; k <= last; ++k) {
     const Text t = Compact(Trim(s_.fields[k]));
     if (Contains(t, u"名称")) name = k;
-    if (t == u"規格") specification = k;
+    if (t == u"規格") kikaku = k;
     if (t == u"数量") quantity = k;
     if (t == u"単位") unit = k;
     if ((t == u"摘要" || t == u"備考" || t == u"明細単価番号") && remarks == 0) remarks = k;
@@ -137,7 +137,7 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     }
   }
 
-  if (specification > 0) s_.columns.specification = specification;
+  if (kikaku > 0) s_.columns.kikaku = kikaku;
   if (s_.columns.quantity + 2 == s_.columns.unit && !s_.resplit_done) {
     s_.resplit_done = true;
     RepairSplitNumbers(grid_, s_.columns.name, s_.columns.quantity, s_.columns.remarks);
@@ -160,17 +160,17 @@ void Recognizer::FillModeColumn() {
 
 void Recognizer::SplitLongName() {
   PendingRecord& p = s_.pending;
-  if (!p.specification.empty()) return;
+  if (!p.kikaku.empty()) return;
   const Text s = RemoveSpaces(p.name);
   const size_t bytes = Cp932Length(s);
 
   auto cut_at_limit = [&] {
     p.name = CutToBytes(s, kNameBytes);
-    p.specification = s.substr(p.name.size());
+    p.kikaku = s.substr(p.name.size());
   };
   auto cut_before_diameter = [&](size_t m) {
     p.name = Left(s, m - 1);
-    p.specification = Mid(s, m);
+    p.kikaku = Mid(s, m);
   };
 
   const size_t m = InStr(s, kDiameter);

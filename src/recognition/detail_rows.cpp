@@ -26,12 +26,12 @@ bool IsLetteredHeading(const Text& field2) {
 void TrimPending(PendingRecord& p) {
   p.quantity = Trim(p.quantity);
   p.name = Trim(p.name);
-  p.specification = Trim(p.specification);
+  p.kikaku = Trim(p.kikaku);
   p.unit = Trim(p.unit);
 }
 
 bool AnyPending(const PendingRecord& p) {
-  return !p.specification.empty() || !p.name.empty() || !p.unit.empty() || !p.detail_number.empty() ||
+  return !p.kikaku.empty() || !p.name.empty() || !p.unit.empty() || !p.detail_number.empty() ||
          !p.quantity.empty();
 }
 
@@ -84,9 +84,9 @@ void Recognizer::AccumulateDetailRow(int& i) {
     s_.line_count = 0;
   }
 
-  // A specification that runs on under an empty name.
-  if (cols.specification > 0 && IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.specification))) {
-    p.specification += cell(next, cols.specification);
+  // A 規格 that runs on under an empty name.
+  if (cols.kikaku > 0 && IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.kikaku))) {
+    p.kikaku += cell(next, cols.kikaku);
   }
 
   if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues) return;

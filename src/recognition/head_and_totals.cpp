@@ -14,7 +14,7 @@ namespace {
 
 // A split project name stands when both parts stay below this many bytes.
 constexpr size_t kNameBytes = 50;
-// Characters of a long project name that go into the specification.
+// Characters of a long project name that go into the 規格.
 constexpr size_t kSpecChars = 100;
 
 // The levels by the leader run that begins a heading. Four leaders are no
@@ -65,7 +65,7 @@ void Recognizer::ReadProjectName(int& i) {
   }
   if (!field2.empty()) {
     if (!p.name.empty()) {
-      p.specification = Trim(field2);
+      p.kikaku = Trim(field2);
     } else {
       p.name = Trim(field2);
     }
@@ -82,14 +82,14 @@ void Recognizer::ReadProjectName(int& i) {
     const Text spec = Mid(whole, split + 1, whole.size() - name.size());
     if (Cp932Length(name) < kNameBytes && Cp932Length(spec) < kNameBytes) {
       p.name = name;
-      p.specification = spec;
+      p.kikaku = spec;
       split_stands = true;
     }
   }
   if (!split_stands) {
     const Text head = CutToBytes(whole, kNameBytes);
     p.name = head;
-    if (head.size() < whole.size()) p.specification = Mid(whole, head.size() + 1, kSpecChars);
+    if (head.size() < whole.size()) p.kikaku = Mid(whole, head.size() + 1, kSpecChars);
   }
 
   MarkFirstField(grid_, i);
@@ -139,7 +139,7 @@ void Recognizer::ReadDirectCostTotal(int& i) {
     // The open item ends on the row above the total.
     p.quantity = Trim(p.quantity);
     p.name = Trim(p.name);
-    p.specification = Trim(p.specification);
+    p.kikaku = Trim(p.kikaku);
     p.unit = Trim(p.unit);
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);

@@ -13,7 +13,7 @@ namespace dz {
 struct PendingRecord {
   Text row_kind;       // column 1
   Text name;           // column 2
-  Text specification;  // column 3
+  Text kikaku;  // column 3 (規格)
   Text quantity;       // column 4
   Text unit;           // column 5, normalised on commit
   Text detail_number;  // column 6
@@ -24,7 +24,7 @@ struct PendingRecord {
 // Text-field numbers of the headers of the current sheet's column header line.
 struct ColumnPositions {
   int name = 1;  // "名称", never below 1
-  int specification = 0;  // "規格"
+  int kikaku = 0;  // "規格"
   int quantity = 0;       // "数量"
   int unit = 0;           // "単位"
   int remarks = 0;        // "摘要", "備考" or "明細単価番号"
@@ -36,7 +36,7 @@ struct RecognitionState {
 
   // Where the pass believes it is: -3..-1 head, 0 breakdown, 1 cost summary,
   // 2 waiting for the contract cost, 3 new sheet expected, 4 sheet lines,
-  // 5 common specification.
+  // 5 the general conditions (共通仕様書).
   int state = -3;
 
   // The current row as ReadRowFields read it: fields[k] is text field k

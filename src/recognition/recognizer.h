@@ -116,7 +116,7 @@ class Recognizer {
   void ReadColumnHeaderLine(int& i);
   void ResetColumnIndexes();
   void FillModeColumn();
-  // Breaks a long pending name into name and specification (limits in cp932 bytes).
+  // Breaks a long pending name into name and 規格 (limits in cp932 bytes).
   void SplitLongName();
   static Text NormalizeUnit(TextView unit);
 

@@ -76,7 +76,7 @@ void Recognizer::HandleBreakdownRow(int& i) {
   auto trim_pending = [&] {
     p.quantity = Trim(p.quantity);
     p.name = Trim(p.name);
-    p.specification = Trim(p.specification);
+    p.kikaku = Trim(p.kikaku);
     p.unit = Trim(p.unit);
   };
 
@@ -194,7 +194,7 @@ void Recognizer::HandleSummaryRow(int& i) {
   auto trim_pending = [&] {
     p.quantity = Trim(p.quantity);
     p.name = Trim(p.name);
-    p.specification = Trim(p.specification);
+    p.kikaku = Trim(p.kikaku);
     p.unit = Trim(p.unit);
   };
 
@@ -263,7 +263,7 @@ void Recognizer::HandleSheetStartRow(int& i) {
   s_.separate_works_mode = 0;
 
   if (Contains(f[1], u"共通仕様書")) {
-    // Nothing of the common specification is recognised.
+    // Nothing of the general conditions (共通仕様書) is recognised.
     s_.state = 5;
     MarkRow(i);
     return;

@@ -1,5 +1,5 @@
 // Unit-price sheet headings (a letter, "単", a number and "号", as in S単12号)
-// with the name, specification, quantity and unit gathered from the lines
+// with the name, 規格, quantity and unit gathered from the lines
 // below them, and the small helpers that the sheet-line procedures share:
 // merging a row's fields into the pending record, cleaning a quantity text and
 // counting leading blanks.
@@ -79,7 +79,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     p.name = Trim(cell(i, 10 + cols.name));
     ++i;
     s_.current_row = i;
-    p.specification = Trim(cell(i, 10 + cols.name));
+    p.kikaku = Trim(cell(i, 10 + cols.name));
     p.unit = Trim(cell(i, 10 + cols.unit));
     p.quantity = HeadingQuantity(*this, p, Trim(cell(i, 10 + cols.remarks)));
     grid_.SetTextColor(i, 10 + cols.name, colors::kRed);
@@ -101,7 +101,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     next_line();
     p.name = Trim(cell(i, 10 + cols.name));
     next_line();
-    p.specification = cell(i, 10 + cols.name);
+    p.kikaku = cell(i, 10 + cols.name);
     CommitPendingRow(i);
     return;
   }
@@ -117,7 +117,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     return;
   }
   next_line();
-  p.specification = cell(i, 10 + cols.name);
+  p.kikaku = cell(i, 10 + cols.name);
   CommitPendingRow(i);
   grid_.SetTextColor(s_.current_row, 10 + cols.name, colors::kRed);
 }
@@ -157,12 +157,12 @@ void Recognizer::ReadItemFields(int& /*i*/) {
       p.name = TrimRight(name);
       p.indent = CountLeadingSpaces(name);
     }
-    const Text& spec = FieldOrEmpty(s_, cols.specification);
-    if (!spec.empty()) p.specification = TrimRight(spec);
+    const Text& spec = FieldOrEmpty(s_, cols.kikaku);
+    if (!spec.empty()) p.kikaku = TrimRight(spec);
   } else {
-    // A name is pending: this line continues its specification.
+    // A name is pending: this line continues its 規格.
     const Text more = Trim(name);
-    if (!more.empty()) p.specification = p.specification.empty() ? more : p.specification + u" " + more;
+    if (!more.empty()) p.kikaku = p.kikaku.empty() ? more : p.kikaku + u" " + more;
   }
 }
 

@@ -26,7 +26,7 @@ ConversionItem Item(int32_t number, const char16_t* name, const char16_t* spec =
   ConversionItem item;
   item.item_number = number;
   item.name = name;
-  item.specification = spec;
+  item.kikaku = spec;
   item.unit = unit;
   return item;
 }
@@ -85,7 +85,7 @@ TEST(UnitPriceSheet, HeadingRecordFields) {
   Record r = UnitPriceAt(area, 1);
   EXPECT_EQ(r.GetNumber("code"), 1005);
   EXPECT_EQ(Trim(r.GetText("name")), u"掘削工");
-  EXPECT_EQ(r.GetText("specification"), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+  EXPECT_EQ(r.GetText("kikaku"), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
   EXPECT_EQ(Trim(r.GetText("continuation")), u"34567");
   EXPECT_EQ(r.GetText("unit"), u"100m");
   EXPECT_EQ(r.GetText("origin_mark"), u"+");

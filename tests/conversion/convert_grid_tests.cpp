@@ -134,7 +134,7 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
   EXPECT_EQ(Stored(prices[0], "origin_mark"), u"");
   const Record& sheet = prices[2];
   EXPECT_EQ(sheet.GetNumber("code"), 12);
-  EXPECT_EQ(Stored(sheet, "specification"), U("表層t=5cm"));
+  EXPECT_EQ(Stored(sheet, "kikaku"), U("表層t=5cm"));
   EXPECT_EQ(sheet.GetNumber("per_quantity"), 100);
   EXPECT_EQ(sheet.GetNumber("per_quantity_fraction"), 0);
   EXPECT_EQ(Stored(sheet, "origin_mark"), u"+");

@@ -32,7 +32,7 @@ TEST(RecordLayout, EmptyRecordHasTheEmptyValues) {
   std::string rec = EmptyRecord(UnitPriceLayout());
   ASSERT_EQ(rec.size(), 333u);
   EXPECT_EQ(rec.substr(0, 4), std::string(4, '\0'));
-  EXPECT_EQ(rec.substr(4, 64), std::string(64, ' '));         // name, specification, unit
+  EXPECT_EQ(rec.substr(4, 64), std::string(64, ' '));         // name, 規格, unit
   EXPECT_EQ(GetLe(rec, 116, 2), 1u);                          // whole per-quantity 1
   EXPECT_EQ(std::bit_cast<double>(GetLe(rec, 123, 8)), 1.0);  // fractional per-quantity 1.0
   EXPECT_EQ(std::bit_cast<float>(static_cast<uint32_t>(GetLe(rec, 260, 4))), 1.0f);

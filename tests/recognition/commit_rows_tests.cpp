@@ -122,7 +122,7 @@ TEST_F(CommitRowsTest, WritesTheColumnsAndCleansName) {
 TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
   struct Case {
     std::vector<std::string> fields;
-    int name, specification, quantity, unit, remarks;
+    int name, kikaku, quantity, unit, remarks;
     bool unit_price_number;
     const char* header;
   };
@@ -138,7 +138,7 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
     Load({{c.fields}});
     state.columns = ColumnPositions{};
     state.columns.name = 9;
-    state.columns.specification = 7;
+    state.columns.kikaku = 7;
     state.header_line_text = u"old";
     state.resplit_done = true;
     Recognizer recognizer(state, Context());
@@ -146,7 +146,7 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
     recognizer.ReadRowFields(state.row);
     recognizer.ReadColumnHeaderLine(state.row);
     EXPECT_EQ(state.columns.name, c.name);
-    EXPECT_EQ(state.columns.specification, c.specification);
+    EXPECT_EQ(state.columns.kikaku, c.kikaku);
     EXPECT_EQ(state.columns.quantity, c.quantity);
     EXPECT_EQ(state.columns.unit, c.unit);
     EXPECT_EQ(state.columns.remarks, c.remarks);
@@ -194,9 +194,9 @@ TEST_F(CommitRowsTest, NormalizeUnit) {
 TEST_F(CommitRowsTest, SplitLongNameMeasuresCp932Bytes) {
   struct Case {
     const char* name;
-    const char* specification;
+    const char* kikaku;
     const char* new_name;
-    const char* new_specification;
+    const char* new_kikaku;
   };
   const Case cases[] = {
       {"舗装工", "", "舗装工", ""},
@@ -219,10 +219,10 @@ TEST_F(CommitRowsTest, SplitLongNameMeasuresCp932Bytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state.pending.name = U(c.name);
-    state.pending.specification = U(c.specification);
+    state.pending.kikaku = U(c.kikaku);
     recognizer.SplitLongName();
     EXPECT_EQ(ToUtf8(state.pending.name), c.new_name);
-    EXPECT_EQ(ToUtf8(state.pending.specification), c.new_specification);
+    EXPECT_EQ(ToUtf8(state.pending.kikaku), c.new_kikaku);
   }
 }
 

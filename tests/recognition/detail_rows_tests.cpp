@@ -8,7 +8,7 @@
 namespace dz::test {
 namespace {
 
-// Sheet lines: name, specification, quantity, unit, remarks.
+// Sheet lines: name, 規格, quantity, unit, remarks.
 class DetailRowsTest : public RecognizerTest {
  protected:
   void SetUp() override {
@@ -85,7 +85,7 @@ TEST_F(DetailRowsTest, PlainItems) {
        0,
        {"|||||", "|ｺﾝｸﾘｰﾄ||10|m3|"},
        "|||||"},
-      {"the specification runs on under an empty name",
+      {"the kikaku runs on under an empty name",
        {{"鉄筋", "D13", "1.2", "t", ""}, {"", "SD345", "", "", ""}},
        0,
        {"|鉄筋|D13SD345|1.2|t|", "|||||"},

@@ -356,8 +356,8 @@ const std::vector<std::string> kLetteredResult = {
     "||||||",   // B単1号: the heading reader moves on to its last line
     "||||||",
     "1|既設水路取壊し||10.|m3||4",
-    // Each heading line leaves the specification position at 0, so sheet
-    // lines carry no specification.
+    // Each heading line leaves the 規格 position at 0, so sheet
+    // lines carry no 規格.
     "|ｺﾝｸﾘｰﾄ取壊し||10|m3|4003|4",
     "|普通作業員||0.8|人|30003|4",
     "|諸雑費||2|%|-2|4",
@@ -546,7 +546,7 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   LoadSample("lettered_canal.txt");
   EXPECT_TRUE(session.recognition.lettered);
   // 60 bytes without a bracket or blank: cut at 50 bytes, the rest becomes
-  // the specification.
+  // the 規格.
   EXPECT_EQ(Result(FindRow(col::kKind, "-999")),
             "-999|令和6年度県営かんがい排水事業東原地区第2号幹線用水|路改修工事||||-3");
   EXPECT_EQ(Item("東原市大字上沢字北田地内"), "-998|東原市大字上沢字北田地内||||");
@@ -557,7 +557,7 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   EXPECT_EQ(Result(FindRow(col::kKind, "3002")), "3002|鉄筋工|加工･組立一般構造物SD295D13|1.|t||3");
   EXPECT_EQ(Item("ﾊﾞｯｸﾎｳ損料"), "|ﾊﾞｯｸﾎｳ損料||1.5|供日|4031");
   EXPECT_EQ(Item("運転手(特殊)"), "|運転手(特殊)||1|人|30007");
-  // Breakdown items keep name, specification, quantity and unit; their
+  // Breakdown items keep name, 規格, quantity and unit; their
   // references are sheet codes ("B単1号"), which are no "第…号" numbers, so
   // they get temporary numbers and every sheet is reported as unreferenced.
   EXPECT_EQ(Item("既設水路取壊し"), "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|48|m3|4002");

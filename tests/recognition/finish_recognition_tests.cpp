@@ -24,7 +24,7 @@ constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
 struct RowCells {
   const char* kind = "";
   const char* name = "";
-  const char* specification = "";
+  const char* kikaku = "";
   const char* quantity = "";
   const char* unit = "";
   const char* detail = "";
@@ -52,7 +52,7 @@ class FinishRecognitionTest : public ::testing::Test {
     for (size_t r = 0; r < rows.size(); ++r) {
       const int row = static_cast<int>(r) + 1;
       const RowCells& cells_of_row = rows[r];
-      const char* cells[] = {cells_of_row.kind,     cells_of_row.name,   cells_of_row.specification,
+      const char* cells[] = {cells_of_row.kind,     cells_of_row.name,   cells_of_row.kikaku,
                              cells_of_row.quantity, cells_of_row.unit,   cells_of_row.detail,
                              cells_of_row.mode};
       for (int c = 1; c <= 7; ++c) grid.SetText(row, c, U(cells[c - 1]));
@@ -123,9 +123,9 @@ TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
 TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateWorks) {
   SetRows({
       {.name = "消費税相当額", .detail = "1005", .mode = "1"},
-      {.name = "塗替塗装", .specification = "ふっ素樹脂", .quantity = "420.", .unit = "m2", .detail = "1005", .mode = "0"},
-      {.name = "高欄塗装", .specification = "", .quantity = "96.", .unit = "m", .detail = "1005", .mode = "0"},
-      {.kind = "1005", .name = "sheet", .specification = "old", .unit = "old", .mode = "4"},
+      {.name = "塗替塗装", .kikaku = "ふっ素樹脂", .quantity = "420.", .unit = "m2", .detail = "1005", .mode = "0"},
+      {.name = "高欄塗装", .kikaku = "", .quantity = "96.", .unit = "m", .detail = "1005", .mode = "0"},
+      {.kind = "1005", .name = "sheet", .kikaku = "old", .unit = "old", .mode = "4"},
   });
   Finish();
   EXPECT_EQ(TextAt(4, col::kName), U("塗替塗装"));
@@ -290,7 +290,7 @@ TEST_F(FinishRecognitionTest, TemporaryNumbersInRowOrder) {
       {.kind = "5", .name = "sheet", .mode = "4"},
       {.name = "sand", .quantity = "3.", .unit = "m3", .mode = "4"},
       {.name = "計", .mode = "4"},
-      {.name = ".", .specification = "　", .quantity = " . ", .mode = "4"},  // no content
+      {.name = ".", .kikaku = "　", .quantity = " . ", .mode = "4"},  // no content
       {.name = "coarse sand", .quantity = "1.", .unit = "m3", .detail = "0", .mode = "3"},
       {.name = "priced", .unit = "m3", .detail = "5", .mode = "0"},
       {.kind = "0", .name = "kind zero", .mode = "0"},
@@ -481,7 +481,7 @@ TEST_F(FinishRecognitionTest, IndexesGiveWhatScanningEveryRowGives) {
     for (int r = 0; r < rows; ++r) {
       random_rows.push_back({.kind = pick({"", "", "", "", "1", "2", "3", "30003", "-1", "-3", "-994", "0"}),
                        .name = pick({"a", "b", "普通作業員", "消費税相当額", "諸雑費", "計", ""}),
-                       .specification = pick({"", "s"}),
+                       .kikaku = pick({"", "s"}),
                        .unit = pick({"", "人", "%", "式"}),
                        .detail = pick({"", "", "1", "2", "3", "30003", "-2", "-3", "  ", "0"}),
                        .mode = pick({"0", "0", "1", "2", "3", "4", "4", "", "-3"}),

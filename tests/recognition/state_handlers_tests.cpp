@@ -1,6 +1,6 @@
 // The state handlers on small grids: the line that opens the breakdown, the
 // item rules of the breakdown sheet, the look-ahead of the cost summary, the
-// contract cost, the common specification and the sheet total.
+// contract cost, the general conditions (共通仕様書) and the sheet total.
 #include <gtest/gtest.h>
 
 #include "test_grid.h"

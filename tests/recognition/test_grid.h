@@ -95,9 +95,9 @@ class RecognizerTest : public ::testing::Test {
     Rec().ReadRowFields(r);
   }
 
-  void Columns(int name, int specification, int quantity, int unit, int remarks) {
+  void Columns(int name, int kikaku, int quantity, int unit, int remarks) {
     state.columns.name = name;
-    state.columns.specification = specification;
+    state.columns.kikaku = kikaku;
     state.columns.quantity = quantity;
     state.columns.unit = unit;
     state.columns.remarks = remarks;
@@ -106,7 +106,7 @@ class RecognizerTest : public ::testing::Test {
   // The pending record in the order of ResultOf.
   std::string Pending() const {
     const PendingRecord& p = state.pending;
-    return ToUtf8(p.row_kind + u"|" + p.name + u"|" + p.specification + u"|" + p.quantity + u"|" + p.unit + u"|" +
+    return ToUtf8(p.row_kind + u"|" + p.name + u"|" + p.kikaku + u"|" + p.quantity + u"|" + p.unit + u"|" +
                   p.detail_number);
   }
 

@@ -149,7 +149,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
     Lines({c.fields});
     state.pending = PendingRecord();
     state.pending.name = U(c.pending_name);
-    state.pending.specification = U(c.pending_spec);
+    state.pending.kikaku = U(c.pending_spec);
     Columns(1, 2, 3, 4, 5);
     Read(1);
     int i = 1;
