@@ -349,11 +349,11 @@ std::vector<DecodedField> DecodeRecord(const RecordLayout& layout, std::string_v
 Text DescribeRecord(const RecordLayout& layout, std::string_view bytes, const Text& indent) {
   Text out;
   for (const DecodedField& d : DecodeRecord(layout, bytes)) {
-    if (d.spec->reserved && d.is_empty) continue;
-    int width = (d.spec->kind == K::kZero || d.spec->kind == K::kNul) ? d.spec->width : d.spec->ElementWidth();
-    out += indent + IntText(d.spec->offset + d.index * width) + u" " +
-           Text(d.spec->name, d.spec->name + std::strlen(d.spec->name));
-    if (d.spec->count > 1 && d.spec->kind != K::kZero && d.spec->kind != K::kNul) out += u"[" + IntText(d.index) + u"]";
+    if (d.field->reserved && d.is_empty) continue;
+    int width = (d.field->kind == K::kZero || d.field->kind == K::kNul) ? d.field->width : d.field->ElementWidth();
+    out += indent + IntText(d.field->offset + d.index * width) + u" " +
+           Text(d.field->name, d.field->name + std::strlen(d.field->name));
+    if (d.field->count > 1 && d.field->kind != K::kZero && d.field->kind != K::kNul) out += u"[" + IntText(d.index) + u"]";
     out += u": " + d.value + u"\n";
   }
   return out;

@@ -90,7 +90,7 @@ std::string EmptyRecord(const RecordLayout& layout);
 
 // One field element read back for display.
 struct DecodedField {
-  const FieldSpec* spec;
+  const FieldSpec* field;
   int index;      // element of an array field
   Text value;     // readable: numbers in plain decimal, texts quoted, bytes in hex
   bool is_empty;  // holds the field's empty value

@@ -79,10 +79,10 @@ void Recognizer::ReadProjectName(int& i) {
   bool split_stands = false;
   if (split > 0) {
     const Text name = Trim(Left(whole, split));
-    const Text spec = Mid(whole, split + 1, whole.size() - name.size());
-    if (Cp932Length(name) < kNameBytes && Cp932Length(spec) < kNameBytes) {
+    const Text rest = Mid(whole, split + 1, whole.size() - name.size());
+    if (Cp932Length(name) < kNameBytes && Cp932Length(rest) < kNameBytes) {
       p.name = name;
-      p.kikaku = spec;
+      p.kikaku = rest;
       split_stands = true;
     }
   }

@@ -157,8 +157,8 @@ void Recognizer::ReadItemFields(int& /*i*/) {
       p.name = TrimRight(name);
       p.indent = CountLeadingSpaces(name);
     }
-    const Text& spec = FieldOrEmpty(s_, cols.kikaku);
-    if (!spec.empty()) p.kikaku = TrimRight(spec);
+    const Text& text = FieldOrEmpty(s_, cols.kikaku);
+    if (!text.empty()) p.kikaku = TrimRight(text);
   } else {
     // A name is pending: this line continues its 規格.
     const Text more = Trim(name);

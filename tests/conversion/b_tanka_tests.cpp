@@ -22,11 +22,11 @@ UnitPriceOptions Options(bool lettered = false) {
   return o;
 }
 
-ConversionItem Item(int32_t number, const char16_t* name, const char16_t* spec = u"", const char16_t* unit = u"m3") {
+ConversionItem Item(int32_t number, const char16_t* name, const char16_t* kikaku = u"", const char16_t* unit = u"m3") {
   ConversionItem item;
   item.item_number = number;
   item.name = name;
-  item.kikaku = spec;
+  item.kikaku = kikaku;
   item.unit = unit;
   return item;
 }

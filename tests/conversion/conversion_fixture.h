@@ -52,7 +52,7 @@ inline std::string ProjectIndex(const std::vector<int>& numbers) {
 struct RowCells {
   const char* kind = "";
   const char* name = "";
-  const char* spec = "";
+  const char* kikaku = "";
   const char* quantity = "";
   const char* unit = "";
   const char* detail = "";
@@ -65,7 +65,7 @@ inline void FillGrid(Grid& grid, const std::vector<RowCells>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     int r = static_cast<int>(i) + 1;
     const RowCells& c = rows[i];
-    const char* cells[] = {c.kind, c.name, c.spec, c.quantity, c.unit, c.detail, c.mode, c.sheet_title};
+    const char* cells[] = {c.kind, c.name, c.kikaku, c.quantity, c.unit, c.detail, c.mode, c.sheet_title};
     for (int col = 1; col <= 8; ++col) grid.SetText(r, col, U(cells[col - 1]));
   }
 }

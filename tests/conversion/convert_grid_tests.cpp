@@ -49,22 +49,22 @@ std::string Master(const std::vector<const char*>& names, size_t record_length) 
 // A recognised document with a head, a breakdown part, the sheet list of the
 // cost summary and a detail part.
 const std::vector<RowCells> kDocument = {
-    {.kind = "-999", .name = " 市道 1号線　舗装工事 ", .spec = "その2", .mode = "-3"},
+    {.kind = "-999", .name = " 市道 1号線　舗装工事 ", .kikaku = "その2", .mode = "-3"},
     {.kind = "-998", .name = "北町 地内"},
     {.kind = "-996", .name = "土工"},
     {.kind = "-1", .name = "道路改良", .mode = "0"},
     {.name = "舗装工", .quantity = "1,200", .unit = "m2", .detail = "12"},
     {.name = "仮設工", .quantity = "1", .unit = "式", .detail = "4100", .sheet_title = " 仮設 "},
     {.kind = "0", .name = "skipped", .detail = "7", .mode = "4"},  // column 1 "0"
-    {.name = ".", .spec = "　", .mode = "4"},                     // no content: its mode is ignored
+    {.name = ".", .kikaku = "　", .mode = "4"},                     // no content: its mode is ignored
     {.kind = "-997", .name = "直接工事費", .detail = "9"},
     {.name = "準備費", .detail = "7", .mode = "1"},
     {.name = "本工事費", .unit = "式", .detail = "4200"},
     {.kind = "-994", .name = "計", .mode = "2"},
     {.name = "諸雑費", .unit = "式", .mode = "4"},  // no sheet yet: nothing
     {.name = "表層", .quantity = "3", .unit = "m2", .detail = "5"},
-    {.kind = "12", .name = "舗装工", .spec = "表層 t=5cm", .quantity = "100", .unit = "m2", .mode = "4"},
-    {.name = "アスファルト", .spec = "密粒", .quantity = "12.5", .unit = "t", .detail = "100123"},
+    {.kind = "12", .name = "舗装工", .kikaku = "表層 t=5cm", .quantity = "100", .unit = "m2", .mode = "4"},
+    {.name = "アスファルト", .kikaku = "密粒", .quantity = "12.5", .unit = "t", .detail = "100123"},
     {.name = "諸 雑 費", .unit = "式"},
     {.name = "普通作業員", .quantity = "2", .unit = "人", .detail = "-5"},
     {.name = "運搬", .quantity = "1", .unit = "式", .detail = "4100"},
@@ -166,7 +166,7 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
 
 TEST(ConvertGrid, RowContentIgnoresBlanksAndDots) {
   Grid grid;
-  testing::FillGrid(grid, {{.name = " . "}, {.spec = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}});
+  testing::FillGrid(grid, {{.name = " . "}, {.kikaku = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}});
   EXPECT_FALSE(RowHasContent(grid, 1));
   EXPECT_FALSE(RowHasContent(grid, 2));
   EXPECT_TRUE(RowHasContent(grid, 3));

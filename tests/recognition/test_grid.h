@@ -39,7 +39,7 @@ inline void SetLine(Grid& grid, int row, const LoadedLine& line) {
   grid.SetText(row, col::kCode, U(line.code));
 }
 
-// Columns 1 to 6 of a row joined by "|": kind|name|spec|quantity|unit|detail.
+// Columns 1 to 6 of a row joined by "|": kind|name|kikaku|quantity|unit|detail.
 inline std::string ResultOf(const Grid& grid, int row) {
   std::string out;
   for (int c = col::kKind; c <= col::kDetailNo; ++c) {

@@ -133,7 +133,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
     Line fields;
     const char* pending_name;
     const char* pending_spec;
-    std::string pending;  // kind|name|spec|quantity|unit|detail afterwards
+    std::string pending;  // kind|name|kikaku|quantity|unit|detail afterwards
     int indent;
   } cases[] = {
       {"a full line", {"  舗装工", "t=5cm", "1,200", "m2", "第 12 号"}, "", "", "|  舗装工|t=5cm|1200|m2|12", 2},
