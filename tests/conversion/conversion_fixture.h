@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_driver.h"
+#include "common/result_rows.h"
 #include "grid/grid.h"
 #include "memory_file_system.h"
 
@@ -48,27 +49,9 @@ inline std::string ProjectIndex(const std::vector<int>& numbers) {
   return index;
 }
 
-// One row of a grid: the texts of columns 1 to 8.
-struct RowCells {
-  const char* kind = "";
-  const char* name = "";
-  const char* kikaku = "";
-  const char* quantity = "";
-  const char* unit = "";
-  const char* detail = "";
-  const char* mode = "";
-  const char* sheet_title = "";
-};
+using ::dz::RowCells;
 
-inline void FillGrid(Grid& grid, const std::vector<RowCells>& rows) {
-  grid.SetRowCount(static_cast<int>(rows.size()));
-  for (size_t i = 0; i < rows.size(); ++i) {
-    int r = static_cast<int>(i) + 1;
-    const RowCells& c = rows[i];
-    const char* cells[] = {c.kind, c.name, c.kikaku, c.quantity, c.unit, c.detail, c.mode, c.sheet_title};
-    for (int col = 1; col <= 8; ++col) grid.SetText(r, col, U(cells[col - 1]));
-  }
-}
+inline void FillGrid(Grid& grid, const std::vector<RowCells>& rows) { FillResultColumns(grid, rows); }
 
 // A session-like bundle: the data area /da/ in memory, settings, a grid and
 // the context of the conversion command.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result_rows.h"
 #include "recognition/code_tables.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
@@ -19,18 +20,6 @@ constexpr Rgb kBSheetBack = MakeRgb(230, 240, 220);
 constexpr Rgb kTSheetBack = MakeRgb(200, 250, 200);
 constexpr Rgb kCSheetBack = MakeRgb(250, 200, 200);
 constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
-
-// Columns 1 to 7 of one row, as UTF-8.
-struct RowCells {
-  const char* kind = "";
-  const char* name = "";
-  const char* kikaku = "";
-  const char* quantity = "";
-  const char* unit = "";
-  const char* detail = "";
-  const char* mode = "";
-  int flag = 0;  // separate-works flag
-};
 
 struct Warning {
   Text title;
@@ -46,19 +35,7 @@ class CollectingReporter : public RecognitionReporter {
 
 class FinishRecognitionTest : public ::testing::Test {
  protected:
-  void SetRows(const std::vector<RowCells>& rows) {
-    grid.SetRowCount(static_cast<int>(rows.size()));
-    state.separate_flags.assign(rows.size() + 1, 0);
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const int row = static_cast<int>(r) + 1;
-      const RowCells& cells_of_row = rows[r];
-      const char* cells[] = {cells_of_row.kind,     cells_of_row.name,   cells_of_row.kikaku,
-                             cells_of_row.quantity, cells_of_row.unit,   cells_of_row.detail,
-                             cells_of_row.mode};
-      for (int c = 1; c <= 7; ++c) grid.SetText(row, c, U(cells[c - 1]));
-      state.separate_flags[static_cast<size_t>(row)] = cells_of_row.flag;
-    }
-  }
+  void SetRows(const std::vector<RowCells>& rows) { FillResultColumns(grid, rows, &state.separate_flags); }
 
   int Finish() {
     RecognitionContext context;
