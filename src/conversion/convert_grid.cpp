@@ -64,14 +64,6 @@ bool ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vect
 
 }  // namespace
 
-bool RowHasContent(const Grid& grid, int row) {
-  for (int c = col::kKind; c <= col::kDetailNo; ++c) {
-    Text compact = Compact(grid.GetText(row, c));
-    if (!compact.empty() && compact != u".") return true;
-  }
-  return false;
-}
-
 bool FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files, int16_t& code,
                       std::string& error) {
   code = 0;

@@ -28,10 +28,6 @@ struct ConversionInput {
   Text date;                    // day of the conversion, "yyyy/mm/dd"
 };
 
-// True when any of columns 1 to 6, without its half-width and full-width
-// blanks, is neither empty nor ".".
-bool RowHasContent(const Grid& grid, int row);
-
 // The project is written with the project number, base name and record numbers
 // settled in `state` (and the second project's when the separate-works mode is
 // 1). False with a message that names the file when a file of the data area

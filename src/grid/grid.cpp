@@ -138,4 +138,12 @@ void Grid::SetColumnReadOnly(int col, bool read_only) {
   if (col >= 1 && col <= kColumns) read_only_[col] = read_only;
 }
 
+bool RowHasContent(const Grid& grid, int row) {
+  for (int c = col::kKind; c <= col::kDetailNo; ++c) {
+    const Text cell = Compact(grid.GetText(row, c));
+    if (!cell.empty() && cell != u".") return true;
+  }
+  return false;
+}
+
 }  // namespace dz

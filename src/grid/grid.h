@@ -137,4 +137,9 @@ class Grid {
   GridObserver* observer_ = nullptr;
 };
 
+// True when any of the result columns 1 to 6 of the row, without its
+// half-width and full-width blanks, is neither empty nor ".": the row carries
+// something the recognition or the user put there.
+bool RowHasContent(const Grid& grid, int row);
+
 }  // namespace dz

@@ -58,14 +58,6 @@ bool HasRowBelow(const RowIndex& index, double value, int below, int except) {
 
 // True when any of columns 1 to 6 of the row, with its blanks removed, is
 // neither empty nor ".".
-bool RowHasContent(const Grid& grid, int row) {
-  for (int c = col::kKind; c <= col::kDetailNo; ++c) {
-    const Text cell = Compact(grid.GetText(row, c));
-    if (!cell.empty() && cell != u".") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void Recognizer::FinishRecognition(int& restart_flag) {
