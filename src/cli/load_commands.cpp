@@ -143,7 +143,7 @@ void AddLoadCommands(CLI::App& app, int& status) {
       ->check(CLI::Range(0, 2));
   load->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
   load->add_flag("--no-recognize", args->no_recognize, "stop after loading and cleaning; do not recognise rows");
-  load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT.grid)");
+  load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT followed by .grid)");
   load->callback([args, &status] { status = RunLoad(*args); });
 
   auto re_args = std::make_shared<RecognizeArgs>();
