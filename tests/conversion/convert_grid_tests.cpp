@@ -164,19 +164,6 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
             (std::vector<std::string>{"00000", "00012", "00012", "00012", "00000"}));
 }
 
-TEST(ConvertGrid, RowContentIgnoresBlanksAndDots) {
-  Grid grid;
-  testing::FillGrid(grid, {{.name = " . "}, {.kikaku = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}});
-  EXPECT_FALSE(RowHasContent(grid, 1));
-  EXPECT_FALSE(RowHasContent(grid, 2));
-  EXPECT_TRUE(RowHasContent(grid, 3));
-  EXPECT_FALSE(RowHasContent(grid, 4));
-  EXPECT_TRUE(RowHasContent(grid, 5));
-  grid.SetText(1, col::kMode, u"4");  // column 7 does not count
-  grid.SetText(1, col::kSheetTitle, u"x");
-  EXPECT_FALSE(RowHasContent(grid, 1));
-}
-
 TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
   std::map<std::string, std::string> area = {
       {"KOSHU.MAS", Master({"", "橋梁", "ＡＢ工", "土工", "舗装"}, 64)},

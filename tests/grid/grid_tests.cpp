@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/result_rows.h"
 #include "grid/grid.h"
 #include "grid/grid_file.h"
 
@@ -57,6 +58,19 @@ TEST(Grid, InsertAndRemoveRows) {
   g.RemoveRows(1, 3);
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.GetText(1, 1), u"2");
+}
+
+TEST(Grid, RowContentIgnoresBlanksAndDots) {
+  Grid grid;
+  FillResultColumns(grid, {{.name = " . "}, {.kikaku = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}});
+  EXPECT_FALSE(RowHasContent(grid, 1));
+  EXPECT_FALSE(RowHasContent(grid, 2));
+  EXPECT_TRUE(RowHasContent(grid, 3));
+  EXPECT_FALSE(RowHasContent(grid, 4));
+  EXPECT_TRUE(RowHasContent(grid, 5));
+  grid.SetText(1, col::kMode, u"4");  // column 7 does not count
+  grid.SetText(1, col::kSheetTitle, u"x");
+  EXPECT_FALSE(RowHasContent(grid, 1));
 }
 
 TEST(GridFile, RoundTripWithEscapes) {
