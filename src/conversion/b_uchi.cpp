@@ -8,13 +8,25 @@ namespace dz {
 std::string BreakdownFileName(const Text& base_name) { return ToUtf8(base_name) + ".UCH"; }
 std::string BreakdownExtraFileName(const Text& base_name) { return ToUtf8(base_name) + ".UC2"; }
 
+namespace {
+
+// The images of the breakdown file and its parallel file.
+bool OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uch, std::string*& uc2,
+                    std::string& error) {
+  uch = OpenImage(files, BreakdownFileName(base_name), error);
+  if (!uch) return false;
+  uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
+  return uc2 != nullptr;
+}
+
+}  // namespace
+
 bool OpenBreakdownFiles(DataFiles& files, const Text& base_name, std::string& error) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
-  std::string* uch = OpenImage(files, BreakdownFileName(base_name), error);
-  if (!uch) return false;
-  std::string* uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
-  if (!uc2) return false;
+  std::string* uch = nullptr;
+  std::string* uc2 = nullptr;
+  if (!OpenBothImages(files, base_name, uch, uc2, error)) return false;
   int64_t lines = RecordCount(*uch, main.length);
   const std::string empty = EmptyRecord(extra);
   for (int64_t k = RecordCount(*uc2, extra.length) + 1; k <= lines; ++k) PutRecord(*uc2, extra.length, k, empty);
@@ -25,10 +37,9 @@ bool AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code
                            const Text& heading_name, std::string& error) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
-  std::string* uch = OpenImage(files, BreakdownFileName(base_name), error);
-  if (!uch) return false;
-  std::string* uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
-  if (!uc2) return false;
+  std::string* uch = nullptr;
+  std::string* uc2 = nullptr;
+  if (!OpenBothImages(files, base_name, uch, uc2, error)) return false;
   Record record(main);
   record.SetNumber("code", code);
   record.SetNumber("quantity", quantity);
