@@ -12,7 +12,7 @@
 #include "grid/grid_file.h"
 #include "loading/text_loader.h"
 #include "recognition/recognition_state.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 
 namespace dz {
 

@@ -1,24 +1,19 @@
 #include "cli/cli_common.h"
 
-#include <filesystem>
-#include <iostream>
-
+#include "platform/console.h"
+#include "platform/program.h"
 #include "text/utf.h"
 
 namespace dz::cli {
 
 std::string SettingsFolder(const std::string& option) {
   if (!option.empty()) return option;
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  std::u8string folder = exe.parent_path().u8string();
-  return std::string(folder.begin(), folder.end());
+  return ProgramFolder();
 }
 
-void PrintOut(const Text& text) { std::cout << ToUtf8(text) << std::flush; }
-void PrintErr(const Text& text) { std::cerr << ToUtf8(text) << std::flush; }
-void PrintErr(const std::string& utf8) { std::cerr << utf8 << std::flush; }
+void PrintOut(const Text& text) { WriteOutput(ToUtf8(text)); }
+void PrintErr(const Text& text) { WriteError(ToUtf8(text)); }
+void PrintErr(const std::string& utf8) { WriteError(utf8); }
 
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
   session.settings_folder = SettingsFolder(config_dir);

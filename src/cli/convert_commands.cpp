@@ -1,11 +1,9 @@
-#include <unistd.h>
-
-#include <iostream>
 #include <memory>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "conversion/conversion_driver.h"
+#include "platform/console.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
@@ -30,9 +28,7 @@ class CliPrompter : public Prompter {
   }
   void Message(const Text& title, const Text& text) override { PrintOut(title + u"\n" + text + u"\n"); }
   void Error(const Text& title, const Text& text) override { PrintErr(title + u": " + text + u"\n"); }
-  void Beep() override {
-    if (isatty(STDERR_FILENO)) std::cerr << '\a' << std::flush;
-  }
+  void Beep() override { dz::Beep(); }
 
   bool declined = false;
 

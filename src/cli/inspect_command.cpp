@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "conversion/data_area.h"
 #include "conversion/inspect.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 #include "text/utf.h"
 
 namespace dz::cli {

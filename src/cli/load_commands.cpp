@@ -1,9 +1,6 @@
-#include <unistd.h>
-
-#include <iostream>
-
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "platform/console.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/utf.h"
@@ -16,7 +13,7 @@ namespace {
 // its progress to the terminal's line when stderr is one.
 class StderrReporter : public RecognitionReporter {
  public:
-  StderrReporter() : show_progress_(isatty(STDERR_FILENO)) {}
+  StderrReporter() = default;
   ~StderrReporter() override { ClearProgress(); }
 
   void Warning(const Text& title, const Text& text) override {
@@ -25,19 +22,18 @@ class StderrReporter : public RecognitionReporter {
     ++warnings;
   }
   void Progress(const Text& caption) override {
-    if (!show_progress_) return;
-    std::cerr << "\r" << ToUtf8(caption) << "\033[K" << std::flush;
+    if (!ErrorIsTerminal()) return;
+    WriteProgressLine(ToUtf8(caption));
     progress_shown_ = true;
   }
   void ClearProgress() {
-    if (progress_shown_) std::cerr << "\r\033[K" << std::flush;
+    if (progress_shown_) ClearProgressLine();
     progress_shown_ = false;
   }
 
   int warnings = 0;
 
  private:
-  bool show_progress_;
   bool progress_shown_ = false;
 };
 
@@ -73,11 +69,8 @@ int RunLoad(const LoadArgs& args) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
   session.ChooseTextFile(FromUtf8(args.input), /*remember_folder=*/false);
-  const bool show_progress = isatty(STDERR_FILENO);
-  LoadResult result = session.LoadTextFile([show_progress](const Text& caption) {
-    if (show_progress) std::cerr << "\r" << ToUtf8(caption) << "\033[K" << std::flush;
-  });
-  if (show_progress) std::cerr << "\r\033[K";
+  LoadResult result = session.LoadTextFile([](const Text& caption) { WriteProgressLine(ToUtf8(caption)); });
+  ClearProgressLine();
   if (!result.ok) {
     PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
     return kFailed;

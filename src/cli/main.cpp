@@ -2,7 +2,11 @@
 // without a window.
 #include <CLI/CLI.hpp>
 
+#include <string>
+#include <vector>
+
 #include "cli/commands.h"
+#include "platform/program.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"DIZidoviz: turns design-document texts into the estimating system's data files"};
@@ -11,8 +15,12 @@ int main(int argc, char** argv) {
   int status = 0;
   dz::cli::AddLoadCommands(app, status);
   dz::cli::AddConvertCommands(app, status);
+  // The arguments as UTF-8, whatever the system hands main.
+  const std::vector<std::string> args = dz::ProgramArguments(argc, argv);
+  std::vector<const char*> arg_pointers;
+  for (const std::string& arg : args) arg_pointers.push_back(arg.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

@@ -1,9 +1,10 @@
 #include "conversion/conversion_driver.h"
 
 #include <charconv>
-#include <ctime>
+#include <cstdio>
 
 #include "config/setting_values.h"
+#include "platform/local_time.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 #include "text/utf.h"
@@ -24,12 +25,10 @@ constexpr int64_t kMaxTries = kMaxProjectNumber;
 
 const Text kErrorTitle = u"ｴﾗｰ";
 
-Text Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+Text TodayText() {
+  LocalDate today = Today();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", today.year, today.month, today.day);
   return FromUtf8(buf);
 }
 
@@ -48,7 +47,7 @@ int32_t SlotNumber(std::string_view slot) {
 
 ConversionDriver::ConversionDriver(const ConversionContext& context, ConversionState& state)
     : context_(context), state_(state) {
-  if (context_.input.date.empty()) context_.input.date = Today();
+  if (context_.input.date.empty()) context_.input.date = TodayText();
 }
 
 Text ConversionDriver::OverwriteTitle(int32_t number) { return u"[" + IntText(number) + u"] すでに同じ工事番号があります。"; }

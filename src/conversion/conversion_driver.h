@@ -15,7 +15,7 @@
 #include "conversion/data_area.h"
 #include "conversion/data_files.h"
 #include "conversion/prompter.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 
 namespace dz {
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <set>
 
+#include "platform/locks.h"
 #include "text/utf.h"
 
 namespace dz {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "conversion/data_files.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 #include "text/strings.h"
 
 namespace dz {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 
 namespace dz {
 

@@ -1,25 +1,15 @@
-// The Windows Japanese code page, in which the settings files and the
-// estimating system's files hold their text.
+// Lengths and fixed-width fields in cp932, the code page of the settings
+// files and of the estimating system's files (the converter itself is the
+// platform's).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/cp932.h"
 #include "text/strings.h"
 
 namespace dz {
-
-class Cp932Codec {
- public:
-  virtual ~Cp932Codec() = default;
-  // A character that cp932 cannot hold is written as "?".
-  virtual std::string Encode(TextView text) const = 0;
-  // A byte sequence that is not cp932 becomes U+FFFD.
-  virtual Text Decode(std::string_view bytes) const = 0;
-};
-
-// The converter of this platform (iconv's CP932).
-const Cp932Codec& Cp932();
 
 // Length of the text in cp932 bytes.
 size_t Cp932Length(TextView text);

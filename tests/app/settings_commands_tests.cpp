@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "text/file_system.h"
+#include "platform/file_system.h"
 #include "text/numbers.h"
 
 namespace dz {

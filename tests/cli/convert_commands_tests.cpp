@@ -1,7 +1,7 @@
 // The convert and propose subcommands, run as the user runs them.
 #include "cli/cli_runner.h"
 #include "grid/grid_file.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 #include "text/strings.h"
 #include "text/utf.h"
 

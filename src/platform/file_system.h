@@ -30,10 +30,4 @@ class FileSystem {
 // The local file system of this machine.
 FileSystem& LocalFileSystem();
 
-// Process identity, for lock files that name their holder.
-long CurrentProcessId();
-// True when a process with this id runs on this machine (or may: when the
-// system does not let us ask).
-bool ProcessIsRunning(long pid);
-
 }  // namespace dz

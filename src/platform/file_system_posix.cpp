@@ -1,7 +1,4 @@
-#include "text/file_system.h"
-
-#include <signal.h>
-#include <unistd.h>
+#include "platform/file_system.h"
 
 #include <cerrno>
 #include <cstring>
@@ -120,13 +117,6 @@ class LocalFs final : public FileSystem {
 FileSystem& LocalFileSystem() {
   static LocalFs instance;
   return instance;
-}
-
-long CurrentProcessId() { return static_cast<long>(getpid()); }
-
-bool ProcessIsRunning(long pid) {
-  if (pid <= 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace dz
