@@ -38,6 +38,16 @@ bool ParseFlag(std::string_view s, bool& value) {
   return false;
 }
 
+// A row's separate-works flag: 0 first project, 1 second project, 2 a later
+// reference of a sheet of the separate works (it belongs to both projects).
+bool ParseRowFlag(std::string_view s, int& value) {
+  if (s.size() == 1 && s[0] >= '0' && s[0] <= '2') {
+    value = s[0] - '0';
+    return true;
+  }
+  return false;
+}
+
 std::string LineError(size_t line, const std::string& what) {
   return "grid file line " + std::to_string(line) + ": " + what;
 }
@@ -98,7 +108,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
       out += '\t';
     }
     int flag = static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0;
-    out += flag ? '1' : '0';
+    out += std::to_string(flag);
     out += '\n';
   }
   return out;
@@ -164,12 +174,10 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
       }
       if (!text.empty()) loaded.SetText(static_cast<int>(i), c, std::move(text));
     }
-    bool flag;
-    if (!ParseFlag(values[Grid::kColumns], flag)) {
-      error = LineError(i + 1, "the separate-works flag must be 0 or 1");
+    if (!ParseRowFlag(values[Grid::kColumns], parsed.separate_flags[i])) {
+      error = LineError(i + 1, "the separate-works flag must be 0, 1 or 2");
       return false;
     }
-    parsed.separate_flags[i] = flag ? 1 : 0;
   }
   // Keep the caller's observer and read-only columns; replace the rows.
   GridObserver* observer = grid.Observer();

@@ -4,7 +4,7 @@
 //
 //   # dizidoviz grid<TAB>mode=0<TAB>loaded_lines=120<TAB>separate_works=0<TAB>lettered=0<TAB>pdf=...
 //   one line per grid row: the texts of columns 1 to 32, then the row's
-//   separate-works flag, 33 values separated by tabs.
+//   separate-works flag (0, 1 or 2), 33 values separated by tabs.
 //
 // In texts a backslash is written \\, a tab \t, a line feed \n and a carriage
 // return \r.

@@ -85,5 +85,43 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
   EXPECT_TRUE(fs::is_empty(root / "area"));
 }
 
+TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {
+  // Separately accounted works whose sheet 1 is referenced from both parts:
+  // the recognition flags that sheet 2 (it belongs to both projects).
+  const std::string input = std::string(DZ_SAMPLES_DIR) + "/separate_works_shared_sheet.txt";
+  const std::string grid_path = (root / "bridge.grid").string();
+  ASSERT_EQ(Run("load " + input + " --grid-out " + grid_path), 0) << err;
+  Grid grid;
+  GridFileContent content;
+  std::string error;
+  ASSERT_TRUE(ReadGridFile(grid_path, grid, content, LocalFileSystem(), error)) << error;
+  EXPECT_TRUE(content.header.separate_works);
+  int sheet = 0;
+  for (int r = 1; r <= grid.RowCount() && !sheet; ++r)
+    if (grid.GetText(r, col::kKind) == u"1") sheet = r;
+  ASSERT_NE(sheet, 0);
+  EXPECT_EQ(content.separate_flags[static_cast<size_t>(sheet)], 2);
+
+  // Recognising the grid file again keeps the flag too.
+  ASSERT_EQ(Run("recognize " + grid_path), 0) << err;
+  ASSERT_TRUE(ReadGridFile(grid_path, grid, content, LocalFileSystem(), error)) << error;
+  EXPECT_EQ(content.separate_flags[static_cast<size_t>(sheet)], 2);
+
+  fs::create_directories(root / "from_text");
+  fs::create_directories(root / "from_grid");
+  const std::string options = " --project 7 --date 2024/06/01 --data-area ";
+  ASSERT_EQ(Run("convert " + input + options + (root / "from_text").string()), 0) << err;
+  EXPECT_NE(out.find("工事no 7 : 8 で転送終了"), std::string::npos) << out;
+  ASSERT_EQ(Run("convert --grid " + grid_path + options + (root / "from_grid").string()), 0) << err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root / "from_text")) names.push_back(entry.path().filename());
+  EXPECT_GT(names.size(), 10u);
+  for (const std::string& name : names) {
+    EXPECT_EQ(ReadFile(root / "from_grid" / name), ReadFile(root / "from_text" / name)) << name;
+  }
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(root / "from_grid"), fs::directory_iterator())),
+            names.size());
+}
+
 }  // namespace
 }  // namespace dz

@@ -81,7 +81,7 @@ TEST(GridFile, RoundTripWithEscapes) {
   g.SetText(3, 32, u"last");
   GridFileContent content;
   content.header = {2, 120, true, true, u"c:\\d\\a.pdf"};
-  content.separate_flags = {0, 0, 1, 0};
+  content.separate_flags = {0, 0, 1, 2};
   std::string text = FormatGridFile(g, content);
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "# dizidoviz grid\tmode=2\tloaded_lines=120\tseparate_works=1\tlettered=1\tpdf=c:\\\\d\\\\a.pdf");
@@ -108,7 +108,8 @@ TEST(GridFile, MalformedFilesNameTheLine) {
       {"hello\n", "line 1"},
       {"# dizidoviz grid\tmode=7\n", "line 1"},
       {"# dizidoviz grid\n" + row + "0\n" + "a\tb\n", "line 3"},
-      {"# dizidoviz grid\n" + row + "2\n", "line 2"},
+      {"# dizidoviz grid\n" + row + "3\n", "line 2"},
+      {"# dizidoviz grid\n" + row + "\n", "line 2"},
       {"# dizidoviz grid\n\\q" + row + "0\n", "line 2"},
   };
   for (const auto& c : cases) {

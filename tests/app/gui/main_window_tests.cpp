@@ -442,6 +442,22 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
   }
 
+  void SavedGridKeepsTheSeparateWorksFlags() {
+    // Sheet 1 is referenced from both projects: its flag is 2.
+    LoadSample("separate_works_shared_sheet.txt");
+    std::vector<int> flags = window_->session().recognition.separate_flags;
+    flags.resize(static_cast<size_t>(grid().RowCount()) + 1, 0);
+    QCOMPARE(std::count(flags.begin(), flags.end(), 2), 1);
+    const QString path = config_->filePath("bridge.dzgrid");
+    QVERIFY(window_->SaveGridTo(path));
+
+    MakeWindow();
+    ui_->chosen_files.push_back(T(path));
+    Trigger("GridOpen");
+    QCOMPARE(window_->session().recognition.separate_flags, flags);
+    QCOMPARE(window_->session().recognition.separate_works_mode, 1);
+  }
+
   void ConversionPanelProposesAsksAndConverts() {
     QTemporaryDir data_area;
     WriteFile(config_->filePath("nowdata.ini"), "\"" + data_area.path().toLocal8Bit() + "/\",\"1\",0\r\n");
