@@ -1,8 +1,11 @@
 // Unit-price sheet headings (a letter, "単", a number and "号", as in S単12号)
 // with the name, 規格, quantity and unit gathered from the lines
 // below them, and the small helpers that the sheet-line procedures share:
-// merging a row's fields into the pending record, cleaning a quantity text and
-// counting leading blanks.
+// merging a row's fields into the pending record (where a lettered reference
+// names its sheet by the same number as the heading), cleaning a quantity
+// text and counting leading blanks.
+#include <optional>
+
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
 
@@ -22,6 +25,32 @@ const Text& FieldOrEmpty(const RecognitionState& s, int position) {
   static const Text kEmpty;
   if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
   return s.fields[static_cast<size_t>(position)];
+}
+
+// The start number a sheet letter adds to the sheet's number: S, T and C
+// their own, B nothing. No value for any other letter.
+std::optional<double> SheetLetterStart(const RecognitionState& s, char16_t letter) {
+  switch (letter) {
+    case u'S': return s.s_start;
+    case u'T': return s.t_start;
+    case u'C': return s.c_start;
+    case u'B': return 0;
+    default: return std::nullopt;
+  }
+}
+
+// A lettered sheet reference in a remarks text (S単12号, Ｔ単３号): the sheet's
+// number as its heading numbers it, or empty when the text holds none.
+Text LetteredReference(const RecognitionState& s, TextView remarks) {
+  const Text text = ToNarrow(remarks);
+  for (size_t tan = text.find(u'単'); tan != Text::npos; tan = text.find(u'単', tan + 1)) {
+    const size_t go = text.find(u'号', tan + 1);
+    if (go == Text::npos) break;
+    const std::optional<double> start = tan > 0 ? SheetLetterStart(s, text[tan - 1]) : std::nullopt;
+    const double number = NumberValue(TextView(text).substr(tan + 1, go - tan - 1));
+    if (start && number > 0) return FormatWhole(number + *start);
+  }
+  return Text();
 }
 
 }  // namespace
@@ -47,31 +76,17 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     if (NumberValue(number_text) > 0) letter = field[tan - 2];
   }
 
-  const double number = NumberValue(number_text);
-  double start = 0;
-  switch (letter) {
-    case u'S':
-      start = s_.s_start;
-      s_.sheet_kind = 2;
-      break;
-    case u'T':
-      start = s_.t_start;
-      break;
-    case u'C':
-      start = s_.c_start;
-      break;
-    case u'B':
-      break;
-    default:
-      return;
-  }
-  if (letter != u'S') {
+  const std::optional<double> start = SheetLetterStart(s_, letter);
+  if (!start) return;
+  if (letter == u'S') {
+    s_.sheet_kind = 2;
+  } else {
     s_.sheet_kind = 1;
     s_.state = 4;
   }
 
   PendingRecord& p = s_.pending;
-  p.row_kind = FormatWhole(number + start);
+  p.row_kind = FormatWhole(NumberValue(number_text) + *start);
   const auto cell = [this](int row, int column) -> const Text& { return grid_.GetText(row, column); };
 
   if (number_layout) {
@@ -141,12 +156,17 @@ void Recognizer::ReadItemFields(int& /*i*/) {
   const Text& unit = FieldOrEmpty(s_, cols.unit);
   if (!unit.empty()) p.unit = unit;
 
-  // Remarks: a sheet reference "第12号" or an "SP…号表" sheet title, unless the
-  // remark cites a price book.
+  // Remarks: a sheet reference ("第12号", or a lettered "S単12号" when no
+  // "第…号" stands there) or an "SP…号表" sheet title, unless the remark cites
+  // a price book.
   const Text& remarks = FieldOrEmpty(s_, cols.remarks);
   if (cols.remarks > 0 && !Contains(remarks, u"積算資料") && !Contains(remarks, u"建設物価")) {
-    if (const size_t dai = InStr(remarks, u"第")) {
-      if (const size_t go = InStr(remarks, u"号", dai + 1)) p.detail_number = Trim(Mid(remarks, dai + 1, go - dai - 1));
+    const size_t dai = InStr(remarks, u"第");
+    const size_t go = dai > 0 ? InStr(remarks, u"号", dai + 1) : 0;
+    if (go > 0) {
+      p.detail_number = Trim(Mid(remarks, dai + 1, go - dai - 1));
+    } else if (Text lettered = LetteredReference(s_, remarks); !lettered.empty()) {
+      p.detail_number = std::move(lettered);
     }
     if (StartsWith(remarks, u"SP") && EndsWith(remarks, u"号表")) p.sheet_title = remarks;
   }

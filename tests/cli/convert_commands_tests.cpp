@@ -1,5 +1,6 @@
 // The convert and propose subcommands, run as the user runs them.
 #include "cli/cli_runner.h"
+#include "conversion/record_layout.h"
 #include "grid/grid_file.h"
 #include "platform/file_system.h"
 #include "text/strings.h"
@@ -83,6 +84,27 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
             1);
   EXPECT_NE(err.find((root / "missing").string()), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));
+}
+
+// The code field of every record of a project file.
+std::vector<int> Codes(const fs::path& file, const RecordLayout& layout) {
+  const std::string image = ReadFile(file);
+  std::vector<int> codes;
+  for (int64_t k = 1; k <= RecordCount(image, layout.length); ++k)
+    codes.push_back(static_cast<int>(Record(layout, RecordAt(image, layout.length, k)).GetNumber("code")));
+  return codes;
+}
+
+TEST_F(ConvertCommandTest, LetteredReferencesBecomeTheCodesOfTheirSheets) {
+  ASSERT_EQ(Run(std::string("convert ") + DZ_SAMPLES_DIR + "/lettered_canal.txt --data-area " + Area()), 0) << err;
+  // Breakdown items priced on B単1号 to B単5号; the grating has no sheet.
+  EXPECT_EQ(Codes(root / "area" / "0000001n.UCH", BreakdownLayout()),
+            (std::vector<int>{4001, -1, -2, -3, 1, -3, 2, -3, 3, -3, 4, 4002, -2, -3, 5, 0}));
+  // Sheet lines that refer to the T, C and S sheets.
+  std::vector<int> sheet_codes;
+  for (int code : Codes(root / "area" / "0000001n.REI", DetailLayout()))
+    if (code > 1000 && code < 4000) sheet_codes.push_back(code);
+  EXPECT_EQ(sheet_codes, (std::vector<int>{1002, 2003, 1001, 1003, 3001, 3002, 2001, 2002}));
 }
 
 TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {

@@ -299,8 +299,7 @@ TEST_F(DocumentTest, SeparateWorksWithTheReread) {
 // An irrigation canal in the lettered layout: unit-price sheets headed by a
 // code between asterisks in the second column, under a two-line column header
 // whose first column reads "金" and "円". References written as sheet codes
-// ("B単1号") are no "第…号" numbers, so nothing links to the sheets and both
-// are reported.
+// ("B単1号", "T単1号") link items and sheets as "第…号" numbers do.
 const std::vector<const char*> kLetteredDocument = {
     "工　事　名\t令和６年度　東原地区用水路改修工事",
     "工事箇所\t東原市大字上沢　地内",
@@ -343,7 +342,7 @@ const std::vector<std::string> kLetteredResult = {
     "||||||0",
     "-1|用水路改修|||||0",
     "||||||0",
-    "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ|48|m3|4002|0",  // closed by the direct cost line
+    "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ|48|m3|1|0",  // closed by the direct cost line
     "-997|直接工事費計|||||0",
     "||||||2",
     "-995|請負工事費|||||2",
@@ -355,10 +354,10 @@ const std::vector<std::string> kLetteredResult = {
     "||||||3",  // 円
     "||||||",   // B単1号: the heading reader moves on to its last line
     "||||||",
-    "1|既設水路取壊し||10.|m3||4",
+    "1|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ|10.|m3||4",  // name, 規格 and unit of its item
     // Each heading line leaves the 規格 position at 0, so sheet
     // lines carry no 規格.
-    "|ｺﾝｸﾘｰﾄ取壊し||10|m3|4003|4",
+    "|ｺﾝｸﾘｰﾄ取壊し||10|m3|1001|4",
     "|普通作業員||0.8|人|30003|4",
     "|諸雑費||2|%|-2|4",
     "||||||",
@@ -366,7 +365,7 @@ const std::vector<std::string> kLetteredResult = {
     "||||||",   // T単1号
     "||||||",
     "||||||",
-    "1001|ｺﾝｸﾘｰﾄ取壊し|無筋構造物機械施工|10.|m3||4",
+    "1001|ｺﾝｸﾘｰﾄ取壊し||10.|m3||4",
     "|特殊作業員||1.0|人|30002|4",
     "-994|計|||||4",
 };
@@ -377,9 +376,8 @@ TEST_F(DocumentTest, LetteredLayout) {
   ExpectRows(kLetteredResult);
   EXPECT_TRUE(session.recognition.lettered);
   EXPECT_TRUE(session.GridContent().header.lettered);
-  EXPECT_EQ(reporter.warnings,
-            (std::vector<std::string>{"第 20行 該当データなし / 明細No 1 ", "第 29行 該当データなし / 明細No 1001 "}));
-  EXPECT_EQ(session.grid.GetBackColor(29, col::kKind), MakeRgb(255, 255, 0));
+  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_EQ(session.grid.GetBackColor(29, col::kKind), MakeRgb(200, 250, 200));
   EXPECT_EQ(session.grid.GetTextColor(29, col::Field(2)), colors::kRed);  // the T heading's name cell
 }
 
@@ -552,17 +550,28 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   EXPECT_EQ(Item("東原市大字上沢字北田地内"), "-998|東原市大字上沢字北田地内||||");
   EXPECT_EQ(SheetNumbers(session.grid),
             (std::vector<int>{1, 2, 3, 4, 5, 1001, 1002, 1003, 2001, 2002, 2003, 3001, 3002}));
-  EXPECT_EQ(Result(FindRow(col::kKind, "1001")), "1001|床掘り|ﾊﾞｯｸﾎｳｸﾛｰﾗ型山積0.8m3|100.|m3||4");
-  EXPECT_EQ(Result(FindRow(col::kKind, "3001")), "3001|型枠|小型構造物市場単価|10.|m2||3");
-  EXPECT_EQ(Result(FindRow(col::kKind, "3002")), "3002|鉄筋工|加工･組立一般構造物SD295D13|1.|t||3");
-  EXPECT_EQ(Item("ﾊﾞｯｸﾎｳ損料"), "|ﾊﾞｯｸﾎｳ損料||1.5|供日|4031");
+  // Every sheet is linked to the item that names it in its remarks
+  // ("Ｂ単１号", "Ｔ単１号", "Ｓ－２号" read as Ｓ単２号): the item carries the
+  // sheet's number and the sheet the item's name, 規格 and unit.
+  EXPECT_TRUE(reporter.warnings.empty()) << reporter.warnings.front();
+  EXPECT_EQ(Item("既設水路取壊し"), "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|48|m3|1");
+  EXPECT_EQ(Item("床掘り･埋戻し"), "|床掘り･埋戻し|ﾊﾞｯｸﾎｳ山積0.8m3|620|m3|2");
+  EXPECT_EQ(Item("仮廻し水路"), "|仮廻し水路|VU管φ300|160|m|5");
+  EXPECT_EQ(Result(FindRow(col::kKind, "1")), "1|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|10.|m3||4");
+  const std::vector<std::pair<const char*, const char*>> references = {
+      {"ｺﾝｸﾘｰﾄ取壊し", "1002"}, {"ﾀﾞﾝﾌﾟﾄﾗｯｸ運転", "2003"}, {"床掘り", "1001"}, {"埋戻し", "1003"},
+      {"型枠", "3001"},          {"鉄筋", "3002"},          {"ﾊﾞｯｸﾎｳ運転", "2001"}, {"大型ﾌﾞﾚｰｶ運転", "2002"}};
+  for (const auto& [name, sheet] : references) {
+    const int item = FindRow(col::kName, name);
+    EXPECT_EQ(Cell(item, col::kDetailNo), sheet) << name;
+    EXPECT_EQ(Cell(FindRow(col::kKind, sheet), col::kName), name) << name;
+  }
+  EXPECT_EQ(Result(FindRow(col::kKind, "1001")), "1001|床掘り||100.|m3||4");
+  EXPECT_EQ(Result(FindRow(col::kKind, "3001")), "3001|型枠||10.|m2||3");
+  EXPECT_EQ(Item("ﾊﾞｯｸﾎｳ損料"), "|ﾊﾞｯｸﾎｳ損料||1.5|供日|4018");
   EXPECT_EQ(Item("運転手(特殊)"), "|運転手(特殊)||1|人|30007");
-  // Breakdown items keep name, 規格, quantity and unit; their
-  // references are sheet codes ("B単1号"), which are no "第…号" numbers, so
-  // they get temporary numbers and every sheet is reported as unreferenced.
-  EXPECT_EQ(Item("既設水路取壊し"), "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|48|m3|4002");
-  EXPECT_EQ(Item("水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500"), "|水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500||24|枚|4006");
-  EXPECT_EQ(reporter.warnings.size(), 13u);
+  // The item without a sheet gets a temporary number.
+  EXPECT_EQ(Item("水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500"), "|水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500||24|枚|4002");
 }
 
 // Lines of the samples and of the documents above in random order, with

@@ -166,6 +166,35 @@ TEST_F(RecognizerTest, ReadItemFields) {
   EXPECT_EQ(state.pending.sheet_title, u"SP12号表");
 }
 
+TEST_F(HeadingTest, LetteredReferencesNameTheSheetAsItsHeadingNumbersIt) {
+  state.c_start = 5000;
+  const struct {
+    const char* remarks;
+    const char* detail;
+  } cases[] = {
+      {"S単12号", "3012"},        {"Ｔ単３号", "1003"}, {"B単1号", "1"},       {"C単7号", "5007"},
+      {"ﾀﾞﾝﾌﾟ B単4号", "4"},     {"X単5号", ""},       {"S単号", ""},         {"S単0号", ""},
+      {"単3号", ""},              {"S単7", ""},         {"第5号 S単2号", "5"}, {"S単2号 第5号", "5"},
+      {"積算資料 S単2号", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remarks);
+    Lines({{"", "型枠", "", "12.4", "m2", c.remarks}});
+    state.pending = PendingRecord();
+    Read(1);
+    int i = 1;
+    Rec().ReadItemFields(i);
+    EXPECT_EQ(ToUtf8(state.pending.detail_number), c.detail);
+  }
+  // The heading of a C sheet numbers it the same way.
+  Lines({{"", "C単7号***"}, {"", "ﾊﾞｯｸﾎｳ運転", "", "日"}, {""}, {""}});
+  state.pending = PendingRecord();
+  Read(1);
+  int i = 1;
+  Rec().ReadUnitPriceSheetHeading(i);
+  EXPECT_EQ(state.last_row_kind_written, u"5007");
+}
+
 TEST_F(RecognizerTest, NormalizeQuantityTextAndCountLeadingSpaces) {
   const struct {
     const char* in;
