@@ -13,11 +13,12 @@ namespace dz {
 
 namespace {
 
-// The pending quantity of a heading: cleaned, then written as "#######.###"
-// (an empty figure reads as 0 and is written as a lone point).
+// The pending quantity of a heading: cleaned, then written as "#######.###".
+// An empty quantity is no number and stays empty.
 Text HeadingQuantity(Recognizer& recognizer, PendingRecord& pending, const Text& cell) {
   pending.quantity = cell;
   recognizer.NormalizeQuantityText();
+  if (pending.quantity.empty()) return Text();
   return FormatQuantity(NumberValue(pending.quantity));
 }
 

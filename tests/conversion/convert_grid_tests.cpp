@@ -164,6 +164,28 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
             (std::vector<std::string>{"00000", "00012", "00012", "00012", "00000"}));
 }
 
+TEST(ConvertGrid, AHeadingWithoutQuantityIsPricedPerOneUnit) {
+  // An empty quantity and the lone point of a formatted 0 read alike.
+  const struct {
+    const char* quantity;
+    double per_quantity;
+  } cases[] = {{"", 1}, {".", 1}, {"20.", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    ConversionBench bench;
+    testing::FillGrid(bench.grid, {{.kind = "-999", .name = "用水路改修工事", .mode = "-3"},
+                                   {.kind = "1001", .name = "床掘り", .quantity = c.quantity, .unit = "m3", .mode = "4"},
+                                   {.name = "普通作業員", .quantity = "0.4", .unit = "人", .detail = "30003"},
+                                   {.kind = "-994", .name = "計"}});
+    ConversionDriver driver(bench.Context(), bench.state);
+    ASSERT_EQ(driver.Run(u"1"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
+    auto prices = Records(bench.Files()["0000001n.RDM"], UnitPriceLayout());
+    ASSERT_FALSE(prices.empty());
+    EXPECT_EQ(prices[0].GetNumber("code"), 1001);
+    EXPECT_EQ(prices[0].GetNumber("per_quantity"), c.per_quantity);
+  }
+}
+
 TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
   std::map<std::string, std::string> area = {
       {"KOSHU.MAS", Master({"", "橋梁", "ＡＢ工", "土工", "舗装"}, 64)},

@@ -90,13 +90,58 @@ TEST_F(HeadingTest, TAndBHeadings) {
   EXPECT_EQ(grid.GetTextColor(3, col::Field(2)), colors::kBlack);
 }
 
+TEST_F(HeadingTest, HeadingQuantitiesAreFormattedAndAnEmptyOneStaysEmpty) {
+  const struct {
+    const char* cell;
+    const char* quantity;
+  } quantities[] = {{"1,250.5", "1250.5"}, {"２０", "20."}, {"", ""}, {"　", ""}};
+  for (const auto& q : quantities) {
+    SCOPED_TRACE(q.cell);
+    const Line quantity_line = {"", "", "", "", "", q.cell};
+    const struct {
+      std::vector<Line> lines;
+      int row;          // where the heading is committed
+      const char* head; // kind|name|kikaku|
+      const char* unit;
+    } headings[] = {
+        {{{"", "S単1号***"}, {"", "", "", "m2"}, quantity_line, {"", "型枠"}, {"", "小型"}}, 5, "3001|型枠|小型|", "m2"},
+        {{{"", "T単1号***"}, {"", "床掘り", "", "m3"}, quantity_line, {"", "BH"}}, 4, "1001|床掘り|BH|", "m3"},
+        {{{"", "C単1号***"}, {"", "BH運転", "", "日"}, quantity_line, {"", "0.8m3"}}, 4, "2001|BH運転|0.8m3|", "日"},
+        {{{"", "B単1号***"}, {"", "取壊し", "", "m3"}, quantity_line}, 3, "1|取壊し||", "m3"},
+    };
+    for (const auto& h : headings) {
+      SCOPED_TRACE(h.head);
+      Lines(h.lines);
+      state.state = 3;
+      state.last_row_kind_written.clear();
+      Read(1);
+      int i = 1;
+      Rec().ReadUnitPriceSheetHeading(i);
+      EXPECT_EQ(Row(h.row), std::string(h.head) + q.quantity + "|" + h.unit + "|");
+    }
+
+    // The unit-price-number layout takes the quantity from the remarks cell.
+    Columns(2, 3, 4, 5, 8);
+    state.columns.unit_price_number_layout = true;
+    Lines({{"C単7号", "ｺﾝｸﾘｰﾄ打設"}, {"x", "18-8-40", "", "", "m3", "", "", q.cell}});
+    state.state = 3;
+    state.last_row_kind_written.clear();
+    Read(1);
+    int i = 1;
+    Rec().ReadUnitPriceSheetHeading(i);
+    EXPECT_EQ(Row(2), std::string("2007|ｺﾝｸﾘｰﾄ打設|18-8-40|") + q.quantity + "|m3|");
+    Columns(2, 0, 3, 4, 6);
+    state.columns.unit_price_number_layout = false;
+  }
+}
+
 TEST_F(HeadingTest, HeadingAtTheEndOfTheDocumentCommitsEmptyFields) {
   Lines({{"", "T単5号***"}});
   Read(1);
   int i = 1;
   Rec().ReadUnitPriceSheetHeading(i);
   EXPECT_EQ(i, 4);
-  EXPECT_EQ(Row(4), "1005|||.||");
+  EXPECT_EQ(Row(4), "1005|||||");
 }
 
 TEST_F(HeadingTest, UnitPriceNumberLayout) {
