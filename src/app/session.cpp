@@ -29,6 +29,7 @@ LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progre
   LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
   loaded_lines = result.ok ? result.rows : 0;
   ignored_strings = result.ignored_strings;
+  pages = result.ok ? result.pages : PageMap();
   recognition = RecognitionState();
   return result;
 }
@@ -40,6 +41,7 @@ GridFileContent DocumentSession::GridContent() const {
   content.header.separate_works = recognition.separate_works_mode != 0;
   content.header.lettered = recognition.lettered;
   content.header.pdf = pdf_path;
+  content.header.pages = pages;
   content.separate_flags = recognition.separate_flags;
   content.separate_flags.resize(static_cast<size_t>(grid.RowCount()) + 1, 0);
   return content;
@@ -55,6 +57,7 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
   document_mode = content.header.mode;
   loaded_lines = content.header.loaded_lines;
   pdf_path = content.header.pdf;
+  pages = content.header.pages;
   recognition = RecognitionState();
   recognition.separate_flags = content.separate_flags;
   recognition.separate_works_mode = content.header.separate_works ? 1 : 0;

@@ -31,6 +31,7 @@ struct DocumentSession {
   Text pdf_path;  // companion PDF
   int loaded_lines = 0;
   Text ignored_strings;
+  PageMap pages;  // where each printed page begins; empty when not known
 
   Grid grid;
   RecognitionState recognition;

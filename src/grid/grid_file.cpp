@@ -101,6 +101,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   out += std::string("\tseparate_works=") + (h.separate_works ? "1" : "0");
   out += std::string("\tlettered=") + (h.lettered ? "1" : "0");
   out += "\tpdf=" + EscapeCell(h.pdf);
+  if (!h.pages.Empty()) out += "\tpages=" + h.pages.Format();
   out += '\n';
   for (int r = 1; r <= grid.RowCount(); ++r) {
     for (int c = 1; c <= Grid::kColumns; ++c) {
@@ -149,6 +150,7 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     else if (key == "separate_works") ok = ParseFlag(value, parsed.header.separate_works);
     else if (key == "lettered") ok = ParseFlag(value, parsed.header.lettered);
     else if (key == "pdf") ok = UnescapeCell(value, parsed.header.pdf);
+    else if (key == "pages") ok = parsed.header.pages.Parse(value);
     // Other keys are kept for later versions and ignored here.
     if (!ok) {
       error = LineError(1, "bad value for " + std::string(key) + ": " + std::string(value));

@@ -2,9 +2,12 @@
 // that the command line, the tests and the desktop program can hand a
 // document on and keep a day's corrections.
 //
-//   # dizidoviz grid<TAB>mode=0<TAB>loaded_lines=120<TAB>separate_works=0<TAB>lettered=0<TAB>pdf=...
+//   # dizidoviz grid<TAB>mode=0<TAB>loaded_lines=120<TAB>separate_works=0<TAB>lettered=0<TAB>pdf=...<TAB>pages=1,12,45
 //   one line per grid row: the texts of columns 1 to 32, then the row's
 //   separate-works flag (0, 1 or 2), 33 values separated by tabs.
+//
+// pages= gives the grid row at which each printed page begins; files written
+// before the page map was kept lack it, and so does a grid without one.
 //
 // In texts a backslash is written \\, a tab \t, a line feed \n and a carriage
 // return \r.
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "grid/page_map.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -25,6 +29,7 @@ struct GridFileHeader {
   bool separate_works = false;
   bool lettered = false;
   Text pdf;
+  PageMap pages;
 };
 
 // A grid with what the grid file carries beside it. separate_flags[row] is

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "loading/field_rules.h"
+#include "loading/page_breaks.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
@@ -57,15 +58,22 @@ class Loader {
   }
 
   void Run(TextView content) {
-    for (TextView line : SplitLines(content)) PassALine(line);
+    const std::vector<TextView> lines = SplitLines(content);
+    const std::vector<int> line_pages = PagesOfLines(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      line_page_ = line_pages[i];
+      PassALine(lines[i]);
+    }
     PassB();
     PassC();
     result_.rows = grid_.RowCount();
+    result_.pages = PageMap::FromRowPages(row_pages_);
   }
 
  private:
   int AddRow() {
     ++counter_;
+    row_pages_.push_back(line_page_);
     if (counter_ % kProgressEvery == 0 && options_.progress) options_.progress(IntText(counter_));
     grid_.SetRowCount(counter_);
     return counter_;
@@ -147,6 +155,8 @@ class Loader {
   LoadResult& result_;
   FieldRuleContext rules_;
   int counter_ = 0;
+  int line_page_ = 1;            // the printed page of the line being read
+  std::vector<int> row_pages_;  // the printed page of every row
 };
 
 // The message of a file that cannot be opened, in the form the program has

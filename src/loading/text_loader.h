@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "grid/page_map.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -30,6 +31,9 @@ struct LoadResult {
   // The discarded texts, each followed by LF CR, as the frame "無視した文字列" shows them.
   Text ignored_strings;
   int ignored_count = 0;
+  // Where each printed page begins (page-number lines, page marks and the
+  // office line that heads every page tell).
+  PageMap pages;
 };
 
 // Empties the grid and fills it from the file. The grid stays empty when the

@@ -35,6 +35,8 @@ TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
   EXPECT_EQ(content.header.mode, 0);
   EXPECT_EQ(content.header.loaded_lines, grid.RowCount());
   EXPECT_TRUE(EndsWith(content.header.pdf, u"sample_road.pdf"));
+  const PageMap pages = content.header.pages;
+  EXPECT_EQ(pages.PageCount(), 4);
   int name_row = RowOfKind(grid, u"-999");
   ASSERT_NE(name_row, 0);
   EXPECT_EQ(grid.GetText(name_row, col::kName), U("令和6年度町道北通線舗装補修工事"));
@@ -53,6 +55,7 @@ TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
   EXPECT_EQ(again.GetText(name_row, col::kKind), u"");
   EXPECT_EQ(again.GetText(name_row, col::kCode), u"0");
   EXPECT_EQ(again.GetText(name_row, col::Field(2)), grid.GetText(name_row, col::Field(2)));
+  EXPECT_EQ(content.header.pages, pages);  // the page map rides along
 }
 
 TEST_F(LoadCommandTest, WithoutRecognitionOnlyTheTextColumnsAreFilled) {

@@ -80,7 +80,7 @@ TEST(GridFile, RoundTripWithEscapes) {
   g.SetText(1, 2, u"工事\t名\\x\n\r");
   g.SetText(3, 32, u"last");
   GridFileContent content;
-  content.header = {2, 120, true, true, u"c:\\d\\a.pdf"};
+  content.header = {2, 120, true, true, u"c:\\d\\a.pdf", {}};
   content.separate_flags = {0, 0, 1, 2};
   std::string text = FormatGridFile(g, content);
   EXPECT_EQ(text.substr(0, text.find('\n')),
@@ -98,6 +98,34 @@ TEST(GridFile, RoundTripWithEscapes) {
   EXPECT_TRUE(back_content.header.lettered);
 }
 
+TEST(GridFile, PageMapInTheHeader) {
+  std::string row(32, '\t');
+  Grid g;
+  g.SetRowCount(3);
+  GridFileContent content;
+  content.header.pages = PageMap({1, 2, 2, 3});  // page 3 has no row of its own
+  std::string text = FormatGridFile(g, content);
+  EXPECT_NE(text.substr(0, text.find('\n')).find("\tpages=1,2,2,3"), std::string::npos);
+
+  GridFileContent back;
+  std::string error;
+  ASSERT_TRUE(ParseGridFile(text, g, back, error)) << error;
+  EXPECT_EQ(back.header.pages, content.header.pages);
+  EXPECT_EQ(back.header.pages.PageOfRow(1), 1);
+  EXPECT_EQ(back.header.pages.PageOfRow(2), 3);
+  EXPECT_EQ(back.header.pages.PageOfRow(9), 4);  // a row appended after the load stays on the last page
+  EXPECT_EQ(back.header.pages.FirstRowOfPage(4), 3);
+  EXPECT_EQ(back.header.pages.FirstRowOfPage(5), 0);
+
+  // A grid without a map writes no value; a file written before the map was kept reads as having none.
+  EXPECT_EQ(FormatGridFile(g, GridFileContent()).find("pages="), std::string::npos);
+  std::string older = "# dizidoviz grid\tmode=0\tloaded_lines=1\tseparate_works=0\tlettered=0\tpdf=a.pdf\n" + row + "0\n";
+  ASSERT_TRUE(ParseGridFile(older, g, back, error)) << error;
+  EXPECT_TRUE(back.header.pages.Empty());
+  EXPECT_EQ(back.header.pages.PageOfRow(1), 0);
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
 TEST(GridFile, MalformedFilesNameTheLine) {
   std::string row(32, '\t');
   struct Case {
@@ -111,6 +139,11 @@ TEST(GridFile, MalformedFilesNameTheLine) {
       {"# dizidoviz grid\n" + row + "3\n", "line 2"},
       {"# dizidoviz grid\n" + row + "\n", "line 2"},
       {"# dizidoviz grid\n\\q" + row + "0\n", "line 2"},
+      {"# dizidoviz grid\tpages=1,12,5\n", "pages"},
+      {"# dizidoviz grid\tpages=0,3\n", "pages"},
+      {"# dizidoviz grid\tpages=1,,3\n", "pages"},
+      {"# dizidoviz grid\tpages=1,3,\n", "pages"},
+      {"# dizidoviz grid\tpages=1;3\n", "pages"},
   };
   for (const auto& c : cases) {
     Grid g;
