@@ -31,6 +31,7 @@ LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progre
   ignored_strings = result.ignored_strings;
   pages = result.ok ? result.pages : PageMap();
   recognition = RecognitionState();
+  findings.clear();
   return result;
 }
 
@@ -62,6 +63,7 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
   recognition.separate_flags = content.separate_flags;
   recognition.separate_works_mode = content.header.separate_works ? 1 : 0;
   recognition.lettered = content.header.lettered;
+  findings.clear();
   return true;
 }
 
@@ -73,6 +75,16 @@ void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) 
   context.loaded_lines = session.loaded_lines;
   context.reporter = reporter;
   Recognizer(session.recognition, context).RecognizeRows();
+  ReviewDocument(session);
+}
+
+const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
+  ReviewInput input;
+  input.grid = &session.grid;
+  input.unlinked_sheet_rows = session.recognition.unlinked_sheet_rows;
+  input.start_codes = session.settings.start_codes;
+  session.findings = ReviewGrid(input);
+  return session.findings;
 }
 
 ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter) {

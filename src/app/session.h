@@ -13,6 +13,7 @@
 #include "loading/text_loader.h"
 #include "recognition/recognition_state.h"
 #include "platform/file_system.h"
+#include "review/review.h"
 
 namespace dz {
 
@@ -36,6 +37,8 @@ struct DocumentSession {
   Grid grid;
   RecognitionState recognition;
   ConversionState conversion;
+  // The review list of the grid as it was last reviewed.
+  std::vector<Finding> findings;
 
   SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
   // Reads every settings file in the start-up order.
@@ -56,6 +59,10 @@ struct DocumentSession {
 // loading and "再認識" do: the result columns are recomputed, the text columns stay.
 // Warnings and progress go to the reporter, which may be null.
 void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
+
+// Reviews the session's grid as it stands (after a recognition, an edit, or
+// before a conversion) and keeps the findings in the session.
+const std::vector<Finding>& ReviewDocument(DocumentSession& session);
 
 // What a conversion of the session's grid needs: the grid with its
 // recognition results, the settings and the document's paths.

@@ -21,4 +21,15 @@ void OpenSession(DocumentSession& session, const std::string& config_dir, int mo
   session.document_mode = mode;
 }
 
+bool LoadDocument(DocumentSession& session, const std::string& input) {
+  session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
+  LoadResult result = session.LoadTextFile();
+  if (!result.ok) {
+    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
+    return false;
+  }
+  RecognizeDocument(session, nullptr);
+  return true;
+}
+
 }  // namespace dz::cli

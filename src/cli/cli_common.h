@@ -12,6 +12,7 @@ namespace dz::cli {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;     // the job failed; the reason is on stderr
 constexpr int kRefused = 3;    // a question was answered No (e.g. overwrite refused)
+constexpr int kFindings = 4;   // check: the review found rows to check; convert --strict refused
 
 // The folder of the settings files: --config-dir, else the program's folder.
 std::string SettingsFolder(const std::string& option);
@@ -22,5 +23,8 @@ void PrintErr(const std::string& utf8);
 
 // Opens a session with its settings read from the settings folder.
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode);
+// Loads and recognises a text file into the session (with its review); false
+// with a message when the file cannot be loaded.
+bool LoadDocument(DocumentSession& session, const std::string& input);
 
 }  // namespace dz::cli

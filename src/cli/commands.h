@@ -8,6 +8,8 @@ namespace dz::cli {
 
 // load, recognize
 void AddLoadCommands(CLI::App& app, int& status);
+// check: the review list of a document
+void AddCheckCommand(CLI::App& app, int& status);
 // convert, propose, inspect
 void AddConvertCommands(CLI::App& app, int& status);
 // inspect (registered by AddConvertCommands)

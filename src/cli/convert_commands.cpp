@@ -82,6 +82,7 @@ struct ConvertArgs {
   std::string config_dir;
   int mode = 0;
   std::string date;
+  bool strict = false;
 };
 
 bool ValidDate(const std::string& date) {
@@ -91,18 +92,6 @@ bool ValidDate(const std::string& date) {
   int month = (date[5] - '0') * 10 + (date[6] - '0');
   int day = (date[8] - '0') * 10 + (date[9] - '0');
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-// Loads and recognises a text file into the session.
-bool LoadDocument(DocumentSession& session, const std::string& input) {
-  session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
-  LoadResult result = session.LoadTextFile();
-  if (!result.ok) {
-    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
-    return false;
-  }
-  RecognizeDocument(session, nullptr);
-  return true;
 }
 
 int RunConvert(const ConvertArgs& args, bool mode_given) {
@@ -133,6 +122,13 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   if (session.grid.RowCount() == 0 || session.loaded_lines == 0) {
     PrintErr("Nothing to convert: the document has no rows.\n");
     return kFailed;
+  }
+  if (!args.grid.empty()) ReviewDocument(session);
+  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
+  if (args.strict && CountBlocking(session.findings) > 0) {
+    PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities or "
+             "references to check; see `dizidoviz-cli check`.\n");
+    return kFindings;
   }
 
   CliPrompter prompter(args.overwrite);
@@ -187,6 +183,8 @@ void AddConvertCommand(CLI::App& app, int& status) {
   CLI::Option* mode = convert->add_option("--mode", args->mode,
                                           "document mode: 0 normal, 1 double detail numbers, 2 water works")
                           ->check(CLI::Range(0, 2));
+  convert->add_flag("--strict", args->strict,
+                    "refuse to convert while the review lists rows not taken in, per-quantities or references");
   convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");
   convert->callback([args, mode, &status] { status = RunConvert(*args, mode->count() > 0); });
 }

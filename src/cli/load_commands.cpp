@@ -37,7 +37,8 @@ class StderrReporter : public RecognitionReporter {
   bool progress_shown_ = false;
 };
 
-// Recognises the session's grid and prints a one-line summary.
+// Recognises the session's grid and prints a one-line summary and the
+// review's summary line.
 void Recognize(DocumentSession& session) {
   StderrReporter reporter;
   RecognizeDocument(session, &reporter);
@@ -55,6 +56,7 @@ void Recognize(DocumentSession& session) {
   PrintErr(u"recognised: " + IntText(sheets) + u" sheets, " + IntText(items) + u" items, " +
            IntText(reporter.warnings) + u" sheets without a reference" +
            (session.recognition.separate_works_mode != 0 ? Text(u", separate works") : Text()) + u"\n");
+  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
 }
 
 struct LoadArgs {

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "dizidoviz-cli 2.14");
   int status = 0;
   dz::cli::AddLoadCommands(app, status);
+  dz::cli::AddCheckCommand(app, status);
   dz::cli::AddConvertCommands(app, status);
   // The arguments as UTF-8, whatever the system hands main.
   const std::vector<std::string> args = dz::ProgramArguments(argc, argv);

@@ -60,6 +60,9 @@ bool HasRowBelow(const RowIndex& index, double value, int below, int except) {
 // neither empty nor ".".
 }  // namespace
 
+Text UnlinkedSheetTitle(int row) { return u"第 " + IntText(row) + u"行 該当データなし"; }
+Text UnlinkedSheetText(TextView row_kind) { return u"明細No " + Text(row_kind) + u" "; }
+
 void Recognizer::FinishRecognition(int& restart_flag) {
   Grid& grid = grid_;
   const int rows = grid.RowCount();
@@ -68,6 +71,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   std::vector<int>& flags = s_.separate_flags;
   if (flags.size() < static_cast<size_t>(rows) + 1) flags.resize(static_cast<size_t>(rows) + 1, 0);
   s_.separate_works_mode = s_.separate_works_seen ? 1 : 0;
+  s_.unlinked_sheet_rows.clear();
 
   // Sweep 1: colours, sheet links and item codes.
   std::vector<char> used(static_cast<size_t>(rows) + 1, 0);
@@ -134,9 +138,8 @@ void Recognizer::FinishRecognition(int& restart_flag) {
       if (references == 0) {
         grid.SetBlockBackColor({i, col::kKind, i, col::kMode}, colors::kYellow);
         grid.SetActiveCell({i, col::kKind});
-        if (ctx_.reporter) {
-          ctx_.reporter->Warning(u"第 " + IntText(i) + u"行 該当データなし", u"明細No " + kind_text + u" ");
-        }
+        s_.unlinked_sheet_rows.push_back(i);
+        if (ctx_.reporter) ctx_.reporter->Warning(UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text));
       }
     } else {
       const Text detail = grid.GetText(i, col::kDetailNo);

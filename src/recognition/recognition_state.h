@@ -64,6 +64,8 @@ struct RecognitionState {
   // Separate-works flag of every grid row (index = row; index 0 unused).
   std::vector<int> separate_flags;
   int separate_works_mode = 0;
+  // Rows of the sheets that the last post-pass found no item for, in row order.
+  std::vector<int> unlinked_sheet_rows;
   bool separate_works_seen = false;
 
   std::array<int, 3> level_indents = {-1, 0, 0};

@@ -32,6 +32,11 @@ class RecognitionReporter {
   virtual void Progress(const Text& caption) = 0;
 };
 
+// The warning of the post-pass about a sheet that no item refers to: its title
+// names the sheet's row, its text the sheet's number (column 1 as it stands).
+Text UnlinkedSheetTitle(int row);
+Text UnlinkedSheetText(TextView row_kind);
+
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;

@@ -1,0 +1,591 @@
+// The review list. One pass over the rows gathers what the rules need (the
+// sheets by number, the rows that carry a quantity by its value, the breakdown's
+// first row); each rule then looks at a row and a few rows around it through
+// these indexes, so the whole review stays linear in the size of the grid.
+#include "review/review.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "recognition/code_tables.h"
+#include "recognition/recognizer.h"
+#include "text/numbers.h"
+
+namespace dz {
+
+namespace {
+
+struct KindInfo {
+  FindingKind kind;
+  TextView name;
+  bool fixable;
+  bool blocks_conversion;
+};
+
+constexpr KindInfo kKinds[kFindingKindCount] = {
+    {FindingKind::kUnlinkedSheet, u"該当データなし", false, false},
+    {FindingKind::kMissedRow, u"取り込まれていない行", false, true},
+    {FindingKind::kPerQuantity, u"単位数量", true, true},
+    {FindingKind::kLeader, u"引出線", true, false},
+    {FindingKind::kHeadingTemporary, u"見出しの臨時単価", true, false},
+    {FindingKind::kUnknownReference, u"参照先なし", false, true},
+    {FindingKind::kMissingQuantityOrUnit, u"数量・単位なし", false, false},
+};
+
+const KindInfo& Info(FindingKind kind) { return kKinds[static_cast<int>(kind) - 1]; }
+
+// Names of totals and of the cost summary's amounts: rows that carry a
+// quantity and a unit ("式 1") but are no items.
+constexpr TextView kCostNames[] = {
+    u"計",       u"合計",     u"小計",       u"直接工事費", u"共通仮設費", u"純工事費",
+    u"現場管理費", u"工事原価", u"一般管理費", u"工事価格",   u"消費税",     u"請負工事費",
+    u"本工事費", u"附帯工事費", u"工事費",
+};
+
+// Headings of breakdowns and cost blocks that are no items.
+constexpr TextView kHeadingSuffixes[] = {u"内訳書", u"内訳表", u"明細書", u"総括表"};
+
+// Characters that print a leader between a name and its columns.
+constexpr TextView kLeaderChars = u"･・.…‥‐-ｰー─－";
+// Leader characters that may end a word (a katakana long vowel, a hyphen, a
+// period): at the end of a name only a run of two or more is a leader.
+constexpr TextView kWordEndings = u"ｰー.-‐－";
+constexpr TextView kLongVowels = u"ｰー";
+
+// Price-book remarks that look like references but name no sheet.
+constexpr TextView kPriceBooks[] = {u"積算資料", u"建設物価"};
+
+constexpr TextView kPerQuantityMark = u"当り";
+
+// How far a row's quantity may have travelled to the row that holds its
+// result: the recognition commits an item on the row above the next line, or
+// after a page break below it.
+constexpr int kResultRowsAbove = 2;
+constexpr int kResultRowsBelow = 8;
+// How far above a sheet's first row its title line may stand, and how many
+// lines after the title may hold the per-quantity phrase.
+constexpr int kTitleRowsAbove = 4;
+constexpr int kPhraseLinesAfterTitle = 2;
+// A reference stands in a remarks cell of its own, not inside a longer text.
+constexpr size_t kLongestReferenceField = 20;
+// Larger numbers in a reference are misreadings, not sheets.
+constexpr double kLargestSheetNumber = 99999999;
+
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// Narrow and without blanks: how the rules compare cell texts.
+Text Plain(TextView text) { return ToNarrow(Compact(text)); }
+
+// The value of a field that holds one number and nothing else ("420", "0.8",
+// "1,200", full-width digits too).
+std::optional<double> WholeNumber(TextView field) {
+  Text t = ReplaceAll(Plain(field), u",", u"");
+  if (t.empty()) return std::nullopt;
+  int points = 0;
+  bool digit = false;
+  for (char16_t c : t) {
+    if (c == u'.') {
+      if (++points > 1) return std::nullopt;
+    } else if (IsAsciiDigit(c)) {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  return NumberValue(t);
+}
+
+// A short text that can be a unit: "m2", "基", "式", "人", "台･日", "本供用日".
+bool LooksLikeUnit(TextView field) {
+  const Text t = Plain(field);
+  if (t.empty() || t.size() > 4 || WholeNumber(t)) return false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const char16_t c = t[k];
+    if (IsAsciiDigit(c)) {
+      // Only the power of an area or volume unit ("m2", "m3").
+      const bool power = k + 1 == t.size() && (c == u'2' || c == u'3') && k > 0 && IsAsciiLetter(t[k - 1]);
+      if (!power) return false;
+    }
+    if (Contains(u"%号第当計()*", TextView(&t[k], 1))) return false;
+  }
+  return true;
+}
+
+// An item code at the start of a sheet line: letters and digits such as
+// "A0101", "KT-1203" or "0012", at least two digits.
+bool LooksLikeItemCode(TextView field) {
+  const Text t = Plain(field);
+  if (t.size() < 3 || t.size() > 12) return false;
+  int digits = 0;
+  bool letter = false;
+  for (char16_t c : t) {
+    if (IsAsciiDigit(c)) {
+      ++digits;
+    } else if (IsAsciiLetter(c)) {
+      letter = true;
+    } else if (c != u'-') {
+      return false;
+    }
+  }
+  // A plain number is a quantity or an item number, unless it keeps its
+  // leading zeros as codes do.
+  return digits >= 2 && (letter || t[0] == u'0');
+}
+
+bool StartsWithAny(TextView text, std::span<const TextView> words) {
+  return std::any_of(words.begin(), words.end(), [&](TextView w) { return StartsWith(text, w); });
+}
+
+bool IsTotalOrCostName(TextView plain_name) {
+  return StartsWithAny(plain_name, kCostNames) || EndsWith(plain_name, u"計");
+}
+
+bool IsHeadingName(TextView plain_name) {
+  if (StartsWithAny(plain_name, kCostNames)) return true;
+  return std::any_of(std::begin(kHeadingSuffixes), std::end(kHeadingSuffixes),
+                     [&](TextView s) { return EndsWith(plain_name, s); });
+}
+
+// The rows' text fields, read once.
+class RowFields {
+ public:
+  RowFields(const Grid& grid, int row) {
+    for (int k = 1; k <= col::kMaxFields; ++k) fields_[k] = &grid.GetText(row, col::Field(k));
+  }
+  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxFields ? *fields_[k] : empty_; }
+  // The first field that is not blank, or the empty text.
+  const Text& FirstFilled() const {
+    for (int k = 1; k <= col::kMaxFields; ++k)
+      if (!IsBlank(*fields_[k])) return *fields_[k];
+    return empty_;
+  }
+
+ private:
+  std::array<const Text*, col::kMaxFields + 1> fields_{};
+  Text empty_;
+};
+
+// A sheet reference in a remarks text: "第12号" (the sheet's own number) or
+// "S単12号" (the number plus the start number of its letter).
+struct Reference {
+  Text text;
+  int64_t sheet = 0;
+};
+
+std::optional<Reference> FindReference(TextView field, const std::array<int, 5>& start_codes) {
+  const Text t = Plain(field);
+  if (t.empty() || t.size() > kLongestReferenceField || Contains(t, u"*")) return std::nullopt;
+  for (TextView book : kPriceBooks)
+    if (Contains(t, book)) return std::nullopt;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const bool ordinal = t[k] == u'第';
+    const bool lettered = t[k] == u'単' && k > 0 && Contains(u"STCB", TextView(&t[k - 1], 1));
+    if (!ordinal && !lettered) continue;
+    size_t e = k + 1;
+    while (e < t.size() && IsAsciiDigit(t[e])) ++e;
+    if (e == k + 1 || e >= t.size() || t[e] != u'号') continue;
+    const double value = NumberValue(TextView(t).substr(k + 1, e - k - 1));
+    if (value <= 0 || value > kLargestSheetNumber) continue;
+    const int64_t number = RoundToInt(value);
+    Reference ref;
+    ref.sheet = number;
+    if (lettered) {
+      const char16_t letter = t[k - 1];
+      if (letter == u'S') ref.sheet += start_codes[kSStart];
+      if (letter == u'T') ref.sheet += start_codes[kTStart];
+      if (letter == u'C') ref.sheet += start_codes[kCStart];
+      ref.text = t.substr(k - 1, e - k + 2);
+    } else {
+      ref.text = t.substr(k, e - k + 1);
+    }
+    return ref;
+  }
+  return std::nullopt;
+}
+
+bool HasReference(const RowFields& fields, const std::array<int, 5>& start_codes) {
+  for (int k = 2; k <= col::kMaxFields; ++k)
+    if (FindReference(fields[k], start_codes)) return true;
+  return false;
+}
+
+// The figure and unit of a per-quantity phrase ("100m3当り" -> 100, "m3").
+struct PerQuantity {
+  Text figure;
+  Text unit;
+  Text Phrase() const { return figure + unit + Text(kPerQuantityMark); }
+};
+
+// Reads the figure and unit that stand just before `end` in `t`.
+PerQuantity FigureAndUnitBefore(const Text& t, size_t end) {
+  size_t k = end;
+  if (k >= 2 && (t[k - 1] == u'2' || t[k - 1] == u'3') && IsAsciiLetter(t[k - 2])) --k;
+  while (k > 0 && !IsAsciiDigit(t[k - 1]) && t[k - 1] != u'.' && t[k - 1] != u')') --k;
+  const size_t unit_start = k;
+  while (k > 0 && (IsAsciiDigit(t[k - 1]) || t[k - 1] == u'.')) --k;
+  PerQuantity q;
+  q.figure = t.substr(k, unit_start - k);
+  q.unit = t.substr(unit_start, end - unit_start);
+  if (q.figure.empty()) q.unit.clear();
+  return q;
+}
+
+// The per-quantity phrase of a field; `above` is the text of the line above,
+// for a phrase printed as "１基" on one line and "当り" on the next.
+std::optional<PerQuantity> FindPerQuantity(TextView field, TextView above) {
+  const Text t = Plain(field);
+  const size_t at = t.find(kPerQuantityMark);
+  if (at == Text::npos) return std::nullopt;
+  PerQuantity q = FigureAndUnitBefore(t, at);
+  if (q.figure.empty() && at == 0) {
+    const Text a = Plain(above);
+    q = FigureAndUnitBefore(a, a.size());
+  }
+  if (q.figure.empty()) return std::nullopt;
+  return q;
+}
+
+// The last filled field of a row (where a split phrase's figure stands).
+const Text& LastFilled(const RowFields& fields) {
+  for (int k = col::kMaxFields; k >= 1; --k)
+    if (!IsBlank(fields[k])) return fields[k];
+  return fields[0];
+}
+
+// The sheet's title line: a line at or above the sheet's first row that names
+// the sheet by number ("明細表 第3号", "第13号表", "B単1号").
+bool IsTitleLine(const RowFields& fields) {
+  for (int k = 1; k <= col::kMaxFields; ++k) {
+    const Text t = Plain(fields[k]);
+    const size_t number_end = t.find(u'号');
+    if (number_end == Text::npos) continue;
+    const size_t ordinal = t.find(u'第');
+    const size_t lettered = t.find(u'単');
+    if ((ordinal != Text::npos && ordinal < number_end) || (lettered != Text::npos && lettered < number_end))
+      return true;
+  }
+  return false;
+}
+
+bool IsColumnHeader(const RowFields& fields) {
+  for (int k = 1; k <= col::kMaxFields; ++k) {
+    const Text t = Plain(fields[k]);
+    if (t == u"名称" || t == u"数量" || t == u"単位") return true;
+  }
+  return false;
+}
+
+class Reviewer {
+ public:
+  explicit Reviewer(const ReviewInput& input) : in_(input), grid_(*input.grid), rows_(grid_.RowCount()) {}
+
+  std::vector<Finding> Run() {
+    Index();
+    for (int r = 1; r <= rows_; ++r) {
+      const RowFields fields(grid_, r);
+      if (NumberValue(grid_.GetText(r, col::kKind)) > 0) {
+        UnlinkedSheet(r);
+        PerQuantityOfSheet(r);
+      }
+      ItemName(r);
+      if (r >= first_body_row_) {
+        MissedRow(r, fields);
+        UnknownReference(r, fields);
+      }
+    }
+    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+      return a.row != b.row ? a.row < b.row : static_cast<int>(a.kind) < static_cast<int>(b.kind);
+    });
+    return std::move(findings_);
+  }
+
+ private:
+  void Add(int row, int col, FindingKind kind, Text message, Text evidence) {
+    findings_.push_back({row, col, kind, std::move(message), std::move(evidence)});
+  }
+
+  // One pass: the sheets, the items that refer to each number, the rows that
+  // hold a quantity, the breakdown's first row.
+  void Index() {
+    first_body_row_ = rows_ + 1;
+    for (int r = 1; r <= rows_; ++r) {
+      const double kind = NumberValue(grid_.GetText(r, col::kKind));
+      if (kind > 0) sheets_.insert(RoundToInt(kind));
+      const double detail = NumberValue(grid_.GetText(r, col::kDetailNo));
+      if (detail > 0 && grid_.GetText(r, col::kName) != u"消費税相当額") referred_.insert({detail, r});
+      // Items only: a sheet's per-quantity is no line's result.
+      const Text& quantity = grid_.GetText(r, col::kQuantity);
+      if (kind <= 0 && !IsBlank(quantity)) rows_by_quantity_[QuantityValue(quantity)].push_back(r);
+      if (first_body_row_ > rows_) {
+        const Text& mode = grid_.GetText(r, col::kMode);
+        const Text title = Plain(grid_.GetText(r, col::Field(1)));
+        const bool breakdown_state = !IsBlank(mode) && NumberValue(mode) >= 0;
+        const bool breakdown_title = EndsWith(title, u"内訳書") || EndsWith(title, u"内訳表");
+        if (breakdown_state || breakdown_title) first_body_row_ = r;
+      }
+    }
+    if (first_body_row_ > rows_) first_body_row_ = 1;
+    unlinked_.insert(in_.unlinked_sheet_rows.begin(), in_.unlinked_sheet_rows.end());
+    labour_codes_.clear();
+    for (const ItemCode& code : LabourCodeTable()) labour_codes_.insert(Text(code.code));
+  }
+
+  // 1. A sheet that no item refers to: the recognition's warning, word for word.
+  void UnlinkedSheet(int r) {
+    const Text& kind = grid_.GetText(r, col::kKind);
+    const double number = NumberValue(kind);
+    bool referred = false;
+    for (auto [it, end] = referred_.equal_range(number); it != end; ++it) {
+      if (it->second != r) {
+        referred = true;
+        break;
+      }
+    }
+    if (referred && !unlinked_.count(r)) return;
+    Add(r, col::kKind, FindingKind::kUnlinkedSheet, UnlinkedSheetTitle(r) + u" " + UnlinkedSheetText(kind),
+        Trim(kind));
+  }
+
+  // 2. A line with a quantity and a unit (or an item code and a quantity)
+  // whose values reached no result row.
+  void MissedRow(int r, const RowFields& fields) {
+    if (RowHasContent(grid_, r)) return;
+    const Text name = Plain(fields.FirstFilled());
+    if (IsTotalOrCostName(name) || Contains(name, u"工事名")) return;
+    const Text& mode = grid_.GetText(r, col::kMode);
+    const double state = NumberValue(mode);
+    const bool cost_summary = !IsBlank(mode) && (state == 1 || state == 2);
+    if (cost_summary && !HasReference(fields, in_.start_codes)) return;  // an amount, not an item
+
+    for (int k = 2; k <= col::kMaxFields; ++k) {
+      const std::optional<double> quantity = WholeNumber(fields[k]);
+      if (!quantity || *quantity <= 0) continue;
+      const Text* unit = nullptr;
+      if (LooksLikeUnit(fields[k + 1])) {
+        unit = &fields[k + 1];
+      } else if (IsBlank(fields[k + 1]) && LooksLikeUnit(fields[k + 2])) {
+        unit = &fields[k + 2];
+      } else if (k - 1 >= 2 && LooksLikeUnit(fields[k - 1])) {
+        unit = &fields[k - 1];
+      }
+      const bool coded = !unit && LooksLikeItemCode(fields[1]);
+      if (!unit && !coded) continue;
+      if (ReachedResult(r, *quantity)) return;
+      const Text evidence = unit ? Plain(fields[k]) + u" " + Plain(*unit) : Plain(fields[1]) + u" " + Plain(fields[k]);
+      Add(r, col::Field(k), FindingKind::kMissedRow,
+          unit ? Text(u"数量と単位のある行に認識結果がありません: ") + evidence
+               : Text(u"コードと数量のある行に認識結果がありません: ") + evidence,
+          evidence);
+      return;
+    }
+  }
+
+  // True when a result row near r holds the same quantity.
+  bool ReachedResult(int r, double quantity) const {
+    auto group = rows_by_quantity_.find(quantity);
+    if (group == rows_by_quantity_.end()) return false;
+    auto it = std::lower_bound(group->second.begin(), group->second.end(), r - kResultRowsAbove);
+    return it != group->second.end() && *it <= r + kResultRowsBelow;
+  }
+
+  // 3. A sheet whose per-quantity is 1 or empty while its title line or the
+  // two lines after it print another figure "当り".
+  void PerQuantityOfSheet(int r) {
+    const Text& quantity = grid_.GetText(r, col::kQuantity);
+    if (!IsBlank(quantity) && QuantityValue(quantity) != 1) return;
+    int title = r;
+    for (int t = r; t >= std::max(1, r - kTitleRowsAbove); --t) {
+      if (t < r && (NumberValue(grid_.GetText(t, col::kKind)) > 0 || IsColumnHeader(RowFields(grid_, t)))) break;
+      if (IsTitleLine(RowFields(grid_, t))) {
+        title = t;
+        break;
+      }
+    }
+    if (title == r) title = std::max(1, r - kPhraseLinesAfterTitle);
+    for (int t = title; t <= std::min(rows_, title + kPhraseLinesAfterTitle); ++t) {
+      const RowFields fields(grid_, t);
+      if (t > title && IsColumnHeader(fields)) break;
+      const RowFields above(grid_, t - 1);
+      for (int k = 1; k <= col::kMaxFields; ++k) {
+        const std::optional<PerQuantity> phrase = FindPerQuantity(fields[k], LastFilled(above));
+        if (!phrase || NumberValue(phrase->figure) == 1 || NumberValue(phrase->figure) <= 0) continue;
+        const Text current = IsBlank(quantity) ? Text(u"なし") : Trim(quantity);
+        Add(r, col::kQuantity, FindingKind::kPerQuantity,
+            u"単位数量が " + current + u" ですが、表題は「" + phrase->Phrase() + u"」です", phrase->Phrase());
+        return;
+      }
+    }
+  }
+
+  // 4, 5, 7: the item itself: its name, its number, its quantity and unit.
+  void ItemName(int r) {
+    const Text& kind = grid_.GetText(r, col::kKind);
+    const Text& name = grid_.GetText(r, col::kName);
+    if (IsBlank(name)) return;
+    const double kind_value = NumberValue(kind);
+    if (kind_value == -999 || kind_value == -998) return;  // project name and location
+    const Text bare = WithoutLeader(name);
+    if (bare != Trim(name)) {
+      Add(r, col::kName, FindingKind::kLeader, u"品名に引出線が残っています: " + Trim(name), Trim(name));
+    }
+    if (!IsBlank(kind)) return;
+
+    const Text& detail = grid_.GetText(r, col::kDetailNo);
+    const Text detail_text = Trim(detail);
+    const double number = NumberValue(detail);
+    const bool temporary = number > in_.start_codes[kTemporaryStart] && !labour_codes_.count(detail_text);
+    if (temporary && IsHeadingName(Plain(name))) {
+      Add(r, col::kDetailNo, FindingKind::kHeadingTemporary,
+          u"見出し「" + Trim(name) + u"」に臨時単価番号 " + detail_text + u" が付いています", detail_text);
+      return;
+    }
+
+    const bool no_quantity = IsBlank(grid_.GetText(r, col::kQuantity));
+    const bool no_unit = IsBlank(grid_.GetText(r, col::kUnit));
+    if (!no_quantity && !no_unit) return;
+    const Text message = no_quantity && no_unit ? Text(u"数量と単位がありません")
+                         : no_quantity           ? Text(u"数量がありません")
+                                                 : Text(u"単位がありません");
+    Add(r, no_quantity ? col::kQuantity : col::kUnit, FindingKind::kMissingQuantityOrUnit,
+        message + u": " + Trim(name), Trim(name));
+  }
+
+  // 6. A reference in a remarks cell that names no sheet of the document.
+  void UnknownReference(int r, const RowFields& fields) {
+    if (Contains(Plain(fields[1]), u"工事名")) return;  // the page head repeats the project name
+    for (int k = 2; k <= col::kMaxFields; ++k) {
+      const std::optional<Reference> ref = FindReference(fields[k], in_.start_codes);
+      if (!ref || sheets_.count(ref->sheet)) continue;
+      Add(r, col::Field(k), FindingKind::kUnknownReference, u"参照先の表がありません: " + ref->text, ref->text);
+    }
+  }
+
+  const ReviewInput& in_;
+  const Grid& grid_;
+  const int rows_;
+  int first_body_row_ = 1;
+  std::set<int64_t> sheets_;
+  std::multimap<double, int> referred_;
+  std::map<double, std::vector<int>> rows_by_quantity_;
+  std::unordered_set<int> unlinked_;
+  std::set<Text> labour_codes_;
+  std::vector<Finding> findings_;
+};
+
+// Whether a character is a leader character, and whether it may stand alone
+// at the end of a name.
+bool IsLeader(char16_t c) { return kLeaderChars.find(c) != TextView::npos; }
+
+}  // namespace
+
+int KindNumber(FindingKind kind) { return static_cast<int>(kind); }
+
+bool KindFromNumber(int number, FindingKind& kind) {
+  if (number < 1 || number > kFindingKindCount) return false;
+  kind = static_cast<FindingKind>(number);
+  return true;
+}
+
+TextView KindName(FindingKind kind) { return Info(kind).name; }
+bool HasFix(FindingKind kind) { return Info(kind).fixable; }
+bool BlocksConversion(FindingKind kind) { return Info(kind).blocks_conversion; }
+
+int CountBlocking(std::span<const Finding> findings) {
+  return static_cast<int>(
+      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return BlocksConversion(f.kind); }));
+}
+
+Text WithoutLeader(TextView name) {
+  Text t = Trim(ReplaceAll(name, u"\u3000", u" "));
+  size_t begin = 0;
+  while (begin < t.size() && (IsLeader(t[begin]) || t[begin] == u' ')) ++begin;
+  size_t end = t.size();
+  size_t run = 0;
+  while (end > begin && (IsLeader(t[end - 1]) || t[end - 1] == u' ')) {
+    --end;
+    if (t[end] != u' ') ++run;
+  }
+  // One long vowel, hyphen or period at the end belongs to the word ("ｼﾝﾅｰ");
+  // of a run of long vowels, the first does ("ﾛｰﾗｰｰｰ").
+  if (run >= 1 && end < t.size()) {
+    size_t last = t.size();
+    while (last > end && t[last - 1] == u' ') --last;
+    const TextView trailing = TextView(t).substr(end, last - end);
+    const bool long_vowels = trailing.find_first_not_of(kLongVowels) == TextView::npos;
+    if (run == 1 && kWordEndings.find(t[last - 1]) != TextView::npos) {
+      end = last;
+    } else if (long_vowels && end > begin) {
+      ++end;
+    }
+  }
+  if (begin >= end) return Trim(name);  // nothing but leader: leave it to the estimator
+  return Trim(TextView(t).substr(begin, end - begin));
+}
+
+std::vector<Finding> ReviewGrid(const ReviewInput& input) {
+  if (!input.grid) return {};
+  return Reviewer(input).Run();
+}
+
+KindCounts CountByKind(std::span<const Finding> findings) {
+  KindCounts counts{};
+  for (const Finding& f : findings) ++counts[static_cast<size_t>(KindNumber(f.kind))];
+  return counts;
+}
+
+Text ReviewSummaryLine(std::span<const Finding> findings) {
+  if (findings.empty()) return u"review: no findings";
+  const KindCounts counts = CountByKind(findings);
+  Text line = u"review: " + IntText(static_cast<int64_t>(findings.size())) +
+              (findings.size() == 1 ? u" finding: " : u" findings: ");
+  bool first = true;
+  for (const KindInfo& info : kKinds) {
+    const int count = counts[static_cast<size_t>(KindNumber(info.kind))];
+    if (count == 0) continue;
+    if (!first) line += u", ";
+    line += Text(info.name) + u" " + IntText(count);
+    first = false;
+  }
+  return line;
+}
+
+GridEdit FixFinding(Grid& grid, const Finding& finding) {
+  GridEdit edit;
+  const int r = finding.row;
+  if (r < 1 || r > grid.RowCount()) return edit;
+  switch (finding.kind) {
+    case FindingKind::kLeader:
+      edit = SetCellText(grid, r, col::kName, WithoutLeader(grid.GetText(r, col::kName)));
+      break;
+    case FindingKind::kPerQuantity: {
+      const std::optional<PerQuantity> q = FindPerQuantity(finding.evidence, u"");
+      if (!q) break;
+      edit = SetCellText(grid, r, col::kQuantity, FormatQuantity(NumberValue(q->figure)));
+      if (!q->unit.empty()) edit.Append(SetCellText(grid, r, col::kUnit, Recognizer::NormalizeUnit(q->unit)));
+      break;
+    }
+    case FindingKind::kHeadingTemporary:
+      for (int c : {col::kKind, col::kName, col::kSpec, col::kQuantity, col::kUnit, col::kDetailNo,
+                    col::kSheetTitle}) {
+        edit.Append(SetCellText(grid, r, c, Text()));
+      }
+      break;
+    default:
+      break;
+  }
+  return edit;
+}
+
+GridEdit FixAllOfKind(Grid& grid, std::span<const Finding> findings, FindingKind kind) {
+  GridEdit edit;
+  for (const Finding& f : findings)
+    if (f.kind == kind) edit.Append(FixFinding(grid, f));
+  return edit;
+}
+
+}  // namespace dz
