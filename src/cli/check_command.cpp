@@ -1,5 +1,6 @@
 // check: the review list of a document, as text, tab-separated lines or JSON,
 // with the mechanical fixes applied on request.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -148,13 +149,13 @@ int RunCheck(const CheckArgs& args) {
   }
 
   if (!fix_kinds.empty()) {
-    int changed = 0;
-    for (FindingKind kind : fix_kinds) {
-      const int before = CountByKind(session.findings)[static_cast<size_t>(KindNumber(kind))];
-      if (!FixAllOfKind(session.grid, session.findings, kind).Empty()) changed += before;
+    int fixed = 0;
+    for (const Finding& finding : session.findings) {
+      const bool asked = std::find(fix_kinds.begin(), fix_kinds.end(), finding.kind) != fix_kinds.end();
+      if (asked && !FixFinding(session.grid, finding).Empty()) ++fixed;
     }
     ReviewDocument(session);
-    PrintErr(u"fixed: " + IntText(changed) + u" findings\n");
+    PrintErr(u"fixed: " + IntText(fixed) + (fixed == 1 ? u" finding\n" : u" findings\n"));
   }
   if (!fix_kinds.empty() || !args.grid_out.empty()) {
     const std::string out =
