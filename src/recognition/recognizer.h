@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "config/settings.h"
 #include "grid/grid.h"
@@ -31,6 +32,11 @@ class RecognitionReporter {
   virtual void Warning(const Text& title, const Text& text) = 0;
   virtual void Progress(const Text& caption) = 0;
 };
+
+// The start number a sheet letter adds to the sheet's number (S単12号 is sheet
+// 12 + the S start number): S, T and C their own, B nothing; no value for any
+// other letter.
+std::optional<double> SheetLetterStart(char16_t letter, int t_start, int c_start, int s_start);
 
 // The warning of the post-pass about a sheet that no item refers to: its title
 // names the sheet's row, its text the sheet's number (column 1 as it stands).

@@ -28,16 +28,8 @@ const Text& FieldOrEmpty(const RecognitionState& s, int position) {
   return s.fields[static_cast<size_t>(position)];
 }
 
-// The start number a sheet letter adds to the sheet's number: S, T and C
-// their own, B nothing. No value for any other letter.
 std::optional<double> SheetLetterStart(const RecognitionState& s, char16_t letter) {
-  switch (letter) {
-    case u'S': return s.s_start;
-    case u'T': return s.t_start;
-    case u'C': return s.c_start;
-    case u'B': return 0;
-    default: return std::nullopt;
-  }
+  return dz::SheetLetterStart(letter, s.t_start, s.c_start, s.s_start);
 }
 
 // A lettered sheet reference in a remarks text (S単12号, Ｔ単３号): the sheet's
@@ -55,6 +47,16 @@ Text LetteredReference(const RecognitionState& s, TextView remarks) {
 }
 
 }  // namespace
+
+std::optional<double> SheetLetterStart(char16_t letter, int t_start, int c_start, int s_start) {
+  switch (letter) {
+    case u'S': return s_start;
+    case u'T': return t_start;
+    case u'C': return c_start;
+    case u'B': return 0;
+    default: return std::nullopt;
+  }
+}
 
 void Recognizer::ReadUnitPriceSheetHeading(int& i) {
   const ColumnPositions& cols = s_.columns;

@@ -83,6 +83,9 @@ Text Plain(TextView text) { return ToNarrow(Compact(text)); }
 // The value of a field that holds one number and nothing else ("420", "0.8",
 // "1,200", full-width digits too).
 std::optional<double> WholeNumber(TextView field) {
+  const size_t first = field.find_first_not_of(u" \u3000");
+  if (first == TextView::npos || !(IsAsciiDigit(field[first]) || (field[first] >= u'０' && field[first] <= u'９')))
+    return std::nullopt;
   Text t = ReplaceAll(Plain(field), u",", u"");
   if (t.empty()) return std::nullopt;
   int points = 0;
@@ -178,13 +181,18 @@ struct Reference {
 };
 
 std::optional<Reference> FindReference(TextView field, const std::array<int, 5>& start_codes) {
+  if (field.find(u'号') == TextView::npos) return std::nullopt;
   const Text t = Plain(field);
   if (t.empty() || t.size() > kLongestReferenceField || Contains(t, u"*")) return std::nullopt;
   for (TextView book : kPriceBooks)
     if (Contains(t, book)) return std::nullopt;
   for (size_t k = 0; k < t.size(); ++k) {
     const bool ordinal = t[k] == u'第';
-    const bool lettered = t[k] == u'単' && k > 0 && Contains(u"STCB", TextView(&t[k - 1], 1));
+    const std::optional<double> letter_start =
+        t[k] == u'単' && k > 0 ? SheetLetterStart(t[k - 1], start_codes[kTStart], start_codes[kCStart],
+                                                   start_codes[kSStart])
+                              : std::nullopt;
+    const bool lettered = letter_start.has_value();
     if (!ordinal && !lettered) continue;
     size_t e = k + 1;
     while (e < t.size() && IsAsciiDigit(t[e])) ++e;
@@ -195,10 +203,7 @@ std::optional<Reference> FindReference(TextView field, const std::array<int, 5>&
     Reference ref;
     ref.sheet = number;
     if (lettered) {
-      const char16_t letter = t[k - 1];
-      if (letter == u'S') ref.sheet += start_codes[kSStart];
-      if (letter == u'T') ref.sheet += start_codes[kTStart];
-      if (letter == u'C') ref.sheet += start_codes[kCStart];
+      ref.sheet += RoundToInt(*letter_start);
       ref.text = t.substr(k - 1, e - k + 2);
     } else {
       ref.text = t.substr(k, e - k + 1);
@@ -278,6 +283,15 @@ bool IsColumnHeader(const RowFields& fields) {
     if (t == u"名称" || t == u"数量" || t == u"単位") return true;
   }
   return false;
+}
+
+bool IsLeader(char16_t c) { return kLeaderChars.find(c) != TextView::npos; }
+
+// A quick look at both ends of a name before it is taken apart.
+bool MayHaveLeader(TextView name) {
+  const size_t first = name.find_first_not_of(u" \u3000");
+  const size_t last = name.find_last_not_of(u" \u3000");
+  return first != TextView::npos && (IsLeader(name[first]) || IsLeader(name[last]));
 }
 
 class Reviewer {
@@ -429,16 +443,15 @@ class Reviewer {
     if (IsBlank(name)) return;
     const double kind_value = NumberValue(kind);
     if (kind_value == -999 || kind_value == -998) return;  // project name and location
-    const Text bare = WithoutLeader(name);
-    if (bare != Trim(name)) {
+    if (MayHaveLeader(name) && WithoutLeader(name) != Trim(name)) {
       Add(r, col::kName, FindingKind::kLeader, u"品名に引出線が残っています: " + Trim(name), Trim(name));
     }
     if (!IsBlank(kind)) return;
 
     const Text& detail = grid_.GetText(r, col::kDetailNo);
-    const Text detail_text = Trim(detail);
     const double number = NumberValue(detail);
-    const bool temporary = number > in_.start_codes[kTemporaryStart] && !labour_codes_.count(detail_text);
+    const Text detail_text = number > in_.start_codes[kTemporaryStart] ? Trim(detail) : Text();
+    const bool temporary = !detail_text.empty() && !labour_codes_.count(detail_text);
     if (temporary && IsHeadingName(Plain(name))) {
       Add(r, col::kDetailNo, FindingKind::kHeadingTemporary,
           u"見出し「" + Trim(name) + u"」に臨時単価番号 " + detail_text + u" が付いています", detail_text);
@@ -457,10 +470,10 @@ class Reviewer {
 
   // 6. A reference in a remarks cell that names no sheet of the document.
   void UnknownReference(int r, const RowFields& fields) {
-    if (Contains(Plain(fields[1]), u"工事名")) return;  // the page head repeats the project name
     for (int k = 2; k <= col::kMaxFields; ++k) {
       const std::optional<Reference> ref = FindReference(fields[k], in_.start_codes);
       if (!ref || sheets_.count(ref->sheet)) continue;
+      if (Contains(Plain(fields[1]), u"工事名")) return;  // the page head repeats the project name
       Add(r, col::Field(k), FindingKind::kUnknownReference, u"参照先の表がありません: " + ref->text, ref->text);
     }
   }
@@ -476,10 +489,6 @@ class Reviewer {
   std::set<Text> labour_codes_;
   std::vector<Finding> findings_;
 };
-
-// Whether a character is a leader character, and whether it may stand alone
-// at the end of a name.
-bool IsLeader(char16_t c) { return kLeaderChars.find(c) != TextView::npos; }
 
 }  // namespace
 

@@ -46,23 +46,9 @@ TEST(SampleReview, BridgeRecognisesCleanlyButForItsTwoBreakdownTitles) {
                                        });
 }
 
-TEST(SampleReview, LetteredCanalListsEverySheetItsItemsDoNotReach) {
-  ExpectFindings("lettered_canal.txt", {
-                                           {16, FindingKind::kHeadingTemporary, "4001"},
-                                           {60, FindingKind::kUnlinkedSheet, "1"},
-                                           {71, FindingKind::kUnlinkedSheet, "2"},
-                                           {83, FindingKind::kUnlinkedSheet, "3"},
-                                           {98, FindingKind::kUnlinkedSheet, "4"},
-                                           {113, FindingKind::kUnlinkedSheet, "5"},
-                                           {122, FindingKind::kUnlinkedSheet, "1001"},
-                                           {129, FindingKind::kUnlinkedSheet, "1002"},
-                                           {139, FindingKind::kUnlinkedSheet, "1003"},
-                                           {152, FindingKind::kUnlinkedSheet, "2001"},
-                                           {160, FindingKind::kUnlinkedSheet, "2002"},
-                                           {169, FindingKind::kUnlinkedSheet, "2003"},
-                                           {182, FindingKind::kUnlinkedSheet, "3001"},
-                                           {190, FindingKind::kUnlinkedSheet, "3002"},
-                                       });
+TEST(SampleReview, LetteredCanalLinksEverySheetByItsCode) {
+  // Its items name their sheets as B単1号 … S単2号: no sheet is left without one.
+  ExpectFindings("lettered_canal.txt", {{16, FindingKind::kHeadingTemporary, "4001"}});
 }
 
 }  // namespace
