@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/messages.h"
 #include "recognition/recognizer.h"
 #include "text/paths.h"
 #include "text/utf.h"
@@ -9,6 +10,7 @@ namespace dz {
 void DocumentSession::ReadSettings() { Files().ReadAll(settings); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
+  paths_before_choice_ = {text_file_path, text_file_name, pdf_path};
   text_file_path = path;
   settings.text_folder = FolderPart(path);
   text_file_name = FileNamePart(path);
@@ -27,9 +29,19 @@ LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progre
   options.progress = std::move(progress);
   grid.SetColumnReadOnly(col::kMode, true);
   LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
-  loaded_lines = result.ok ? result.rows : 0;
+  if (!result.ok) {
+    if (result.refused) {
+      result.error_title = u"ｴﾗｰ";
+      result.error_message = text_file_path + u"\r" + RefusedFileText(result.kind);
+    }
+    text_file_path = paths_before_choice_.text_file_path;
+    text_file_name = paths_before_choice_.text_file_name;
+    pdf_path = paths_before_choice_.pdf_path;
+    return result;
+  }
+  loaded_lines = result.rows;
   ignored_strings = result.ignored_strings;
-  pages = result.ok ? result.pages : PageMap();
+  pages = result.pages;
   recognition = RecognitionState();
   findings.clear();
   return result;

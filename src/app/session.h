@@ -47,12 +47,22 @@ struct DocumentSession {
   // the folder is also written to txtdir.ini when `remember_folder` is set
   // (the file dialog of the desktop program does; the command line does not).
   void ChooseTextFile(const Text& path, bool remember_folder = true);
-  // Empties the grid and loads the chosen text file (no recognition).
+  // Empties the grid and loads the chosen text file (no recognition). A file
+  // that cannot be read or is refused leaves the document as it was (grid,
+  // recognition and paths) and gives the message to show.
   LoadResult LoadTextFile(std::function<void(const Text&)> progress = {});
 
   GridFileContent GridContent() const;
   bool SaveGrid(const std::string& path, std::string& error) const;
   bool OpenGrid(const std::string& path, std::string& error);
+
+ private:
+  // The paths before the last ChooseTextFile, put back when its load fails.
+  struct Paths {
+    Text text_file_path;
+    Text text_file_name;
+    Text pdf_path;
+  } paths_before_choice_;
 };
 
 // Runs the recognition pass with its post-pass over the session's grid, as

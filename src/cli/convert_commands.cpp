@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/messages.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "conversion/conversion_driver.h"
@@ -135,6 +136,10 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   ConversionContext context = ConversionContextOf(session, prompter);
   context.input.date = FromUtf8(args.date);
   ConversionDriver driver(context, session.conversion);
+  if (!driver.HasSomethingToConvert()) {
+    PrintErr(NothingToConvertText() + u"\n");
+    return kFailed;
+  }
   int64_t project = args.project;
   if (project == 0) {
     switch (driver.ProposeNumber()) {
@@ -154,6 +159,9 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
     case ConversionOutcome::kDeclined:
       PrintErr("Nothing was written.\n");
       return kRefused;
+    case ConversionOutcome::kNothingToConvert:
+      PrintErr(NothingToConvertText() + u"\n");
+      return kFailed;
     case ConversionOutcome::kNotRun:
       PrintErr("Nothing to convert.\n");
       return kFailed;

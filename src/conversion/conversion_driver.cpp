@@ -163,9 +163,14 @@ bool ConversionDriver::FindNextFreeProjectNumber() {
   return true;
 }
 
+bool ConversionDriver::HasSomethingToConvert() const {
+  return context_.input.grid && dz::HasSomethingToConvert(*context_.input.grid);
+}
+
 ConversionOutcome ConversionDriver::Propose() {
   error_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
+  if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   return ProposeNumber();
 }
 
@@ -186,6 +191,7 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   closing_title_.clear();
   closing_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
+  if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   double value = NumberValue(number_box);
   if (value == 0) return ConversionOutcome::kNotRun;
 

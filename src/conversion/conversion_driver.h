@@ -30,10 +30,11 @@ struct ConversionContext {
 };
 
 enum class ConversionOutcome {
-  kNotRun,        // a precondition is not met, or the number box holds no number
-  kNoFreeNumber,  // every project number is taken (beep)
-  kDeclined,      // the user declined to overwrite: nothing written
-  kFailed,        // reported through the prompter; the data area is unchanged
+  kNotRun,            // a precondition is not met, or the number box holds no number
+  kNoFreeNumber,      // every project number is taken (beep)
+  kNothingToConvert,  // no project name and no item row in the grid: nothing written
+  kDeclined,          // the user declined to overwrite: nothing written
+  kFailed,            // reported through the prompter; the data area is unchanged
   kDone,
 };
 
@@ -44,6 +45,10 @@ class ConversionDriver {
   // The text file path, the text folder, rows, loaded lines and the data area
   // folder are all there.
   bool PreconditionsMet() const;
+
+  // The grid holds a project name or an item row (see HasSomethingToConvert);
+  // Propose and Run refuse a grid without either.
+  bool HasSomethingToConvert() const;
 
   // The menu item: proposes the next free project number (state.project_number,
   // base name and record number). kDone when the panel is to be shown.

@@ -363,4 +363,12 @@ bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles
   return GridWalk(input, state, files, error).Run();
 }
 
+bool HasSomethingToConvert(const Grid& grid) {
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    const Text& kind = grid.GetText(r, col::kKind);
+    if (kind == u"-999" || (kind.empty() && !IsBlank(grid.GetText(r, col::kName)))) return true;
+  }
+  return false;
+}
+
 }  // namespace dz

@@ -34,6 +34,10 @@ struct ConversionInput {
 // cannot be read or cannot take the records; the images are then of no use.
 bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error);
 
+// The grid holds something recognised to convert: the project name row
+// ("-999") or an item row (no row kind, a name).
+bool HasSomethingToConvert(const Grid& grid);
+
 // The work-type code of a name: the number of the first record of the KOSHU
 // master of the system kind whose trimmed name occurs in it (both made
 // narrow), 0 when none. False with a message when the master cannot be read.

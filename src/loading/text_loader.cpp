@@ -178,7 +178,6 @@ LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
 }
 
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs) {
-  grid.SetRowCount(0);
   std::string bytes, error;
   if (fs.IsDirectory(path)) {
     LoadResult result;
@@ -193,7 +192,16 @@ LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& 
     FileError(result, number, path + ": " + error);
     return result;
   }
-  return LoadText(DecodeUtf16Le(bytes), grid, options);
+  const FileKind kind = JudgeFileKind(bytes);
+  if (!IsLoadable(kind)) {
+    LoadResult result;
+    result.refused = true;
+    result.kind = kind;
+    return result;
+  }
+  LoadResult result = LoadText(kind == FileKind::kUtf16Be ? DecodeUtf16Be(bytes) : DecodeUtf16Le(bytes), grid, options);
+  result.kind = kind;
+  return result;
 }
 
 Text CompanionPdfPath(TextView text_file_path) {

@@ -9,6 +9,7 @@
 
 #include "grid/grid.h"
 #include "grid/page_map.h"
+#include "loading/file_kind.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -27,6 +28,9 @@ struct LoadResult {
   // When the file cannot be opened: the message box title "ｴﾗｰ" and its text.
   Text error_title;
   Text error_message;
+  // When the file is no UTF-16 text: refused, with what it looks like.
+  bool refused = false;
+  FileKind kind = FileKind::kEmpty;
   int rows = 0;  // rows in the grid after the load
   // The discarded texts, each followed by LF CR, as the frame "無視した文字列" shows them.
   Text ignored_strings;
@@ -36,8 +40,8 @@ struct LoadResult {
   PageMap pages;
 };
 
-// Empties the grid and fills it from the file. The grid stays empty when the
-// file cannot be read.
+// Empties the grid and fills it from the file. A file that cannot be read, or
+// that is no UTF-16 text (see file_kind.h), leaves the grid as it was.
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs);
 // Same, from the file's content already decoded to text.
 LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options);

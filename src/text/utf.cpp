@@ -99,13 +99,16 @@ std::u16string FromUtf8(std::string_view bytes) {
   return out;
 }
 
-std::u16string DecodeUtf16Le(std::string_view bytes) {
+namespace {
+
+std::u16string DecodeUtf16(std::string_view bytes, bool big_endian) {
   size_t count = bytes.size() / 2;  // an odd final byte is dropped
   std::u16string units;
   units.reserve(count);
+  const size_t low = big_endian ? 1 : 0, high = 1 - low;
   for (size_t i = 0; i < count; ++i) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + low]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + high]) << 8));
   }
   size_t start = (!units.empty() && units[0] == u'\uFEFF') ? 1 : 0;
   std::u16string out;
@@ -127,5 +130,10 @@ std::u16string DecodeUtf16Le(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string DecodeUtf16Le(std::string_view bytes) { return DecodeUtf16(bytes, false); }
+std::u16string DecodeUtf16Be(std::string_view bytes) { return DecodeUtf16(bytes, true); }
 
 }  // namespace dz

@@ -14,5 +14,7 @@ std::u16string FromUtf8(std::string_view bytes);
 // Decodes UTF-16 little-endian bytes. A leading byte-order mark is dropped, an
 // odd final byte is dropped and a lone surrogate becomes U+FFFD.
 std::u16string DecodeUtf16Le(std::string_view bytes);
+// The same for UTF-16 big-endian bytes.
+std::u16string DecodeUtf16Be(std::string_view bytes);
 
 }  // namespace dz

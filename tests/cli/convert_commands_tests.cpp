@@ -1,5 +1,6 @@
 // The convert and propose subcommands, run as the user runs them.
 #include "cli/cli_runner.h"
+#include "common/utf16_bytes.h"
 #include "conversion/record_layout.h"
 #include "grid/grid_file.h"
 #include "platform/file_system.h"
@@ -83,6 +84,12 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
   EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + (root / "missing").string()),
             1);
   EXPECT_NE(err.find((root / "missing").string()), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(root / "area"));
+
+  // A UTF-16 text in which nothing is recognised.
+  std::ofstream(root / "notice.txt", std::ios::binary) << Utf16Bytes(U("お知らせ\r\n明日は\t晴れ\r\n"));
+  EXPECT_EQ(Run("convert " + (root / "notice.txt").string() + " --data-area " + Area()), 1);
+  EXPECT_NE(err.find("変換するものがありません"), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));
 }
 

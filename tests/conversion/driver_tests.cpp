@@ -115,6 +115,38 @@ TEST_F(DriverTest, DoesNothingWithoutItsPreconditionsOrANumber) {
   EXPECT_TRUE(bench.prompter.errors.empty());
 }
 
+TEST_F(DriverTest, AGridWithoutProjectNameOrItemIsNotConverted) {
+  const struct {
+    const char* what;
+    std::vector<RowCells> rows;
+    ConversionOutcome outcome;
+  } cases[] = {
+      {"unrecognised rows", {{.mode = "-3"}, {.name = "  ", .mode = "-3"}}, ConversionOutcome::kNothingToConvert},
+      {"headings, totals and a sheet without items",
+       {{.kind = "-1", .name = "道路改良", .mode = "0"},
+        {.kind = "-997", .name = "直接工事費"},
+        {.kind = "12", .name = "舗装工", .mode = "4"},
+        {.kind = "-994", .name = "計"}},
+       ConversionOutcome::kNothingToConvert},
+      {"a project name alone", {{.kind = "-999", .name = "舗装工事", .mode = "-3"}}, ConversionOutcome::kDone},
+      {"an item alone", {{.name = "舗装工", .quantity = "1", .unit = "式", .detail = "4001", .mode = "0"}},
+       ConversionOutcome::kDone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConversionBench b;
+    testing::FillGrid(b.grid, c.rows);
+    ConversionDriver driver(b.Context(), b.state);
+    const bool refused = c.outcome == ConversionOutcome::kNothingToConvert;
+    EXPECT_EQ(driver.Propose(), refused ? c.outcome : ConversionOutcome::kDone);
+    EXPECT_EQ(driver.Run(u"5"), c.outcome);
+    if (refused) {
+      EXPECT_TRUE(b.Files().empty());
+      EXPECT_TRUE(b.prompter.errors.empty() && b.prompter.messages.empty());
+    }
+  }
+}
+
 TEST_F(DriverTest, RefusesNumbersOutsideTheProjectRange) {
   for (const char* box : {"-5", "0.4", "10000000"}) {
     ConversionDriver driver(bench.Context(), bench.state);

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "common/utf16_bytes.h"
 #include "config/settings.h"
 #include "loading/text_loader.h"
+#include "platform/cp932.h"
 #include "text/utf.h"
 
 namespace dz {
@@ -154,18 +156,11 @@ class TextFileTest : public ::testing::Test {
     EXPECT_TRUE(LocalFileSystem().WriteAll(path, bytes, error));
     return path;
   }
-  static std::string Utf16(const Text& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-  }
+  static std::string Utf16(const Text& text) { return Utf16Bytes(text); }
   std::filesystem::path dir_;
 };
 
-TEST_F(TextFileTest, BadFilesGiveAClearErrorAndAnEmptyGrid) {
+TEST_F(TextFileTest, FilesThatCannotBeReadGiveAClearErrorAndLeaveTheGrid) {
   std::string folder = (dir_ / "sub").string();
   std::filesystem::create_directories(folder);
   for (const std::string& path : {(dir_ / "missing.txt").string(), folder}) {
@@ -175,11 +170,57 @@ TEST_F(TextFileTest, BadFilesGiveAClearErrorAndAnEmptyGrid) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error_title, u"ｴﾗｰ");
     EXPECT_NE(result.error_message.find(u"でｴﾗｰが発生しました。\r"), Text::npos);
-    EXPECT_EQ(grid.RowCount(), 0);
+    EXPECT_EQ(grid.RowCount(), 3);
   }
-  Grid grid;
-  EXPECT_TRUE(LoadTextFile(Write("empty.txt", ""), grid, Options(), LocalFileSystem()).ok);
-  EXPECT_EQ(grid.RowCount(), 0);
+}
+
+TEST_F(TextFileTest, OnlyUtf16TextsLoad) {
+  const Text text = u"工事名\t橋梁補修工事\r\nｺﾝｸﾘｰﾄ\t１２．５\tm3\r\n";
+  std::string random(3000, '\0');
+  uint32_t seed = 12345;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  std::string damaged = Utf16Bytes(text, false, false);
+  damaged.replace(4, 2, std::string("\x00\xD8", 2));  // a lone surrogate in place of 名
+  const struct {
+    const char* what;
+    std::string bytes;
+    FileKind kind;
+    int rows;  // -1: refused
+  } cases[] = {
+      {"UTF-16 LE with BOM", Utf16Bytes(text), FileKind::kUtf16Le, 2},
+      {"UTF-16 LE without BOM", Utf16Bytes(text, false, false), FileKind::kUtf16Le, 2},
+      {"UTF-16 LE without BOM, damaged", damaged, FileKind::kUtf16Le, 2},
+      {"UTF-16 BE with BOM", Utf16Bytes(text, true), FileKind::kUtf16Be, 2},
+      {"UTF-8 without BOM", ToUtf8(text), FileKind::kUtf8, -1},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + ToUtf8(text), FileKind::kUtf8, -1},
+      {"ASCII", "name\tquantity\r\n", FileKind::kUtf8, -1},
+      {"cp932", Cp932().Encode(text), FileKind::kCp932, -1},
+      {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n" + random, FileKind::kPdf, -1},
+      {"random bytes", random, FileKind::kBinary, -1},
+      {"empty", "", FileKind::kEmpty, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(JudgeFileKind(c.bytes), c.kind);
+    Grid grid;
+    grid.SetRowCount(1);
+    grid.SetText(1, col::kName, u"previous");
+    LoadResult result = LoadTextFile(Write("doc.txt", c.bytes), grid, Options(), LocalFileSystem());
+    if (c.rows < 0) {
+      EXPECT_FALSE(result.ok);
+      EXPECT_TRUE(result.refused);
+      EXPECT_EQ(result.kind, c.kind);
+      EXPECT_EQ(grid.RowCount(), 1);
+      EXPECT_EQ(grid.GetText(1, col::kName), u"previous");
+      continue;
+    }
+    ASSERT_TRUE(result.ok);
+    EXPECT_FALSE(result.refused);
+    EXPECT_EQ(grid.RowCount(), c.rows);
+    if (c.rows > 0) {
+      EXPECT_EQ(grid.GetText(2, col::Field(2)), u"12.5");
+    }
+  }
 }
 
 TEST_F(TextFileTest, InvalidUtf16AndHugeLinesStillLoad) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "conversion/convert_grid.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/utf.h"
@@ -572,6 +573,21 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   EXPECT_EQ(Item("運転手(特殊)"), "|運転手(特殊)||1|人|30007");
   // The item without a sheet gets a temporary number.
   EXPECT_EQ(Item("水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500"), "|水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500||24|枚|4002");
+}
+
+// A UTF-8 text taken for UTF-16 (as happened before the loader judged the
+// file) is recognised as nothing: such a grid has nothing to convert.
+TEST_F(DocumentTest, ATextReadInTheWrongEncodingHasNothingToConvert) {
+  std::ifstream in(std::string(DZ_SAMPLES_DIR) + "/park_small.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  Load(DecodeUtf16Le(ToUtf8(DecodeUtf16Le(bytes.str()))));
+  Recognize();
+  EXPECT_GT(session.grid.RowCount(), 0);
+  EXPECT_FALSE(HasSomethingToConvert(session.grid));
+  // The sample itself has.
+  LoadSample("park_small.txt");
+  EXPECT_TRUE(HasSomethingToConvert(session.grid));
 }
 
 // Lines of the samples and of the documents above in random order, with

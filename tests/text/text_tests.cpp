@@ -111,6 +111,7 @@ TEST(Utf, Utf16DecodingMendsBadInput) {
   EXPECT_EQ(DecodeUtf16Le(bom_and_text), u"AB");
   EXPECT_EQ(DecodeUtf16Le(std::string("A\0B", 3)), u"A");  // odd final byte dropped
   EXPECT_EQ(DecodeUtf16Le(std::string("\x00\xD8" "A\0", 4)), u"\uFFFDA");  // lone surrogate
+  EXPECT_EQ(DecodeUtf16Be(std::string("\xFE\xFF" "\0A\x5D\xE5\xD8\x00" "\0", 9)), u"A工\uFFFD");
   EXPECT_EQ(FromUtf8(ToUtf8(u"工事\U0001F600")), u"工事\U0001F600");
   EXPECT_EQ(FromUtf8("\xFF" "a"), u"\uFFFDa");
 }

@@ -27,6 +27,7 @@
 #include "app/gui/ignore_list_editor.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/qt_user_interface.h"
+#include "app/messages.h"
 #include "app/settings_commands.h"
 #include "conversion/conversion_driver.h"
 #include "conversion/data_area.h"
@@ -378,8 +379,6 @@ bool MainWindow::OpenTextFile(const Text& path) {
 void MainWindow::LoadChosenFile() {
   ui_->SetCaption(session_.settings.text_folder + session_.text_file_name);
   ui_->SetBusy(true);
-  finder_.ClearMarks();
-  history_.Clear();
   model_->BeginBulkChange();
   const LoadResult result =
       session_.LoadTextFile([this](const Text& caption) { ShowProgressCaption(*ui_, caption); });
@@ -387,12 +386,16 @@ void MainWindow::LoadChosenFile() {
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
-  dirty_ = false;
-  ui_->SetCaption(session_.settings.text_folder + session_.text_file_name);
   if (!result.ok) {
+    // The previous document stays as it was, with its corrections and history.
+    ui_->SetCaption(session_.text_file_path);
     ui_->ShowMessage(result.error_message, result.error_title, MessageIcon::kCritical);
     return;
   }
+  finder_.ClearMarks();
+  history_.Clear();
+  dirty_ = false;
+  ui_->SetCaption(session_.settings.text_folder + session_.text_file_name);
   shokei_menu_->menuAction()->setVisible(true);
   ShowIgnoredStrings();
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
@@ -519,7 +522,12 @@ void MainWindow::henkan_Click() {
   }
   UiPrompter prompter(*ui_);
   ConversionDriver driver(ConversionContextOf(session_, prompter), session_.conversion);
-  if (driver.Propose() != ConversionOutcome::kDone) return;  // beeped or reported already
+  const ConversionOutcome outcome = driver.Propose();
+  if (outcome == ConversionOutcome::kNothingToConvert) {
+    ui_->ShowMessage(NothingToConvertText(), Text(), MessageIcon::kExclamation);
+    return;
+  }
+  if (outcome != ConversionOutcome::kDone) return;  // beeped or reported already
   data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
   im_no_->setText(Q(IntText(session_.conversion.project_number)));
   ShowPanel(frame1_, true);
@@ -536,6 +544,9 @@ void MainWindow::Command1_Click() {
       break;
     case ConversionOutcome::kDone:
       ShowPanel(frame1_, false);
+      break;
+    case ConversionOutcome::kNothingToConvert:
+      ui_->ShowMessage(NothingToConvertText(), Text(), MessageIcon::kExclamation);
       break;
     default:
       break;

@@ -458,6 +458,51 @@ class MainWindowTests : public QObject {
     QCOMPARE(window_->session().recognition.separate_works_mode, 1);
   }
 
+  void RefusedFilesLeaveTheDocumentAsItWas() {
+    LoadSample("park_small.txt");
+    QVERIFY(window_->gridModel()->setData(window_->gridModel()->index(0, col::kCode - 1), QStringLiteral("-1")));
+    const int rows = grid().RowCount();
+    const QString utf8 = config_->filePath("utf8.txt"), pdf = config_->filePath("drawing.txt");
+    WriteFile(utf8, QStringLiteral("工事名\t橋梁補修工事\r\n").toUtf8());
+    WriteFile(pdf, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    const struct {
+      QString path;
+      Text reason;
+    } cases[] = {{utf8, u"UTF-16 のテキストではありません (UTF-8 のようです)"},
+                 {pdf, u"PDF ファイルです: 先に PDF からテキストを書き出してください"}};
+    for (const auto& c : cases) {
+      ui_->answers.push_back(true);  // drop the unsaved correction
+      ui_->chosen_files.push_back(T(c.path));
+      Trigger("start3");
+      QVERIFY(Contains(ui_->LastMessage(), T(c.path)));
+      QVERIFY(Contains(ui_->LastMessage(), c.reason));
+      QCOMPARE(grid().RowCount(), rows);
+      QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
+      QVERIFY(EndsWith(window_->session().text_file_path, u"park_small.txt"));
+      QVERIFY(EndsWith(ui_->caption, u"park_small.txt"));
+    }
+    // The correction is still unsaved: the next load asks again.
+    const size_t questions = ui_->questions.size();
+    LoadSample("park_small.txt");
+    QCOMPARE(ui_->questions.size(), questions + 1);
+  }
+
+  void NothingRecognisedIsNotConverted() {
+    QTemporaryDir data_area;
+    WriteFile(config_->filePath("nowdata.ini"), "\"" + data_area.path().toLocal8Bit() + "/\",\"1\",0\r\n");
+    MakeWindow();
+    const QString path = config_->filePath("notice.txt");
+    const QString text = QStringLiteral("\uFEFFお知らせ\r\n明日は\t晴れ\r\n");
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    ui_->chosen_files.push_back(T(path));
+    Trigger("start3");
+    QCOMPARE(grid().RowCount(), 2);
+    Trigger("henkan");
+    QCOMPARE(ui_->LastMessage(), Text(u"変換するものがありません: 工事名も項目の行も認識されていません。"));
+    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+    QVERIFY(QDir(data_area.path()).isEmpty());
+  }
+
   void ConversionPanelProposesAsksAndConverts() {
     QTemporaryDir data_area;
     WriteFile(config_->filePath("nowdata.ini"), "\"" + data_area.path().toLocal8Bit() + "/\",\"1\",0\r\n");
