@@ -71,7 +71,7 @@ Text SyntheticDocument(int lines) {
 class CountingReporter : public RecognitionReporter {
  public:
   void Warning(const Text&, const Text&) override { ++warnings; }
-  void Progress(const Text&) override {}
+  void Progress(int, int) override {}
   int warnings = 0;
 };
 

@@ -5,7 +5,10 @@ namespace dz {
 GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
   // Before any block was selected there is nothing to cut and nothing to ask.
   Block block = grid.Selection();
-  if (!block.IsValid()) return GridEdit();
+  if (!block.IsValid()) {
+    ui.ShowMessage(kNothingSelected, kCutTitle, MessageIcon::kInformation);
+    return GridEdit();
+  }
   if (!ui.AskOkCancel(kCutQuestion, kCutTitle, true, MessageIcon::kNone)) return GridEdit();
   CutResult cut = CutBlock(grid, block);
   ui.SetClipboardText(cut.clipboard);
@@ -15,7 +18,10 @@ GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
 
 GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui) {
   Block block = grid.Selection();
-  if (!block.IsValid()) return GridEdit();
+  if (!block.IsValid()) {
+    ui.ShowMessage(kNothingSelected, Text(), MessageIcon::kInformation);
+    return GridEdit();
+  }
   GridEdit edit = PasteText(grid, block, ui.ClipboardText());
   history.Record(edit);
   return edit;

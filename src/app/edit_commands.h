@@ -12,24 +12,27 @@ namespace dz {
 
 inline const Text kCutQuestion = u"消去していいですか？";
 inline const Text kCutTitle = u"選択範囲削除";
+// Why cut and paste do nothing before any block was selected.
+inline const Text kNothingSelected = u"セルが選択されていません。グリッドで範囲を選択してから実行してください。";
 
-// `SentakuCut` "選択範囲削除(&D)": asks (OK/Cancel); on OK the grid's last
+// "選択範囲削除(&D)": asks (OK/Cancel); on OK the grid's last
 // selected block goes to the clipboard and its cells are emptied. Returns the
-// edit (empty when cancelled or nothing was selected) after recording it.
+// edit (empty when cancelled, or when nothing was selected: that is said
+// instead of asking) after recording it.
 GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui);
 
-// `MODOSHI` "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)": pastes the clipboard text from the top-left
-// cell of the last selected block.
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)": pastes the clipboard text from the top-left cell of
+// the last selected block (before any selection: says so).
 GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui);
 
-// `shokeiJIDO`: raises the levels and records the edit. The caller hides the
-// menu `shokeiEDIT` afterwards.
+// "-2=>-1,-3=>-2に自動変更": raises the levels and records the edit. The
+// caller disables the menu "小計修正" afterwards.
 GridEdit RaiseLevelsCommand(Grid& grid, EditHistory& history);
 
 // The Enter key in the grid, recorded.
 GridEdit EnterKeyCommand(Grid& grid, EditHistory& history);
 
-// `MOJIKEN`: the active cell's text goes to the clipboard and from there into
+// "文字列検索(&M)": the active cell's text goes to the clipboard and from there into
 // the search text (which restarts the search). Returns the search text for the
 // search box.
 Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui);

@@ -1,17 +1,55 @@
 #include "app/session.h"
 
 #include "app/messages.h"
+#include "grid/grid_colors.h"
 #include "recognition/recognizer.h"
+#include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
 
 namespace dz {
 
+namespace {
+
+// Passes everything on and counts the warnings (each names a sheet that no
+// item refers to).
+class CountingReporter : public RecognitionReporter {
+ public:
+  explicit CountingReporter(RecognitionReporter* next) : next_(next) {}
+  void Warning(const Text& title, const Text& text) override {
+    ++warnings;
+    if (next_) next_->Warning(title, text);
+  }
+  void Progress(int done, int total) override {
+    if (next_) next_->Progress(done, total);
+  }
+  int warnings = 0;
+
+ private:
+  RecognitionReporter* next_;
+};
+
+}  // namespace
+
+RecognitionSummary SummarizeRecognition(const Grid& grid) {
+  RecognitionSummary summary;
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    const Text& kind = grid.GetText(r, col::kKind);
+    if (NumberValue(kind) > 0) {
+      ++summary.sheets;
+    } else if (kind.empty() && !IsBlank(grid.GetText(r, col::kName))) {
+      ++summary.items;
+    }
+  }
+  return summary;
+}
+
 void DocumentSession::ReadSettings() { Files().ReadAll(settings); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
-  paths_before_choice_ = {text_file_path, text_file_name, pdf_path};
+  paths_before_choice_ = {text_file_path, text_file_name, pdf_path, grid_file_path};
   text_file_path = path;
+  grid_file_path.clear();
   settings.text_folder = FolderPart(path);
   text_file_name = FileNamePart(path);
   pdf_path = CompanionPdfPath(path);
@@ -21,7 +59,7 @@ void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   }
 }
 
-LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progress) {
+LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   LoadOptions options;
   options.document_mode = document_mode;
   options.water_works_offset = settings.start_codes[kWaterWorksOffset];
@@ -37,6 +75,7 @@ LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progre
     text_file_path = paths_before_choice_.text_file_path;
     text_file_name = paths_before_choice_.text_file_name;
     pdf_path = paths_before_choice_.pdf_path;
+    grid_file_path = paths_before_choice_.grid_file_path;
     return result;
   }
   loaded_lines = result.rows;
@@ -44,7 +83,21 @@ LoadResult DocumentSession::LoadTextFile(std::function<void(const Text&)> progre
   pages = result.pages;
   recognition = RecognitionState();
   findings.clear();
+  history.Clear();
+  history.MarkClean();
   return result;
+}
+
+LoadOutcome DocumentSession::LoadAndRecognize(RecognitionReporter* reporter, bool recognize) {
+  LoadOutcome outcome;
+  ProgressFn progress;
+  if (reporter) progress = [reporter](int done, int total) { reporter->Progress(done, total); };
+  outcome.load = LoadTextFile(std::move(progress));
+  if (outcome.load.ok && recognize) {
+    outcome.summary = RecognizeDocument(*this, reporter);
+    outcome.recognized = true;
+  }
+  return outcome;
 }
 
 GridFileContent DocumentSession::GridContent() const {
@@ -60,8 +113,11 @@ GridFileContent DocumentSession::GridContent() const {
   return content;
 }
 
-bool DocumentSession::SaveGrid(const std::string& path, std::string& error) const {
-  return WriteGridFile(path, grid, GridContent(), *fs, error);
+bool DocumentSession::SaveGrid(const std::string& path, std::string& error) {
+  if (!WriteGridFile(path, grid, GridContent(), *fs, error) || !WriteGridColors(path, grid, *fs, error)) return false;
+  grid_file_path = FromUtf8(path);
+  history.MarkClean();
+  return true;
 }
 
 bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
@@ -76,18 +132,31 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
   recognition.separate_works_mode = content.header.separate_works ? 1 : 0;
   recognition.lettered = content.header.lettered;
   findings.clear();
+  ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
+  grid.SetColumnReadOnly(col::kMode, true);
+  grid_file_path = FromUtf8(path);
+  history.Clear();
+  history.MarkClean();
   return true;
 }
 
-void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) {
+RecognitionSummary RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) {
+  CountingReporter counting(reporter);
   RecognitionContext context;
   context.grid = &session.grid;
   context.settings = &session.settings;
   context.document_mode = session.document_mode;
   context.loaded_lines = session.loaded_lines;
-  context.reporter = reporter;
+  context.reporter = &counting;
   Recognizer(session.recognition, context).RecognizeRows();
+  const bool was_saved = session.history.IsClean();
+  session.history.Clear();
+  if (was_saved) session.history.MarkClean();
   ReviewDocument(session);
+  RecognitionSummary summary = SummarizeRecognition(session.grid);
+  summary.unreferenced_sheets = counting.warnings;
+  summary.separate_works = session.recognition.separate_works_mode != 0;
+  return summary;
 }
 
 const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
@@ -108,7 +177,7 @@ ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompt
   context.input.separate_works_mode = session.recognition.separate_works_mode;
   context.input.lettered = session.recognition.lettered;
   context.input.pdf_path = session.pdf_path;
-  context.text_file_path = session.text_file_path;
+  context.text_file_path = session.DocumentPath();  // a reopened grid file stands for its text
   context.loaded_lines = session.loaded_lines;
   context.prompter = &prompter;
   return context;

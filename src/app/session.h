@@ -8,8 +8,10 @@
 #include "config/settings.h"
 #include "conversion/conversion_driver.h"
 #include "conversion/conversion_state.h"
+#include "editing/grid_editing.h"
 #include "grid/grid.h"
 #include "grid/grid_file.h"
+#include "grid/progress.h"
 #include "loading/text_loader.h"
 #include "recognition/recognition_state.h"
 #include "platform/file_system.h"
@@ -18,6 +20,25 @@
 namespace dz {
 
 class RecognitionReporter;
+
+// What a recognition found, as both programs report it after a load or a
+// recognition.
+struct RecognitionSummary {
+  int sheets = 0;                // rows that head a detail or unit-price sheet
+  int items = 0;                 // item lines with a name
+  int unreferenced_sheets = 0;   // sheets no item refers to (the warnings)
+  bool separate_works = false;   // the document holds separately accounted works
+};
+
+// Counts the sheets and items of a recognised grid (the warnings are not in
+// the grid: unreferenced_sheets stays 0).
+RecognitionSummary SummarizeRecognition(const Grid& grid);
+
+struct LoadOutcome {
+  LoadResult load;
+  bool recognized = false;
+  RecognitionSummary summary;
+};
 
 struct DocumentSession {
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
@@ -29,6 +50,9 @@ struct DocumentSession {
 
   Text text_file_path;
   Text text_file_name;
+  // The grid file the document was opened from or last saved to; empty while
+  // the document is a text file that was loaded.
+  Text grid_file_path;
   Text pdf_path;  // companion PDF
   int loaded_lines = 0;
   Text ignored_strings;
@@ -39,6 +63,8 @@ struct DocumentSession {
   ConversionState conversion;
   // The review list of the grid as it was last reviewed.
   std::vector<Finding> findings;
+  // The corrections since the load, and the mark of what was last saved.
+  EditHistory history;
 
   SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
   // Reads every settings file in the start-up order.
@@ -50,10 +76,24 @@ struct DocumentSession {
   // Empties the grid and loads the chosen text file (no recognition). A file
   // that cannot be read or is refused leaves the document as it was (grid,
   // recognition and paths) and gives the message to show.
-  LoadResult LoadTextFile(std::function<void(const Text&)> progress = {});
+  LoadResult LoadTextFile(ProgressFn progress = {});
+  // The load of both programs: the chosen text file is loaded and, when it
+  // loaded and `recognize` is set, recognised. Progress of both steps and the
+  // recognition's warnings go to the reporter (may be null). The loaded grid
+  // counts as saved: there is nothing to lose yet.
+  LoadOutcome LoadAndRecognize(RecognitionReporter* reporter, bool recognize = true);
+
+  // The document the programs name: the grid file, else the text file.
+  const Text& DocumentPath() const { return grid_file_path.empty() ? text_file_path : grid_file_path; }
+  // Corrections that no grid file holds yet. Undo back to what was saved
+  // clears it again.
+  bool HasUnsavedCorrections() const { return !history.IsClean(); }
 
   GridFileContent GridContent() const;
-  bool SaveGrid(const std::string& path, std::string& error) const;
+  // The grid file with its colours file beside it; the document becomes that
+  // file and counts as saved.
+  bool SaveGrid(const std::string& path, std::string& error);
+  // The grid file (and its colours, when the colours file is there).
   bool OpenGrid(const std::string& path, std::string& error);
 
  private:
@@ -62,13 +102,16 @@ struct DocumentSession {
     Text text_file_path;
     Text text_file_name;
     Text pdf_path;
+    Text grid_file_path;
   } paths_before_choice_;
 };
 
 // Runs the recognition pass with its post-pass over the session's grid, as
-// loading and "再認識" do: the result columns are recomputed, the text columns stay.
-// Warnings and progress go to the reporter, which may be null.
-void RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
+// loading and "再認識" do: the result columns are recomputed, the text columns
+// stay. Warnings and progress go to the reporter, which may be null. The edit
+// history is cleared (the result columns were rewritten as a whole); a grid
+// that was saved before stays saved.
+RecognitionSummary RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
 
 // Reviews the session's grid as it stands (after a recognition, an edit, or
 // before a conversion) and keeps the findings in the session.

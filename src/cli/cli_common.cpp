@@ -23,12 +23,11 @@ void OpenSession(DocumentSession& session, const std::string& config_dir, int mo
 
 bool LoadDocument(DocumentSession& session, const std::string& input) {
   session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
-  LoadResult result = session.LoadTextFile();
+  const LoadResult result = session.LoadAndRecognize(nullptr).load;
   if (!result.ok) {
     PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
     return false;
   }
-  RecognizeDocument(session, nullptr);
   return true;
 }
 

@@ -115,8 +115,6 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
       return kFailed;
     }
     if (mode_given) session.document_mode = args.mode;
-    // The grid file stands for the text it was loaded from.
-    session.text_file_path = FromUtf8(args.grid);
   } else if (!LoadDocument(session, args.input)) {
     return kFailed;
   }

@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "grid/grid_file.h"
 #include "platform/console.h"
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
@@ -19,11 +20,10 @@ class StderrReporter : public RecognitionReporter {
   void Warning(const Text& title, const Text& text) override {
     ClearProgress();
     PrintErr(title + u": " + text + u"\n");
-    ++warnings;
   }
-  void Progress(const Text& caption) override {
+  void Progress(int done, int total) override {
     if (!ErrorIsTerminal()) return;
-    WriteProgressLine(ToUtf8(caption));
+    WriteProgressLine(std::to_string(done) + "/" + std::to_string(total));
     progress_shown_ = true;
   }
   void ClearProgress() {
@@ -31,31 +31,15 @@ class StderrReporter : public RecognitionReporter {
     progress_shown_ = false;
   }
 
-  int warnings = 0;
-
  private:
   bool progress_shown_ = false;
 };
 
-// Recognises the session's grid and prints a one-line summary and the
-// review's summary line.
-void Recognize(DocumentSession& session) {
-  StderrReporter reporter;
-  RecognizeDocument(session, &reporter);
-  reporter.ClearProgress();
-  int sheets = 0;
-  int items = 0;
-  for (int r = 1; r <= session.grid.RowCount(); ++r) {
-    const Text& kind = session.grid.GetText(r, col::kKind);
-    if (NumberValue(kind) > 0) {
-      ++sheets;
-    } else if (kind.empty() && !IsBlank(session.grid.GetText(r, col::kName))) {
-      ++items;
-    }
-  }
-  PrintErr(u"recognised: " + IntText(sheets) + u" sheets, " + IntText(items) + u" items, " +
-           IntText(reporter.warnings) + u" sheets without a reference" +
-           (session.recognition.separate_works_mode != 0 ? Text(u", separate works") : Text()) + u"\n");
+// The one-line summary of a recognition and the review's summary line.
+void PrintSummary(const DocumentSession& session, const RecognitionSummary& summary) {
+  PrintErr(u"recognised: " + IntText(summary.sheets) + u" sheets, " + IntText(summary.items) + u" items, " +
+           IntText(summary.unreferenced_sheets) + u" sheets without a reference" +
+           (summary.separate_works ? Text(u", separate works") : Text()) + u"\n");
   PrintErr(ReviewSummaryLine(session.findings) + u"\n");
 }
 
@@ -71,8 +55,12 @@ int RunLoad(const LoadArgs& args) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
   session.ChooseTextFile(FromUtf8(args.input), /*remember_folder=*/false);
-  LoadResult result = session.LoadTextFile([](const Text& caption) { WriteProgressLine(ToUtf8(caption)); });
-  ClearProgressLine();
+  LoadOutcome outcome;
+  {
+    StderrReporter reporter;
+    outcome = session.LoadAndRecognize(&reporter, !args.no_recognize);
+  }
+  const LoadResult& result = outcome.load;
   if (!result.ok) {
     PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
     return kFailed;
@@ -83,8 +71,8 @@ int RunLoad(const LoadArgs& args) {
     Text list = ReplaceAll(result.ignored_strings, u"\n\r", u"\n");
     PrintErr(list);
   }
-  if (!args.no_recognize) Recognize(session);
-  std::string out = args.grid_out.empty() ? args.input + ".grid" : args.grid_out;
+  if (outcome.recognized) PrintSummary(session, outcome.summary);
+  std::string out = args.grid_out.empty() ? DefaultGridPath(args.input) : args.grid_out;
   std::string error;
   if (!session.SaveGrid(out, error)) {
     PrintErr(error + "\n");
@@ -118,7 +106,12 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
     PrintErr(u"nothing to recognise: the grid file holds no loaded lines\n");
     return kFailed;
   }
-  Recognize(session);
+  RecognitionSummary summary;
+  {
+    StderrReporter reporter;
+    summary = RecognizeDocument(session, &reporter);
+  }
+  PrintSummary(session, summary);
   const std::string out = args.grid_out.empty() ? args.grid_file : args.grid_out;
   if (!session.SaveGrid(out, error)) {
     PrintErr(error + "\n");
@@ -138,7 +131,7 @@ void AddLoadCommands(CLI::App& app, int& status) {
       ->check(CLI::Range(0, 2));
   load->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
   load->add_flag("--no-recognize", args->no_recognize, "stop after loading and cleaning; do not recognise rows");
-  load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT followed by .grid)");
+  load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT with the extension .dzgrid)");
   load->callback([args, &status] { status = RunLoad(*args); });
 
   auto re_args = std::make_shared<RecognizeArgs>();

@@ -1,4 +1,4 @@
-// Finding a text in the import grid (the find window `KENSAKU`).
+// Finding a text in the import grid (the find window "文字列検索").
 //
 // The search walks the cells row by row from the search position, through
 // columns 1 to 32 and then the row-header column 0 of the next row (which holds
@@ -71,7 +71,7 @@ class TextFinder {
   std::unordered_set<long long> marked_;
 };
 
-// `MOJIKEN`: the search text taken from the grid's active cell (column 0 gives
+// "文字列検索(&M)": the search text taken from the grid's active cell (column 0 gives
 // the row number).
 Text ActiveCellText(const Grid& grid);
 

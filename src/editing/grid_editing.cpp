@@ -224,15 +224,19 @@ GridEdit PasteText(Grid& grid, const Block& block, TextView clipboard) {
 void EditHistory::Record(GridEdit edit) {
   if (edit.Empty()) return;
   redo_.clear();
-  undo_.push_back(std::move(edit));
-  while (limit_ > 0 && undo_.size() > limit_) undo_.pop_front();
+  undo_.push_back({std::move(edit), next_state_++});
+  while (limit_ > 0 && undo_.size() > limit_) {
+    // Undoing every edit that is left now ends at the state after this one.
+    base_state_ = undo_.front().state;
+    undo_.pop_front();
+  }
 }
 
 const GridEdit* EditHistory::Undo(Grid& grid) {
   if (undo_.empty()) return nullptr;
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
-  const GridEdit& edit = redo_.back();
+  const GridEdit& edit = redo_.back().edit;
   for (auto it = edit.changes.rbegin(); it != edit.changes.rend(); ++it) grid.SetText(it->row, it->col, it->old_text);
   return &edit;
 }
@@ -241,7 +245,7 @@ const GridEdit* EditHistory::Redo(Grid& grid) {
   if (redo_.empty()) return nullptr;
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
-  const GridEdit& edit = undo_.back();
+  const GridEdit& edit = undo_.back().edit;
   for (const CellChange& change : edit.changes) grid.SetText(change.row, change.col, change.new_text);
   return &edit;
 }
@@ -249,6 +253,9 @@ const GridEdit* EditHistory::Redo(Grid& grid) {
 void EditHistory::Clear() {
   undo_.clear();
   redo_.clear();
+  base_state_ = next_state_++;
 }
+
+uint64_t EditHistory::CurrentState() const { return undo_.empty() ? base_state_ : undo_.back().state; }
 
 }  // namespace dz

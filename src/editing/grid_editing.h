@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -50,7 +51,7 @@ GridEdit SetCellText(Grid& grid, int row, int col, Text text);
 // "-997"/"-995"/"-994" fill an empty text field 1 with the total's name.
 GridEdit ApplyEnterKey(Grid& grid, CellPos active);
 
-// `shokeiJIDO`: from row 1 down to the first "-997" or "-995" row, "-2" becomes
+// "-2=>-1,-3=>-2に自動変更": from row 1 down to the first "-997" or "-995" row, "-2" becomes
 // "-1" and "-3" becomes "-2" in column 1.
 GridEdit RaiseLevels(Grid& grid);
 
@@ -64,7 +65,7 @@ struct CutResult {
   GridEdit edit;   // the emptied cells
 };
 
-// `SentakuCut` after its question: the block's texts go to the clipboard text
+// "選択範囲削除(&D)" after its question: the block's texts go to the clipboard text
 // and its cells are emptied; rows stay. Cells of read-only columns are copied
 // but keep their text. Nothing before any block was selected (invalid block).
 CutResult CutBlock(Grid& grid, const Block& block);
@@ -74,7 +75,7 @@ CutResult CutBlock(Grid& grid, const Block& block);
 // BlockText writes them.
 std::vector<std::vector<Text>> ParseClipboardText(TextView text);
 
-// `MODOSHI`: writes the whole clipboard block from the top-left cell of the
+// "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)": writes the whole clipboard block from the top-left cell of the
 // block; cells that fall outside the grid or into a read-only column are
 // dropped. Nothing before any block was selected (invalid block).
 GridEdit PasteText(Grid& grid, const Block& block, TextView clipboard);
@@ -98,12 +99,28 @@ class EditHistory {
   const GridEdit* Undo(Grid& grid);
   // Applies the last undone edit again; nullptr when there is nothing.
   const GridEdit* Redo(Grid& grid);
+  // Forgets every edit. The grid then counts as changed as a whole: a state
+  // that no undo or redo reaches again.
   void Clear();
 
+  // The clean mark: the state of the grid when it was last saved (or loaded).
+  // Undo and redo that come back to that state make the grid clean again.
+  void MarkClean() { clean_state_ = CurrentState(); }
+  bool IsClean() const { return CurrentState() == clean_state_; }
+
  private:
+  struct Entry {
+    GridEdit edit;
+    uint64_t state;  // the state the grid is in after this edit
+  };
+  uint64_t CurrentState() const;
+
   size_t limit_;
-  std::deque<GridEdit> undo_;
-  std::deque<GridEdit> redo_;
+  std::deque<Entry> undo_;
+  std::deque<Entry> redo_;
+  uint64_t base_state_ = 0;  // the state before the oldest edit that is kept
+  uint64_t next_state_ = 1;
+  uint64_t clean_state_ = 0;
 };
 
 }  // namespace dz

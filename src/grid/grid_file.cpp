@@ -230,4 +230,11 @@ bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content,
   return true;
 }
 
+std::string DefaultGridPath(const std::string& text_path) {
+  const size_t name_start = text_path.find_last_of("/\\") + 1;  // 0 when there is no folder
+  const size_t dot = text_path.rfind('.');
+  const size_t stem_end = (dot == std::string::npos || dot < name_start || dot == name_start) ? text_path.size() : dot;
+  return text_path.substr(0, stem_end) + kGridFileExtension;
+}
+
 }  // namespace dz

@@ -49,6 +49,12 @@ bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileCont
 bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs,
                   std::string& error);
 
+// The grid-file extension of both programs (with its dot).
+inline constexpr char kGridFileExtension[] = ".dzgrid";
+// Where a grid file of a text file goes unless the user says otherwise: the
+// text file's path with its extension replaced by the grid-file extension.
+std::string DefaultGridPath(const std::string& text_path);
+
 std::string EscapeCell(TextView text);
 bool UnescapeCell(std::string_view escaped, Text& text);
 

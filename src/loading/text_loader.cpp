@@ -60,9 +60,12 @@ class Loader {
   void Run(TextView content) {
     const std::vector<TextView> lines = SplitLines(content);
     const std::vector<int> line_pages = PagesOfLines(lines);
+    const int total = static_cast<int>(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       line_page_ = line_pages[i];
       PassALine(lines[i]);
+      const int done = static_cast<int>(i) + 1;
+      if (done % kProgressEvery == 0 && options_.progress) options_.progress(done, total);
     }
     PassB();
     PassC();
@@ -74,7 +77,6 @@ class Loader {
   int AddRow() {
     ++counter_;
     row_pages_.push_back(line_page_);
-    if (counter_ % kProgressEvery == 0 && options_.progress) options_.progress(IntText(counter_));
     grid_.SetRowCount(counter_);
     return counter_;
   }
@@ -141,7 +143,7 @@ class Loader {
   void PassC() {
     const int rows = grid_.RowCount();
     for (int r = 1; r <= rows; ++r) {
-      if (r % kProgressEvery == 0 && options_.progress) options_.progress(IntText(r) + u"/" + IntText(counter_));
+      if (r % kProgressEvery == 0 && options_.progress) options_.progress(r, rows);
       int fields = static_cast<int>(grid_.GetInt(r, col::kFieldCount));
       for (int k = 1; k <= fields && k <= col::kMaxFields; ++k) {
         Text field = ToNarrow(Trim(grid_.GetText(r, col::Field(k))));

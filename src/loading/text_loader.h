@@ -9,6 +9,7 @@
 
 #include "grid/grid.h"
 #include "grid/page_map.h"
+#include "grid/progress.h"
 #include "loading/file_kind.h"
 #include "platform/file_system.h"
 
@@ -18,9 +19,9 @@ struct LoadOptions {
   int document_mode = 0;         // 0, 1 or 2
   int water_works_offset = 300;  // start code 4
   std::vector<Text> ignore_list;
-  // Shown as the window caption: the row number every 100 rows in pass A,
-  // "r/count" every 100 rows in pass C.
-  std::function<void(const Text& caption)> progress;
+  // Every 100 lines of pass A (lines read of the file's lines) and every 100
+  // rows of pass C (rows cleaned of the grid's rows).
+  ProgressFn progress;
 };
 
 struct LoadResult {

@@ -85,7 +85,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   }
 
   for (int i = 1; i <= rows; ++i) {
-    if (i % 100 == 0 && ctx_.reporter) ctx_.reporter->Progress(IntText(i) + u"/" + IntText(rows));
+    if (i % 100 == 0 && ctx_.reporter) ctx_.reporter->Progress(i, rows);
     const Text kind_text = grid.GetText(i, col::kKind);
     const double kind = NumberValue(kind_text);
     if (kind == -4) {

@@ -117,7 +117,7 @@ void Recognizer::RecognizeRows() {
 
   int& i = s_.row;
   for (i = 1; i <= n; ++i) {
-    if (ctx_.reporter && i % kProgressEvery == 0) ctx_.reporter->Progress(IntText(i) + u"/" + IntText(total));
+    if (ctx_.reporter && i % kProgressEvery == 0) ctx_.reporter->Progress(i, total);
 
     ReadRowFields(i);
     s_.separate_flags[static_cast<size_t>(i)] = s_.separate_works_mode;
@@ -286,7 +286,7 @@ void Recognizer::CopySheetTitleNumbers() {
   const int total = ctx_.loaded_lines;
   std::unordered_map<Text, Text> numbers_by_title;
   for (int r = 1; r <= last; ++r) {
-    if (ctx_.reporter && r % kProgressEvery == 0) ctx_.reporter->Progress(IntText(r) + u"/" + IntText(total));
+    if (ctx_.reporter && r % kProgressEvery == 0) ctx_.reporter->Progress(r, total);
     const Text title = Trim(grid_.GetText(r, col::kSheetTitle));
     if (!StartsWith(title, u"SP") || !EndsWith(title, u"号表")) continue;
     auto known = numbers_by_title.find(title);

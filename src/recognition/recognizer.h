@@ -30,7 +30,8 @@ class RecognitionReporter {
  public:
   virtual ~RecognitionReporter() = default;
   virtual void Warning(const Text& title, const Text& text) = 0;
-  virtual void Progress(const Text& caption) = 0;
+  // `done` of `total` rows of the pass or of the post-pass.
+  virtual void Progress(int done, int total) = 0;
 };
 
 // The start number a sheet letter adds to the sheet's number (S単12号 is sheet

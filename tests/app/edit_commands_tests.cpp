@@ -19,10 +19,13 @@ class EditCommandsTest : public ::testing::Test {
 };
 
 TEST_F(EditCommandsTest, CutAsksFirstAndPasteBringsTheBlockBack) {
-  // Nothing selected yet: nothing is asked and nothing changes.
+  // Nothing selected yet: nothing is asked, nothing changes, and the reason is said.
   EXPECT_TRUE(CutSelection(grid_, history_, ui_).Empty());
   EXPECT_TRUE(PasteClipboard(grid_, history_, ui_).Empty());
   EXPECT_TRUE(ui_.questions.empty());
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].text, kNothingSelected);
+  ui_.messages.clear();
 
   grid_.SetSelection({2, 2, 2, 3});
   ui_.answers = {false};

@@ -34,7 +34,7 @@ class ConvertCommandTest : public CliTest {
     content.header.pdf = u"C:\\work\\road.pdf";
     content.separate_flags.assign(4, 0);
     std::string error;
-    ASSERT_TRUE(WriteGridFile((root / "doc.grid").string(), grid, content, LocalFileSystem(), error)) << error;
+    ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
   }
   std::string Area() const { return (root / "area").string(); }
 };
@@ -44,7 +44,7 @@ TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
   ASSERT_EQ(Run("propose --data-area " + Area()), 0) << err;
   EXPECT_EQ(out, "42\n");
 
-  ASSERT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --date 2018/11/05"),
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --date 2018/11/05"),
             0)
       << err;
   EXPECT_EQ(out, "データ領域= " + Area() + "/\n工事no 42 で転送終了\n");
@@ -53,12 +53,12 @@ TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
   const std::string project_file = ReadFile(root / "area" / "N_KOJI.RDM");
 
   // The number exists now: without --overwrite nothing is written.
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --project 42"), 3);
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --project 42"), 3);
   EXPECT_NE(err.find("[42] すでに同じ工事番号があります。"), std::string::npos) << err;
   EXPECT_EQ(out, "");
   EXPECT_EQ(ReadFile(root / "area" / "N_KOJI.RDM"), project_file);
 
-  ASSERT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() +
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() +
                 " --project 42 --overwrite --date 2018/11/05"),
             0)
       << err;
@@ -76,12 +76,12 @@ TEST_F(ConvertCommandTest, LoadsRecognisesAndConvertsATextFile) {
 }
 
 TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string()), 1);
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string()), 1);
   EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + Area() + " --date 2018-11-05"),
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --date 2018-11-05"),
             1);
   EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.grid").string() + " --data-area " + (root / "missing").string()),
+  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + (root / "missing").string()),
             1);
   EXPECT_NE(err.find((root / "missing").string()), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));

@@ -1,5 +1,6 @@
 // The load and recognize subcommands, run as the user runs them.
 #include "cli/cli_runner.h"
+#include "grid/grid_colors.h"
 #include "grid/grid_file.h"
 #include "platform/file_system.h"
 #include "text/utf.h"
@@ -13,7 +14,7 @@ const std::string kSample = std::string(DZ_PROJECT_SAMPLES_DIR) + "/sample_road.
 
 class LoadCommandTest : public CliTest {
  protected:
-  std::string GridPath() const { return (root / "road.grid").string(); }
+  std::string GridPath() const { return (root / "road.dzgrid").string(); }
   bool ReadGrid(Grid& grid, GridFileContent& content) {
     std::string error;
     return ReadGridFile(GridPath(), grid, content, LocalFileSystem(), error);
@@ -56,6 +57,25 @@ TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
   EXPECT_EQ(again.GetText(name_row, col::kCode), u"0");
   EXPECT_EQ(again.GetText(name_row, col::Field(2)), grid.GetText(name_row, col::Field(2)));
   EXPECT_EQ(content.header.pages, pages);  // the page map rides along
+}
+
+TEST_F(LoadCommandTest, DefaultGridFileBesideTheTextKeepsItsColours) {
+  fs::copy_file(kSample, root / "road.txt");
+  ASSERT_EQ(Run("load " + (root / "road.txt").string()), 0) << err;
+  EXPECT_NE(err.find("grid file: " + GridPath()), std::string::npos) << err;
+  Grid grid;
+  GridFileContent content;
+  ASSERT_TRUE(ReadGrid(grid, content));
+  ASSERT_TRUE(ReadGridColors(GridPath(), grid, LocalFileSystem()));
+  int painted = 0;
+  for (int r = 1; r <= grid.RowCount(); ++r)
+    for (int c = 1; c <= Grid::kColumns; ++c) painted += grid.GetBackColor(r, c) != colors::kWhite;
+  EXPECT_GT(painted, 0);
+
+  // Recognised again, the grid file keeps its colours file.
+  fs::remove(GridColorsPath(GridPath()));
+  ASSERT_EQ(Run("recognize " + GridPath()), 0) << err;
+  EXPECT_TRUE(fs::exists(GridColorsPath(GridPath())));
 }
 
 TEST_F(LoadCommandTest, WithoutRecognitionOnlyTheTextColumnsAreFilled) {

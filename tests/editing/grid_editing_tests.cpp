@@ -217,6 +217,40 @@ TEST(EditHistory, KeepsOnlyTheNewestEditsUpToItsLimit) {
   EXPECT_EQ(grid.GetText(1, 2), u"1");
 }
 
+TEST(EditHistory, CleanMarkFollowsUndoAndRedoBackToTheSavedState) {
+  Grid grid = MakeGrid(1);
+  EditHistory history(3);
+  history.MarkClean();
+  history.Record(SetCellText(grid, 1, 2, u"a"));
+  EXPECT_FALSE(history.IsClean());
+  history.Undo(grid);
+  EXPECT_TRUE(history.IsClean());  // back at what was saved
+  history.Redo(grid);
+  history.MarkClean();  // saved with "a"
+  history.Record(SetCellText(grid, 1, 2, u"b"));
+  history.Undo(grid);
+  EXPECT_TRUE(history.IsClean());
+  history.Undo(grid);  // before the save: changed again
+  EXPECT_FALSE(history.IsClean());
+  // A new edit after an undo drops the saved state from the redo list for good.
+  history.Record(SetCellText(grid, 1, 3, u"x"));
+  history.Undo(grid);
+  EXPECT_FALSE(history.IsClean());
+
+  // The oldest edits dropped at the limit: undoing all that is left does not
+  // reach the saved state.
+  history.Clear();
+  history.MarkClean();
+  for (const Text t : {u"1", u"2", u"3", u"4"}) history.Record(SetCellText(grid, 1, 2, t));
+  while (history.Undo(grid)) {
+  }
+  EXPECT_FALSE(history.IsClean());
+  // A grid rewritten as a whole (the history cleared) is not the saved one.
+  history.MarkClean();
+  history.Clear();
+  EXPECT_FALSE(history.IsClean());
+}
+
 TEST(ColumnHeader, NamesEveryColumn) {
   EXPECT_EQ(ColumnHeader(2), u"種別1");
   EXPECT_EQ(ColumnHeader(6), u"Ｎｏ");

@@ -134,12 +134,13 @@ TEST(TextLoader, DiscardedTextsAreListed) {
 TEST(TextLoader, ProgressEveryHundredRows) {
   Text text;
   for (int i = 0; i < 250; ++i) text += u"x\r\n";
-  std::vector<Text> captions;
+  std::vector<std::pair<int, int>> steps;
   LoadOptions options = Options();
-  options.progress = [&](const Text& caption) { captions.push_back(caption); };
+  options.progress = [&](int done, int total) { steps.emplace_back(done, total); };
   Grid grid;
   LoadText(text, grid, options);
-  EXPECT_EQ(captions, (std::vector<Text>{u"100", u"200", u"100/250", u"200/250"}));
+  // Lines read of the file's lines, then rows cleaned of the grid's rows.
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{100, 250}, {200, 250}, {100, 250}, {200, 250}}));
 }
 
 class TextFileTest : public ::testing::Test {

@@ -23,7 +23,7 @@ namespace {
 class CollectingReporter : public RecognitionReporter {
  public:
   void Warning(const Text& title, const Text& text) override { warnings.push_back(ToUtf8(title + u" / " + text)); }
-  void Progress(const Text&) override {}
+  void Progress(int, int) override {}
   std::vector<std::string> warnings;
 };
 

@@ -29,7 +29,7 @@ struct Warning {
 class CollectingReporter : public RecognitionReporter {
  public:
   void Warning(const Text& title, const Text& text) override { warnings.push_back({title, text}); }
-  void Progress(const Text&) override {}
+  void Progress(int, int) override {}
   std::vector<struct Warning> warnings;
 };
 

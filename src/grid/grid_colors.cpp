@@ -1,0 +1,96 @@
+#include "grid/grid_colors.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace dz {
+
+namespace {
+
+// Splits `s` at `sep`; every piece, empty ones too.
+template <typename Fn>
+void ForEachPiece(std::string_view s, char sep, Fn&& fn) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = s.find(sep, start);
+    fn(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+template <typename T>
+bool ReadWhole(std::string_view s, T& value, int base = 10) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// "col:text:back" onto `row`.
+void ApplyCell(std::string_view cell, int row, Grid& grid) {
+  std::string_view parts[3];
+  int count = 0;
+  bool too_many = false;
+  ForEachPiece(cell, ':', [&](std::string_view piece) {
+    if (count < 3) {
+      parts[count++] = piece;
+    } else {
+      too_many = true;
+    }
+  });
+  int col = 0;
+  uint32_t text = 0, back = 0;
+  if (too_many || count != 3 || !ReadWhole(parts[0], col) || !ReadWhole(parts[1], text, 16) ||
+      !ReadWhole(parts[2], back, 16)) {
+    return;
+  }
+  if (col < 1 || col > Grid::kColumns) return;
+  grid.SetTextColor(row, col, text & 0xFFFFFF);
+  grid.SetBackColor(row, col, back & 0xFFFFFF);
+}
+
+}  // namespace
+
+std::string GridColorsPath(const std::string& grid_path) { return grid_path + ".colors"; }
+
+std::string FormatGridColors(const Grid& grid) {
+  std::string out;
+  char buf[32];
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    std::string line;
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      const Rgb text = grid.GetTextColor(r, c);
+      const Rgb back = grid.GetBackColor(r, c);
+      if (text == colors::kBlack && back == colors::kWhite) continue;
+      std::snprintf(buf, sizeof buf, "\t%d:%06x:%06x", c, static_cast<unsigned>(text), static_cast<unsigned>(back));
+      line += buf;
+    }
+    if (!line.empty()) out += std::to_string(r) + line + "\n";
+  }
+  return out;
+}
+
+void ApplyGridColors(std::string_view data, Grid& grid) {
+  ForEachPiece(data, '\n', [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return;
+    int row = 0;
+    if (!ReadWhole(line.substr(0, tab), row) || row < 1 || row > grid.RowCount()) return;
+    ForEachPiece(line.substr(tab + 1), '\t', [&](std::string_view cell) { ApplyCell(cell, row, grid); });
+  });
+}
+
+bool WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs, std::string& error) {
+  return fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid), error);
+}
+
+bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs) {
+  std::string data;
+  std::string ignored;
+  if (!fs.ReadAll(GridColorsPath(grid_path), data, ignored)) return false;
+  ApplyGridColors(data, grid);
+  return true;
+}
+
+}  // namespace dz
