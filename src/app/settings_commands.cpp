@@ -1,6 +1,9 @@
 #include "app/settings_commands.h"
 
+#include <algorithm>
+
 #include "text/numbers.h"
+#include "text/paths.h"
 
 namespace dz {
 
@@ -10,21 +13,41 @@ std::array<Text, 5> StartCodeBoxTexts(const Settings& settings) {
   return boxes;
 }
 
+std::optional<int64_t> StartCodeBoxValue(const Text& box) {
+  const Text text = Trim(ToNarrow(box));
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+    // Far beyond every limit; stays there instead of overflowing.
+    value = std::min<int64_t>(value * 10 + (text[i] - u'0'), 1'000'000'000);
+  }
+  return negative ? -value : value;
+}
+
 namespace {
 
-// A box holds the number its text begins with; the start codes are whole
-// numbers, so the checks judge the whole number that would be stored (a box
-// holding 0.4 would otherwise pass the check against 0 and store 0).
-std::array<int64_t, 5> BoxValues(const std::array<Text, 5>& boxes) {
-  std::array<int64_t, 5> values{};
-  for (size_t i = 0; i < boxes.size(); ++i) values[i] = RoundToInt(NumberValue(boxes[i]));
-  return values;
+bool BoxValues(const std::array<Text, 5>& boxes, std::array<int64_t, 5>& values, Text& refusal) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const std::optional<int64_t> value = StartCodeBoxValue(boxes[i]);
+    if (!value) {
+      refusal = u"「" + kStartCodeCaptions[i] + u"」には整数を入力してください";
+      return false;
+    }
+    values[i] = *value;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::optional<Text> CheckStartCodes(const std::array<Text, 5>& boxes) {
-  const std::array<int64_t, 5> v = BoxValues(boxes);
+  std::array<int64_t, 5> v{};
+  Text not_a_number;
+  if (!BoxValues(boxes, v, not_a_number)) return not_a_number;
   if (v[kSStart] > v[kTemporaryStart]) return Text(u"臨時単価noはS番より大きく設定してください");
   if (v[kCStart] > v[kSStart]) return Text(u"S番はC番より大きく設定してください");
   if (v[kTStart] > v[kCStart]) return Text(u"C番はT番より大きく設定してください");
@@ -43,7 +66,9 @@ bool RegisterStartCodes(DocumentSession& session, const std::array<Text, 5>& box
     ui.ShowMessage(*refusal, Text());
     return false;
   }
-  const std::array<int64_t, 5> values = BoxValues(boxes);
+  std::array<int64_t, 5> values{};
+  Text ignored_refusal;
+  BoxValues(boxes, values, ignored_refusal);
   for (size_t i = 0; i < values.size(); ++i) session.settings.start_codes[i] = static_cast<int>(values[i]);
   std::string ignored;
   session.Files().WriteStartCodes(session.settings, ignored);  // the new codes hold even when the file stays old
@@ -62,6 +87,13 @@ void RebuildIgnoreList(Settings& settings, const std::vector<Text>& editor_rows)
 
 bool SaveIgnoreList(DocumentSession& session, std::string& error) {
   return session.Files().WriteIgnoreList(session.settings.ignore_list, error);
+}
+
+bool ChooseDataArea(DocumentSession& session, const Text& folder, std::string& error) {
+  SettingsFiles files = session.Files();
+  if (!files.WriteDataArea(WithTrailingSeparator(folder), error)) return false;
+  files.ReadDataArea(session.settings);
+  return true;
 }
 
 void SetDocumentMode(DocumentSession& session, int index) {

@@ -79,4 +79,13 @@ Text FormatNumberLines(const std::vector<int>& numbers) {
   return out;
 }
 
+Text FormatValueLine(const std::vector<SettingValue>& values) {
+  Text out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += u",";
+    out += values[i].quoted ? u"\"" + values[i].text + u"\"" : values[i].text;
+  }
+  return out + u"\r\n";
+}
+
 }  // namespace dz

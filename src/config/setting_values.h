@@ -23,5 +23,8 @@ std::optional<int> ReadInt16(const SettingValue& value);
 // lines end with CR LF.
 Text FormatQuotedLines(const std::vector<Text>& texts);
 Text FormatNumberLines(const std::vector<int>& numbers);
+// The values on one line, separated by commas, quoted ones in double quotes
+// again; the line ends with CR LF.
+Text FormatValueLine(const std::vector<SettingValue>& values);
 
 }  // namespace dz

@@ -122,6 +122,14 @@ bool SettingsFiles::WriteTextFolder(const Settings& settings, std::string& error
   return WriteText("txtdir.ini", FormatQuotedLines({settings.text_folder}), error);
 }
 
+bool SettingsFiles::WriteDataArea(const Text& folder, std::string& error) {
+  std::vector<SettingValue> values;
+  ReadValues("nowdata.ini", values);  // a missing file has no other values to keep
+  if (values.empty()) values.emplace_back();
+  values[0] = SettingValue{folder, true};
+  return WriteText("nowdata.ini", FormatValueLine(values), error);
+}
+
 bool SettingsFiles::WriteStartCodes(const Settings& settings, std::string& error) {
   const auto& c = settings.start_codes;
   return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3]}), error);

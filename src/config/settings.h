@@ -53,6 +53,9 @@ class SettingsFiles {
   void ReadStartCodes(Settings& settings);
 
   bool WriteTextFolder(const Settings& settings, std::string& error);
+  // nowdata.ini with `folder` as its first value; the values after it stay
+  // as the file holds them.
+  bool WriteDataArea(const Text& folder, std::string& error);
   bool WriteStartCodes(const Settings& settings, std::string& error);
   // Every non-blank entry, trimmed, one quoted text per line.
   bool WriteIgnoreList(const std::vector<Text>& entries, std::string& error);

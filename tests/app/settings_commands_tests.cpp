@@ -54,7 +54,6 @@ TEST(CheckStartCodes, ChecksInTheirOrder) {
       {{u"-5", u"1000", u"2000", u"3000", u"0"}, u"臨時単価noはS番より大きく設定してください"},
       {{u"4000", u"0", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
       {{u"4000", u"-1", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
-      {{u"4000", u"abc", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
       {{u"10000", u"1000", u"2000", u"3000", u"300"}, u"10000以上は設定できません"},
       // Boxes are checked one after another, each for both limits.
       {{u"10000", u"1000", u"2000", u"3000", u"-1"}, u"10000以上は設定できません"},
@@ -62,9 +61,16 @@ TEST(CheckStartCodes, ChecksInTheirOrder) {
       {{u"4000", u"1000", u"2000", u"3000", u"10000"}, u"10000以上は設定できません"},
       {{u"4000", u"1000", u"2000", u"3000", u"900"}, u"900以上は設定できません"},
       {{u"4000", u"1000", u"2000", u"3000", u"199"}, u"200未満は設定できません"},
-      // Fractions are judged as the whole numbers that would be stored.
-      {{u"4000", u"0.4", u"2000", u"3000", u"300"}, u"0以下は設定できません"},
-      {{u"4000", u"1000", u"2000", u"3000", u"899.5"}, u"900以上は設定できません"},
+      // Full-width digits and signs are digits; blanks round them are dropped.
+      {{u"４０００", u"１０００", u" 2000　", u"＋3000", u"３００"}, nullptr},
+      {{u"4000", u"1000", u"2000", u"3000", u"－５"}, u"0以下は設定できません"},
+      {{u"4000", u"1000", u"2000", u"3000", u"99999999999999999999"}, u"10000以上は設定できません"},
+      // A text that is no whole number is refused first, naming its box.
+      {{u"4000", u"abc", u"2000", u"3000", u"300"}, u"「Ｔ番」には整数を入力してください"},
+      {{u"2999", u"1000", u"2000", u"3000", u""}, u"「vavuve内訳」には整数を入力してください"},
+      {{u"4000", u"0.4", u"2000", u"3000", u"300"}, u"「Ｔ番」には整数を入力してください"},
+      {{u"4000", u"1000", u"2000", u"3000", u"-"}, u"「vavuve内訳」には整数を入力してください"},
+      {{u"40 00", u"1000", u"2000", u"3000", u"300"}, u"「臨時単価」には整数を入力してください"},
   };
   for (const StartCodeCase& c : cases) {
     std::array<Text, 5> boxes;
@@ -87,7 +93,7 @@ TEST_F(SettingsCommandsTest, RegisterStoresTheCodesOrRefusesWithBeepAndMessage) 
   EXPECT_EQ(session_.settings.start_codes, kDefaultStartCodes);
   EXPECT_FALSE(fs::exists(folder_ / "ZstartNO.ini"));
 
-  EXPECT_TRUE(RegisterStartCodes(session_, {u"5000", u"1100", u"2100", u"3100.4", u"250"}, ui_));
+  EXPECT_TRUE(RegisterStartCodes(session_, {u"5000", u"1100", u"2100", u"３１００", u"250"}, ui_));
   EXPECT_EQ(ui_.beeps, 1);
   EXPECT_EQ(session_.settings.start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
   EXPECT_EQ(StartCodeBoxTexts(session_.settings)[3], u"3100");
@@ -125,6 +131,24 @@ TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
   session_.settings_folder = (folder_ / "missing").string();
   EXPECT_FALSE(SaveIgnoreList(session_, error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues) {
+  std::string error;
+  ASSERT_TRUE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n", error));
+  session_.ReadSettings();
+  ASSERT_TRUE(ChooseDataArea(session_, u"/srv/data", error)) << error;
+  EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
+  Settings read;
+  session_.Files().ReadDataArea(read);
+  EXPECT_EQ(read.data_area, u"/srv/data/");
+  EXPECT_EQ(read.system_kind, u"K");
+  EXPECT_EQ(read.third_value, 7);
+
+  session_.settings_folder = (folder_ / "missing").string();
+  EXPECT_FALSE(ChooseDataArea(session_, u"/elsewhere", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
 }
 
 TEST(SetDocumentMode, TakesTheThreeModesOnly) {

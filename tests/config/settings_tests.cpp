@@ -91,6 +91,20 @@ TEST_F(SettingsTest, DataAreaAndTextFolder) {
   Files().ReadDataArea(s);
   EXPECT_EQ(s.data_area, u"/srv/data/");
   EXPECT_EQ(s.third_value, 0);
+
+  // A new data area replaces the first value only; the file need not exist.
+  std::string error;
+  Write("nowdata.ini", u"\"d:\\old\\\",\"K\",7\r\n");
+  ASSERT_TRUE(Files().WriteDataArea(u"/srv/新しい/", error)) << error;
+  Files().ReadDataArea(s);
+  EXPECT_EQ(s.data_area, u"/srv/新しい/");
+  EXPECT_EQ(s.system_kind, u"K");
+  EXPECT_EQ(s.third_value, 7);
+  std::filesystem::remove(dir_ / "nowdata.ini");
+  ASSERT_TRUE(Files().WriteDataArea(u"/srv/a,b/", error)) << error;
+  Files().ReadDataArea(s);
+  EXPECT_EQ(s.data_area, u"/srv/a,b/");
+  EXPECT_EQ(s.system_kind, u"");
 }
 
 TEST_F(SettingsTest, WrittenFilesReadBack) {
