@@ -1,6 +1,6 @@
 // The one way in which the commands of the desktop program speak to the
-// person in front of it: messages, questions, file choices, the beep, the
-// clipboard, the caption and the busy pointer. The desktop program implements
+// person in front of it: messages, questions, file and folder choices, the
+// beep, the clipboard, progress and the busy pointer. The desktop program implements
 // it with its dialogs; tests and the command line answer through
 // ScriptedUserInterface without a person.
 #pragma once
@@ -34,13 +34,15 @@ class UserInterface {
   // pattern pairs separated by "|"); `folder` is the initial folder. Nothing
   // when the person cancels.
   virtual std::optional<Text> ChooseOpenFile(const Text& title, const Text& filter, const Text& folder) = 0;
+  // The save-file dialog, starting at `suggested` (a path); the filter as above.
+  virtual std::optional<Text> ChooseSaveFile(const Text& title, const Text& filter, const Text& suggested) = 0;
+  // The folder dialog, starting at `folder`.
+  virtual std::optional<Text> ChooseFolder(const Text& title, const Text& folder) = 0;
   virtual void Beep() = 0;
 
   virtual Text ClipboardText() = 0;
   virtual void SetClipboardText(const Text& text) = 0;
 
-  // The main window's caption (the loader shows its progress there).
-  virtual void SetCaption(const Text& caption) = 0;
   // Progress of a long command: `done` of `total` steps (total 0 ends it).
   virtual void ShowProgress(int done, int total) { (void)done, (void)total; }
   // The wait pointer while a command searches or loads.
@@ -64,15 +66,17 @@ class ScriptedUserInterface : public UserInterface {
   };
 
   std::deque<bool> answers;                      // for AskYesNo and AskOkCancel, in order
-  std::deque<std::optional<Text>> chosen_files;  // for ChooseOpenFile, in order
+  // For ChooseOpenFile, ChooseSaveFile and ChooseFolder, in order.
+  std::deque<std::optional<Text>> chosen_files;
 
   std::vector<Message> messages;
   std::vector<Question> questions;
   std::vector<Text> file_dialog_titles;
   int beeps = 0;
   Text clipboard;
-  Text caption;
   int busy_depth = 0;
+  int progress_done = 0;
+  int progress_total = 0;
 
   void ShowMessage(const Text& text, const Text& title, MessageIcon icon = MessageIcon::kNone) override {
     messages.push_back({text, title, icon});
@@ -89,22 +93,36 @@ class ScriptedUserInterface : public UserInterface {
   }
   std::optional<Text> ChooseOpenFile(const Text& title, const Text& filter, const Text& folder) override {
     (void)filter, (void)folder;
-    file_dialog_titles.push_back(title);
-    if (chosen_files.empty()) return std::nullopt;
-    std::optional<Text> file = chosen_files.front();
-    chosen_files.pop_front();
-    return file;
+    return Choose(title);
+  }
+  std::optional<Text> ChooseSaveFile(const Text& title, const Text& filter, const Text& suggested) override {
+    (void)filter, (void)suggested;
+    return Choose(title);
+  }
+  std::optional<Text> ChooseFolder(const Text& title, const Text& folder) override {
+    (void)folder;
+    return Choose(title);
   }
   void Beep() override { ++beeps; }
   Text ClipboardText() override { return clipboard; }
   void SetClipboardText(const Text& text) override { clipboard = text; }
-  void SetCaption(const Text& text) override { caption = text; }
+  void ShowProgress(int done, int total) override {
+    progress_done = done;
+    progress_total = total;
+  }
   void SetBusy(bool busy) override { busy_depth += busy ? 1 : -1; }
 
   // The text of the last message, or empty.
   Text LastMessage() const { return messages.empty() ? Text() : messages.back().text; }
 
  private:
+  std::optional<Text> Choose(const Text& title) {
+    file_dialog_titles.push_back(title);
+    if (chosen_files.empty()) return std::nullopt;
+    std::optional<Text> file = chosen_files.front();
+    chosen_files.pop_front();
+    return file;
+  }
   bool Answer(const Text& text, const Text& title, bool fallback) {
     bool answer = fallback;
     if (!answers.empty()) {

@@ -14,26 +14,26 @@
 namespace dz::gui {
 
 AboutBox::AboutBox(UserInterface& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
-  setObjectName(QStringLiteral("Abouts"));
+  setObjectName(QStringLiteral("aboutBox"));
   setWindowTitle(QStringLiteral("バージョン情報"));
   setModal(true);
 
   auto* name = new QLabel(Q(kProgramName), this);
-  name->setObjectName(QStringLiteral("lblTitle"));
+  name->setObjectName(QStringLiteral("programName"));
   QFont big = name->font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   big.setBold(true);
   name->setFont(big);
   auto* version = new QLabel(Q(kVersionText), this);
-  version->setObjectName(QStringLiteral("lblVersion"));
+  version->setObjectName(QStringLiteral("version"));
   auto* date = new QLabel(Q(kVersionDate), this);
-  date->setObjectName(QStringLiteral("lblDate"));
+  date->setObjectName(QStringLiteral("versionDate"));
 
   auto* ok = new QPushButton(QStringLiteral("確認"), this);
-  ok->setObjectName(QStringLiteral("ok_Button"));
+  ok->setObjectName(QStringLiteral("closeAbout"));
   ok->setDefault(true);
   auto* sys_info = new QPushButton(QStringLiteral("ｼｽﾃﾑ情報(&S)"), this);
-  sys_info->setObjectName(QStringLiteral("cmdSysInfo"));
+  sys_info->setObjectName(QStringLiteral("systemInformation"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(sys_info, &QPushButton::clicked, this, &AboutBox::StartSystemInfo);
 

@@ -1,4 +1,4 @@
-// The about box `Abouts` ("バージョン情報"): the program's name, version and
+// The about box ("バージョン情報"): the program's name, version and
 // date, and a button that starts the system-information program where there
 // is one.
 #pragma once
@@ -20,7 +20,7 @@ class AboutBox : public QDialog {
  public:
   AboutBox(UserInterface& ui, QWidget* parent = nullptr);
 
-  // `cmdSysInfo`: starts the system-information program, or says that there
+  // "ｼｽﾃﾑ情報(&S)": starts the system-information program, or says that there
   // is none.
   void StartSystemInfo();
 

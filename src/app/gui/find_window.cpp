@@ -10,23 +10,22 @@ namespace dz::gui {
 
 FindWindow::FindWindow(Grid& grid, TextFinder& finder, UserInterface& ui, GridView* view, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), grid_(grid), finder_(finder), ui_(ui), view_(view) {
-  setObjectName(QStringLiteral("KENSAKU"));
+  setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(QStringLiteral("文字列検索"));
 
   auto* caption = new QLabel(QStringLiteral("検索文字列"), this);
-  caption->setObjectName(QStringLiteral("Label1"));
   search_ = new QLineEdit(this);
-  search_->setObjectName(QStringLiteral("imSERCH"));
+  search_->setObjectName(QStringLiteral("searchBox"));
   find_next_ = new QPushButton(QStringLiteral("次を検索(&N)"), this);
-  find_next_->setObjectName(QStringLiteral("Command4"));
+  find_next_->setObjectName(QStringLiteral("findNext"));
   find_next_->setAutoDefault(true);
   auto* stop = new QPushButton(QStringLiteral("中止"), this);
-  stop->setObjectName(QStringLiteral("Command3"));
+  stop->setObjectName(QStringLiteral("closeFind"));
   stop->setAutoDefault(true);
   row_label_ = new QLabel(this);
-  row_label_->setObjectName(QStringLiteral("Label2"));
+  row_label_->setObjectName(QStringLiteral("hitRow"));
   column_label_ = new QLabel(this);
-  column_label_->setObjectName(QStringLiteral("Label3"));
+  column_label_->setObjectName(QStringLiteral("hitColumn"));
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(caption, 0, 0);

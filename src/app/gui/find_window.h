@@ -1,4 +1,4 @@
-// The find window `KENSAKU`: modeless and above the other windows. It searches
+// The find window ("文字列検索"): modeless and above the other windows. It searches
 // the import grid through the main window's TextFinder and shows each hit in
 // the grid with a red border.
 #pragma once
@@ -27,7 +27,7 @@ class FindWindow : public QWidget {
   void SetSearchText(const Text& text);
   QLineEdit* searchBox() const { return search_; }
 
-  // `Command4` "次を検索(&N)".
+  // "次を検索(&N)".
   FindResult FindNext();
 
  private:

@@ -1,8 +1,12 @@
 #include "app/gui/grid_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
 
 namespace dz::gui {
 
@@ -13,7 +17,7 @@ double ColumnWidthInCharacters(int col) {
 }
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
-  setObjectName(QStringLiteral("SS"));
+  setObjectName(QStringLiteral("importGrid"));
   auto* delegate = new MarkedCellDelegate(this);
   setItemDelegate(delegate);
   connect(delegate, &MarkedCellDelegate::enterCommitted, this, [this] { emit enterPressed(); });
@@ -22,7 +26,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   setWordWrap(false);
-  setTextElideMode(Qt::ElideNone);
+  setTextElideMode(Qt::ElideRight);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   // Uniform fixed row heights keep scrolling through 100,000 rows cheap: the
   // view never measures rows.
@@ -52,7 +56,48 @@ void GridView::GoToCell(int row, int col) {
   col = std::clamp(col, 1, static_cast<int>(Grid::kColumns));
   const QModelIndex index = model_->index(row - 1, col - 1);
   setCurrentIndex(index);
-  scrollTo(index, QAbstractItemView::PositionAtCenter);
+  scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+std::vector<int> GridView::ColumnWidths() const {
+  std::vector<int> widths;
+  for (int c = 0; c < Grid::kColumns; ++c) widths.push_back(columnWidth(c));
+  return widths;
+}
+
+void GridView::SetColumnWidths(const std::vector<int>& widths) {
+  if (widths.size() != static_cast<size_t>(Grid::kColumns)) return;
+  for (int c = 0; c < Grid::kColumns; ++c) setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
+GridView::Place GridView::CurrentPlace() const {
+  const QModelIndex current = currentIndex();
+  return {current.row() + 1, current.column() + 1, verticalScrollBar()->value(), horizontalScrollBar()->value()};
+}
+
+void GridView::ReturnTo(const Place& place) {
+  if (!model_ || place.row < 1 || place.row > model_->rowCount()) return;
+  setCurrentIndex(model_->index(place.row - 1, std::clamp(place.col, 1, static_cast<int>(Grid::kColumns)) - 1));
+  verticalScrollBar()->setValue(place.top);
+  horizontalScrollBar()->setValue(place.left);
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // Only a text that the column cuts off gets its tooltip: the whole text.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data().toString() : QString();
+    const QRect rect = visualRect(index);
+    constexpr int kCellMargins = 8;
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + kCellMargins > rect.width()) {
+      QToolTip::showText(help->globalPos(), text, viewport(), rect);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QTableView::viewportEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

@@ -15,16 +15,16 @@ namespace dz::gui {
 
 IgnoreListEditor::IgnoreListEditor(DocumentSession& session, UserInterface& ui, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), ui_(ui) {
-  setObjectName(QStringLiteral("CUT1"));
+  setObjectName(QStringLiteral("ignoreListEditor"));
   setWindowTitle(Q(kIgnoreListEditorTitle));
   table_ = new QTableWidget(this);
-  table_->setObjectName(QStringLiteral("SS"));
+  table_->setObjectName(QStringLiteral("ignoreList"));
   table_->setColumnCount(1);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->horizontalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   auto* close = new QPushButton(QStringLiteral("閉じる(&Q)"), this);
-  close->setObjectName(QStringLiteral("FormCancel"));
+  close->setObjectName(QStringLiteral("closeIgnoreList"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_, 1);
   layout->addWidget(close, 0, Qt::AlignRight);

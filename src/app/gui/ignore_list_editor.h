@@ -1,4 +1,4 @@
-// The ignore-list editor `CUT1` ("行読込を無視するための文字列"): modeless, a
+// The ignore-list editor ("行読込を無視するための文字列"): modeless, a
 // one-column grid of the strings whose presence empties a loaded text field.
 // Every change rebuilds the session's ignore list at once, so a load started
 // while the editor is open uses the edits made so far; closing the editor

@@ -1,4 +1,4 @@
-// The desktop program `dizidoviz`.
+// The desktop program dizidoviz.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -11,24 +11,39 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("dizidoviz"));
+  QApplication::setApplicationDisplayName(QStringLiteral("DIZidoviz"));
   QApplication::setApplicationVersion(QStringLiteral("2.14"));
+  dz::gui::LoadJapaneseQtTexts(&app);
 
   const dz::gui::StartupOptions options = dz::gui::ParseStartupOptions(QApplication::arguments());
   if (!options.ok) {
     std::fprintf(stderr, "%s\n", qPrintable(options.error));
     return 2;
   }
-  // Only one copy runs at a time; a second one ends without a window.
-  const std::unique_ptr<QLockFile> lock = dz::gui::LockSingleInstance(QDir::tempPath());
-  if (!lock) return 0;
+  // Only one copy runs at a time; a second one hands its file to the running
+  // copy, which comes to the front, and ends without a window.
+  const QString lock_folder = QDir::tempPath();
+  const std::unique_ptr<QLockFile> lock = dz::gui::LockSingleInstance(lock_folder);
+  if (!lock) {
+    dz::gui::HandOverToRunningCopy(lock_folder, options.open_file);
+    return 0;
+  }
 
   dz::gui::MainWindowOptions window_options;
   window_options.settings_folder =
       options.config_dir.isEmpty() ? QCoreApplication::applicationDirPath() : options.config_dir;
   dz::gui::MainWindow window(window_options);
+  dz::gui::RunningCopy running(lock_folder);
+  QObject::connect(&running, &dz::gui::RunningCopy::secondCopyStarted, &window, [&window](const QString& path) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    window.OpenDocument(path);
+  });
   window.show();
 
-  if (!options.open_file.isEmpty()) window.OpenTextFile(dz::gui::T(QDir::toNativeSeparators(options.open_file)));
+  if (!options.open_file.isEmpty()) window.OpenDocument(options.open_file);
   if (!options.grab_file.isEmpty()) {
     QTimer::singleShot(500, &window, [&window, &options] {
       const bool saved = window.grab().save(options.grab_file, "PNG");

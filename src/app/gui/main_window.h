@@ -1,18 +1,14 @@
-// The main window `pdfFORM` ("DIZidoviz(インポート)"): the import grid `SS`,
-// the menu from which every command starts, the conversion panel `Frame1`,
-// the start-code panel `Frame2` and the frame `FrameMUSI` with the texts the
-// loader discarded. The window owns the document session for as long as the
-// program runs; the commands themselves live in the core (src/app, src/editing,
-// src/loading, src/recognition, src/conversion).
+// The main window ("DIZidoviz(インポート)"): the import grid, the menu from
+// which every command starts, and beside the grid the conversion panel, the
+// start-code panel and the frame with the texts the loader discarded. The
+// window owns the document session for as long as the program runs; the
+// commands themselves live in the core (src/app, src/editing, src/loading,
+// src/recognition, src/conversion). The dock area on the right is free for
+// panels of their own.
 #pragma once
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,20 +21,23 @@
 #include "editing/grid_editing.h"
 
 class QAction;
-class QMenu;
-class QPushButton;
+class QLabel;
+class QProgressBar;
 
 namespace dz::gui {
 
-class AboutBox;
+class ConvertPanel;
+class DiscardedTextsFrame;
 class GridModel;
 class GridView;
+class StartCodePanel;
 
 inline constexpr char16_t kMainWindowTitle[] = u"DIZidoviz(インポート)";
 
 struct MainWindowOptions {
   // The folder of the settings files (txtdir.ini, nowdata.ini, ZstartNO.ini,
-  // Zcut.ini); the program's own folder unless the command line names another.
+  // Zcut.ini, the window's layout); the program's own folder unless the
+  // command line names another.
   QString settings_folder;
   // Messages, questions and file choices; the window's own Qt dialogs when null.
   UserInterface* ui = nullptr;
@@ -46,6 +45,9 @@ struct MainWindowOptions {
   // when it was handed over. QDesktopServices when empty.
   std::function<bool(const QString& path)> open_document;
 };
+
+// The status-bar text after a load or a recognition.
+QString RecognitionSummaryText(const RecognitionSummary& summary);
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -58,45 +60,47 @@ class MainWindow : public QMainWindow {
   UserInterface& ui() { return *ui_; }
   GridView* gridView() const { return view_; }
   GridModel* gridModel() const { return model_; }
-  EditHistory& history() { return history_; }
   TextFinder& finder() { return finder_; }
   FindWindow* findWindow() const { return find_window_; }
   IgnoreListEditor* ignoreListEditor() const { return ignore_editor_; }
-  bool HasUnsavedCorrections() const { return dirty_; }
+  ConvertPanel* convertPanel() const { return convert_panel_; }
+  StartCodePanel* startCodePanel() const { return start_code_panel_; }
+  DiscardedTextsFrame* discardedTextsFrame() const { return discarded_texts_; }
+  bool HasUnsavedCorrections() const { return session_.HasUnsavedCorrections(); }
+  // The recognition summary in the status bar.
+  QString StatusText() const;
 
   // Menu commands (the menu's actions run them).
-  void start3_Click();
-  void SaiNin_Click();
-  void SentakuCut_Click();
-  void MODOSHI_Click();
-  void shokeiJIDO_Click();
-  void MOJIKEN_Click();
-  void OPENpdf_Click();
-  void henkan_Click();
-  void suiSET_Click(int index);
-  void cut1set_Click();
-  void SETcode_Click();
-  void VERSIONSHOW_Click();
-  void formend_Click();
-  // Conversion panel: `Command1` "変換実行", `Command2` "中止".
-  void Command1_Click();
-  void Command2_Click();
-  // Start-code panel: `Command3` "登録", `Command4` "閉じる".
-  void Command3_Click();
-  void Command4_Click();
+  void ChooseAndLoadTextFile();
+  void RecognizeAgain();
+  void CutSelectionCommand();
+  void PasteClipboardCommand();
+  void RaiseLevelsCommand();
+  void FindTextCommand();
+  void OpenCompanionPdf();
+  void OpenConvertPanel();
+  void ChooseDocumentMode(int mode);
+  void EditIgnoreList();
+  void EditStartCodes();
+  void ChooseDataAreaCommand();
+  void ShowVersion();
+  void SaveGridCommand();
+  void OpenGridCommand();
 
-  // Loads a text file and recognises it, as `start3` does after its dialog
-  // (the command line's --open). The folder is not written to txtdir.ini.
+  // Loads a text file and recognises it, as the menu command does after its
+  // dialog (the command line's --open). The folder is not written to txtdir.ini.
   bool OpenTextFile(const Text& path);
+  // A file handed over at start or by a second copy: a grid file is reopened,
+  // anything else loaded as a text. Asks first when corrections would be lost.
+  void OpenDocument(const QString& path);
 
   // Keyboard and edit commands of the grid.
   void EnterKey();
   void Undo();
   void Redo();
   void CopySelection();
-  void PasteAtSelection();
 
-  // The corrected grid in a grid file, with its colours in "<file>.colors".
+  // The corrected grid in a grid file, with its colours file beside it.
   bool SaveGridTo(const QString& path);
   bool OpenGridFrom(const QString& path);
 
@@ -105,43 +109,37 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenu();
-  void BuildPanels();
-  void FormLoad();
+  void BuildSidePanels();
+  void StartUp();
+  void RestoreLayout();
+  void SaveLayout();
   void LoadChosenFile();
-  void Recognize();
   void Record(GridEdit edit);
+  void AfterEdit();
   void AfterHistoryStep(const GridEdit* edit);
   bool ConfirmDiscard();
-  void ShowIgnoredStrings();
-  void SaveGridCommand();
-  void OpenGridCommand();
-  std::array<Text, 5> StartCodeBoxes() const;
-  void ShowPanel(QWidget* panel, bool show);
+  void UpdateTitle();
+  void UpdateSidePanels();
+  void ShowSummary(const RecognitionSummary& summary);
 
   MainWindowOptions options_;
   DocumentSession session_;
-  EditHistory history_;
   TextFinder finder_;
   std::unique_ptr<UserInterface> own_ui_;
   UserInterface* ui_ = nullptr;
-  bool dirty_ = false;
 
   GridView* view_ = nullptr;
   GridModel* model_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QLabel* summary_label_ = nullptr;
 
-  QMenu* shokei_menu_ = nullptr;
+  QAction* raise_levels_menu_ = nullptr;
   std::array<QAction*, 3> mode_actions_{};
 
   QWidget* side_ = nullptr;
-  QGroupBox* frame_musi_ = nullptr;
-  QPlainTextEdit* label_musi_ = nullptr;
-  QGroupBox* frame1_ = nullptr;
-  QLabel* data_area_label_ = nullptr;
-  QLineEdit* im_no_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QGroupBox* frame2_ = nullptr;
-  std::array<QLineEdit*, 5> im_bno_{};
+  ConvertPanel* convert_panel_ = nullptr;
+  StartCodePanel* start_code_panel_ = nullptr;
+  DiscardedTextsFrame* discarded_texts_ = nullptr;
 
   QPointer<FindWindow> find_window_;
   QPointer<IgnoreListEditor> ignore_editor_;

@@ -80,18 +80,28 @@ std::optional<Text> QtUserInterface::ChooseOpenFile(const Text& title, const Tex
   return T(QDir::toNativeSeparators(path));
 }
 
+std::optional<Text> QtUserInterface::ChooseSaveFile(const Text& title, const Text& filter, const Text& suggested) {
+  QString start = Q(suggested);
+  start.replace(u'\\', u'/');
+  const QString path = QFileDialog::getSaveFileName(window_, Q(title), start, ToQtFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return T(QDir::toNativeSeparators(path));
+}
+
+std::optional<Text> QtUserInterface::ChooseFolder(const Text& title, const Text& folder) {
+  QString start = Q(folder);
+  start.replace(u'\\', u'/');
+  if (!start.isEmpty() && !QDir(start).exists()) start.clear();
+  const QString path = QFileDialog::getExistingDirectory(window_, Q(title), start);
+  if (path.isEmpty()) return std::nullopt;
+  return T(QDir::toNativeSeparators(path));
+}
+
 void QtUserInterface::Beep() { QApplication::beep(); }
 
 Text QtUserInterface::ClipboardText() { return T(QGuiApplication::clipboard()->text()); }
 
 void QtUserInterface::SetClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(Q(text)); }
-
-void QtUserInterface::SetCaption(const Text& caption) {
-  if (!window_) return;
-  window_->setWindowTitle(Q(caption));
-  // Commands run to their end before the next event; let the caption show.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 void QtUserInterface::ShowProgress(int done, int total) {
   if (!progress_) return;
@@ -102,6 +112,8 @@ void QtUserInterface::ShowProgress(int done, int total) {
   progress_->setRange(0, total);
   progress_->setValue(std::min(done, total));
   progress_->show();
+  // Commands run to their end before the next event; let the bar show.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUserInterface::SetBusy(bool busy) {

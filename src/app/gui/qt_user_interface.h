@@ -1,6 +1,6 @@
 // The UserInterface of the desktop program: Qt message boxes, the open-file
-// dialog, the system beep, the clipboard, the main window's caption, the
-// status-bar progress bar and the wait pointer.
+// and folder dialogs, the system beep, the clipboard, the status-bar progress
+// bar and the wait pointer.
 #pragma once
 
 #include <QPointer>
@@ -13,7 +13,7 @@ namespace dz::gui {
 
 class QtUserInterface : public UserInterface {
  public:
-  // `window` parents the dialogs and receives the caption; `progress` (may be
+  // `window` parents the dialogs; `progress` (may be
   // null) shows the progress of long commands.
   QtUserInterface(QWidget* window, QProgressBar* progress) : window_(window), progress_(progress) {}
 
@@ -23,10 +23,11 @@ class QtUserInterface : public UserInterface {
   bool AskOkCancel(const Text& text, const Text& title, bool default_ok = true,
                    MessageIcon icon = MessageIcon::kNone) override;
   std::optional<Text> ChooseOpenFile(const Text& title, const Text& filter, const Text& folder) override;
+  std::optional<Text> ChooseSaveFile(const Text& title, const Text& filter, const Text& suggested) override;
+  std::optional<Text> ChooseFolder(const Text& title, const Text& folder) override;
   void Beep() override;
   Text ClipboardText() override;
   void SetClipboardText(const Text& text) override;
-  void SetCaption(const Text& caption) override;
   void ShowProgress(int done, int total) override;
   void SetBusy(bool busy) override;
 

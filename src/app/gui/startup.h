@@ -1,7 +1,10 @@
-// Start-up of the desktop program: the one-copy rule and the command line.
+// Start-up of the desktop program: the one-copy rule, the hand-over from a
+// second copy to the running one, Qt's own Japanese texts and the command line.
 #pragma once
 
+#include <QLocalServer>
 #include <QLockFile>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,9 +15,36 @@ namespace dz::gui {
 // already (the second copy then ends at once).
 std::unique_ptr<QLockFile> LockSingleInstance(const QString& lock_folder);
 
+// The running copy's side of the hand-over: it listens for a second copy,
+// which sends the file it was asked to open (or nothing) and ends.
+class RunningCopy : public QObject {
+  Q_OBJECT
+
+ public:
+  // Listens under a name made from `lock_folder`, the folder of the lock.
+  explicit RunningCopy(const QString& lock_folder, QObject* parent = nullptr);
+  bool IsListening() const { return server_.isListening(); }
+
+ signals:
+  // A second copy was started: come to the front and open `path` (empty when
+  // it was started without a file).
+  void secondCopyStarted(const QString& path);
+
+ private:
+  QLocalServer server_;
+};
+
+// The second copy's side: hands `path` (made absolute; may be empty) to the
+// running copy. False when no running copy answered in time.
+bool HandOverToRunningCopy(const QString& lock_folder, const QString& path);
+
+// Qt's own texts (file dialogs, the buttons はい, いいえ, OK, キャンセル) in
+// Japanese; false when the translations are not installed.
+bool LoadJapaneseQtTexts(QObject* application);
+
 struct StartupOptions {
   QString config_dir;  // the settings folder; the program's own folder when empty
-  QString open_file;   // a text file to load and recognise at start
+  QString open_file;   // a text file or grid file to open at start
   QString grab_file;   // save a picture of the main window there and end
   bool ok = true;
   QString error;

@@ -1,5 +1,5 @@
-// The main window `pdfFORM` driven through its menu and panels, with a
-// scripted user interface in place of dialogs and a temporary settings folder.
+// The main window driven through its menu and panels, with a scripted user
+// interface in place of dialogs and a temporary settings folder.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -38,7 +38,7 @@ QStringList MenuLines(QMenuBar* bar) {
     if (QMenu* menu = action->menu()) {
       lines << menu->objectName() + u' ' + action->text();
       for (QAction* item : menu->actions()) {
-        lines << QStringLiteral("  ") + item->objectName() + u' ' + (item->isSeparator() ? "-" : item->text());
+        lines << QStringLiteral("  ") + (item->isSeparator() ? QStringLiteral("-") : item->objectName() + u' ' + item->text());
       }
     } else {
       lines << action->objectName() + u' ' + action->text();
@@ -57,6 +57,7 @@ class MainWindowTests : public QObject {
   std::unique_ptr<ScriptedUserInterface> ui_;
   std::unique_ptr<MainWindow> window_;
   QStringList opened_;
+  bool refuse_to_open_ = false;
 
   void MakeWindow() {
     window_.reset();
@@ -65,6 +66,7 @@ class MainWindowTests : public QObject {
     options.settings_folder = config_->path();
     options.ui = ui_.get();
     options.open_document = [this](const QString& path) {
+      if (refuse_to_open_) return false;
       opened_ << path;
       return true;
     };
@@ -79,10 +81,15 @@ class MainWindowTests : public QObject {
     return child;
   }
   void Trigger(const char* action) { Child<QAction>(action)->trigger(); }
-  bool ShokeiVisible() { return Child<QMenu>("shokeiEDIT")->menuAction()->isVisible(); }
+  bool RaiseLevelsEnabled() { return Child<QMenu>("subtotalMenu")->menuAction()->isEnabled(); }
   void LoadSample(const char* name) {
     ui_->chosen_files.push_back(T(Sample(name)));
-    Trigger("start3");
+    Trigger("loadTextFile");
+  }
+  QList<QLineEdit*> StartCodeBoxes() {
+    QList<QLineEdit*> boxes;
+    for (int i = 0; i < 5; ++i) boxes << Child<QLineEdit>(qPrintable(QStringLiteral("startCodeBox%1").arg(i)));
+    return boxes;
   }
 
  private slots:
@@ -90,69 +97,73 @@ class MainWindowTests : public QObject {
     config_ = std::make_unique<QTemporaryDir>();
     QVERIFY(config_->isValid());
     opened_.clear();
+    refuse_to_open_ = false;
     MakeWindow();
   }
   void cleanup() { window_.reset(); }
 
   void StartsWithTheMenuAndDefaults() {
     QCOMPARE(window_->windowTitle(), QStringLiteral("DIZidoviz(インポート)"));
-    QCOMPARE(window_->objectName(), QStringLiteral("pdfFORM"));
     const QStringList expected = {
-        "formend 終了(&Q)",
-        "start3 テキストフィル読取認識実行((&O)",
-        "SaiNin 再認識(&N)",
-        "EDITMENU 編集(&E)",
-        "  SentakuCut 選択範囲削除(&D)",
-        "  KU -",
-        "  MODOSHI ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)",
-        "  KU2 -",
-        "  UNDO 元に戻す(&U)",
-        "  REDO やり直し(&R)",
-        "shokeiEDIT 小計修正",
-        "  shokeiJIDO -2=>-1,-3=>-2に自動変更",
-        "MOJIKEN 文字列検索(&M)",
-        "OPENpdf PDFﾌｧｲﾙを開く(&F)",
-        "henkan 変換実行(&G)",
-        "SeteiMenu0 設定1(&T)",
-        "  suiSET 通常設計書",
-        "  suiSET 二重の明細番号の場合",
-        "  suiSET vavuve",
-        "SeteiMenu 設定2(&S)",
-        "  cut1set 読込行無視のための文字列",
-        "  sku1 -",
-        "  SETcode 開始コード番号設定",
-        "VERSIONSHOW バージョン(&V)",
-        "GRIDFILE グリッド(&L)",
-        "  GridSave 修正したグリッドを保存(&S)...",
-        "  GridOpen 保存したグリッドを開く(&R)...",
+        "quit 終了(&Q)",
+        "loadTextFile テキストフィル読取認識実行((&O)",
+        "recognizeAgain 再認識(&N)",
+        "editMenu 編集(&E)",
+        "  cutSelection 選択範囲削除(&D)",
+        "  -",
+        "  pasteClipboard ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)",
+        "  -",
+        "  undo 元に戻す(&U)",
+        "  redo やり直し(&R)",
+        "subtotalMenu 小計修正",
+        "  raiseLevels -2=>-1,-3=>-2に自動変更",
+        "findText 文字列検索(&M)",
+        "openPdf PDFﾌｧｲﾙを開く(&F)",
+        "convert 変換実行(&G)",
+        "documentModeMenu 設定1(&T)",
+        "  documentMode 通常設計書",
+        "  documentMode 二重の明細番号の場合",
+        "  documentMode vavuve",
+        "settingsMenu 設定2(&S)",
+        "  editIgnoreList 読込行無視のための文字列",
+        "  -",
+        "  editStartCodes 開始コード番号設定",
+        "  -",
+        "  chooseDataArea データ領域の選択...",
+        "showVersion バージョン(&V)",
+        "gridFileMenu グリッド(&L)",
+        "  saveGrid 修正したグリッドを保存(&S)...",
+        "  openGrid 保存したグリッドを開く(&R)...",
     };
     QCOMPARE(MenuLines(window_->menuBar()), expected);
 
-    const QList<QAction*> modes = window_->findChildren<QAction*>(QStringLiteral("suiSET"));
+    const QList<QAction*> modes = window_->findChildren<QAction*>(QStringLiteral("documentMode"));
     QCOMPARE(modes.size(), 3);
     QVERIFY(modes[0]->isChecked() && !modes[1]->isChecked() && !modes[2]->isChecked());
     QCOMPARE(window_->session().document_mode, 0);
-    QVERIFY(!ShokeiVisible());
-    QVERIFY(Child<QWidget>("Frame1")->isHidden());
-    QVERIFY(Child<QWidget>("Frame2")->isHidden());
-    QVERIFY(Child<QWidget>("FrameMUSI")->isHidden());
+    // 小計修正 keeps its place in the menu and is only disabled.
+    QVERIFY(!RaiseLevelsEnabled());
+    QVERIFY(Child<QMenu>("subtotalMenu")->menuAction()->isVisible());
+    QVERIFY(Child<QWidget>("convertPanel")->isHidden());
+    QVERIFY(Child<QWidget>("startCodePanel")->isHidden());
+    QVERIFY(Child<QWidget>("discardedTextsFrame")->isHidden());
     QCOMPARE(grid().RowCount(), 0);
     QCOMPARE(window_->session().recognition.line_limits, (std::array<int, 3>{4, 2, 2}));
 
-    QList<QLineEdit*> boxes = window_->findChildren<QLineEdit*>(QStringLiteral("imBno"));
-    QCOMPARE(boxes.size(), 5);
     QStringList texts;
-    for (QLineEdit* box : boxes) texts << box->text();
+    for (QLineEdit* box : StartCodeBoxes()) texts << box->text();
     QCOMPARE(texts, (QStringList{"4000", "1000", "2000", "3000", "300"}));
 
-    // Commands on the empty grid do nothing and ask nothing.
-    Trigger("OPENpdf");
-    Trigger("henkan");
-    Trigger("SentakuCut");
-    Trigger("MODOSHI");
-    QVERIFY(ui_->file_dialog_titles.empty() && ui_->questions.empty() && ui_->messages.empty());
+    // Commands on the empty grid do nothing, ask nothing and say why.
+    for (const char* command : {"openPdf", "convert", "cutSelection", "pasteClipboard", "saveGrid"}) {
+      const size_t messages = ui_->messages.size();
+      Trigger(command);
+      QVERIFY2(ui_->messages.size() == messages + 1, command);
+    }
+    QVERIFY(ui_->file_dialog_titles.empty() && ui_->questions.empty());
     QVERIFY(opened_.isEmpty());
-    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+    QVERIFY(Child<QWidget>("convertPanel")->isHidden());
+    QVERIFY(!window_->HasUnsavedCorrections());
   }
 
   void SecondCopyDoesNotGetTheLock() {
@@ -164,14 +175,14 @@ class MainWindowTests : public QObject {
 
   void LoadsAndRecognisesASample() {
     ui_->chosen_files.push_back(std::nullopt);
-    Trigger("start3");
+    Trigger("loadTextFile");
     QCOMPARE(ui_->LastMessage(), Text(u"キャンセルが押されました。"));
     QCOMPARE(ui_->file_dialog_titles.back(), Text(u"ファイルを開く"));
     QCOMPARE(grid().RowCount(), 0);
-    QVERIFY(!ShokeiVisible());
+    QVERIFY(!RaiseLevelsEnabled());
 
     ui_->chosen_files.push_back(T(config_->filePath("gone.txt")));
-    Trigger("start3");
+    Trigger("loadTextFile");
     QCOMPARE(ui_->messages.back().title, Text(u"ｴﾗｰ"));
     QVERIFY(StartsWith(ui_->LastMessage(), u"ｴﾗｰ番号 "));
     QCOMPARE(grid().RowCount(), 0);
@@ -179,11 +190,17 @@ class MainWindowTests : public QObject {
     LoadSample("park_small.txt");
     QVERIFY(grid().RowCount() >= 120);
     QCOMPARE(window_->gridModel()->rowCount(), grid().RowCount());
-    QVERIFY(ShokeiVisible());
-    QVERIFY(!Child<QWidget>("FrameMUSI")->isHidden());
+    QVERIFY(RaiseLevelsEnabled());
+    QVERIFY(!Child<QWidget>("discardedTextsFrame")->isHidden());
     QVERIFY(grid().IsColumnReadOnly(col::kMode));
     QVERIFY(QFile::exists(QDir(config_->path()).filePath("txtdir.ini")));
-    QVERIFY(EndsWith(ui_->caption, u"park_small.txt"));
+    const QString title = QStringLiteral("DIZidoviz(インポート) - ") + Sample("park_small.txt");
+    QCOMPARE(window_->windowTitle(), title);
+    // What was recognised, as the command line prints it.
+    const RecognitionSummary summary = SummarizeRecognition(grid());
+    QVERIFY(summary.sheets > 0 && summary.items > 0);
+    QVERIFY(window_->StatusText().startsWith(
+        QStringLiteral("認識: %1 シート, %2 項目").arg(summary.sheets).arg(summary.items)));
     // The document head was recognised and coloured into the view.
     int project_row = 0;
     for (int r = 1; r <= grid().RowCount() && !project_row; ++r) {
@@ -194,20 +211,28 @@ class MainWindowTests : public QObject {
 
     // Document mode 2 counts from the next load only.
     const Text before = grid().GetText(project_row, col::kName);
-    window_->findChildren<QAction*>(QStringLiteral("suiSET"))[2]->trigger();
+    window_->findChildren<QAction*>(QStringLiteral("documentMode"))[2]->trigger();
     QCOMPARE(window_->session().document_mode, 2);
     QCOMPARE(grid().GetText(project_row, col::kName), before);
 
-    // Re-recognition recomputes the result columns from the text fields.
+    // Re-recognition recomputes the result columns from the text fields; the
+    // title names the document again (no progress left in it), and the view
+    // stays where it was.
     const Text field = grid().GetText(project_row, col::Field(1));
     grid().SetText(project_row, col::kName, u"");
-    Trigger("SaiNin");
+    window_->gridView()->GoToCell(40, col::kCode);
+    Trigger("recognizeAgain");
     QCOMPARE(grid().GetText(project_row, col::kName), before);
     QCOMPARE(grid().GetText(project_row, col::Field(1)), field);
+    QCOMPARE(window_->windowTitle(), title);
+    QCOMPARE(window_->gridView()->currentIndex(), window_->gridModel()->index(39, col::kCode - 1));
+    QVERIFY(window_->StatusText().startsWith(QStringLiteral("認識: ")));
 
-    // Raising the levels hides its menu.
-    Trigger("shokeiJIDO");
-    QVERIFY(!ShokeiVisible());
+    // Raising the levels disables its menu until the next recognition.
+    Trigger("raiseLevels");
+    QVERIFY(!RaiseLevelsEnabled());
+    Trigger("recognizeAgain");
+    QVERIFY(RaiseLevelsEnabled());
   }
 
   void OpenPdfAsksUntilTheFileOpensOrTheUserCancels() {
@@ -216,40 +241,53 @@ class MainWindowTests : public QObject {
     const size_t dialogs = ui_->file_dialog_titles.size();
     ui_->chosen_files.push_back(T(config_->filePath("missing.pdf")));
     ui_->chosen_files.push_back(std::nullopt);
-    Trigger("OPENpdf");
+    Trigger("openPdf");
     QCOMPARE(ui_->file_dialog_titles.size(), dialogs + 2);
     QCOMPARE(ui_->file_dialog_titles.back(), Text(u"pdfを開く"));
     QVERIFY(opened_.isEmpty());
+    // Each failed attempt names the file that was expected.
+    QVERIFY(Contains(ui_->messages[ui_->messages.size() - 2].text, u"park_small.pdf"));
+    QVERIFY(Contains(ui_->LastMessage(), u"missing.pdf"));
 
     const QString pdf = config_->filePath("found.pdf");
     WriteFile(pdf, "%PDF-1.4\n");
     ui_->chosen_files.push_back(T(pdf));
-    Trigger("OPENpdf");
+    Trigger("openPdf");
     QCOMPARE(opened_, QStringList{pdf});
-    Trigger("OPENpdf");  // the chosen file is remembered
+    Trigger("openPdf");  // the chosen file is remembered
     QCOMPARE(opened_.size(), 2);
+
+    // No program opens it: said so, with the file.
+    const size_t messages = ui_->messages.size();
+    refuse_to_open_ = true;
+    Trigger("openPdf");
+    QCOMPARE(ui_->messages.size(), messages + 1);
+    QVERIFY(Contains(ui_->LastMessage(), T(pdf)));
   }
 
   void StartCodePanelChecksBeforeStoring() {
     struct Case {
       QStringList boxes;
       const char16_t* message;  // null: stored
+      QStringList stored;       // what the boxes show after storing
     };
     const Case cases[] = {
-        {{"4000", "2500", "2000", "3000", "300"}, u"C番はT番より大きく設定してください"},
-        {{"2999", "1000", "2000", "3000", "300"}, u"臨時単価noはS番より大きく設定してください"},
-        {{"4000", "0", "0", "3000", "300"}, u"0以下は設定できません"},
-        {{"10000", "1000", "2000", "3000", "300"}, u"10000以上は設定できません"},
-        {{"4000", "1000", "2000", "3000", "900"}, u"900以上は設定できません"},
-        {{"4000", "1000", "2000", "3000", "199"}, u"200未満は設定できません"},
-        {{"4000", "1000", "2000", "3000", "300"}, nullptr},
-        {{"5000", "1500", "2500", "3500", "899"}, nullptr},
+        {{"4000", "2500", "2000", "3000", "300"}, u"C番はT番より大きく設定してください", {}},
+        {{"2999", "1000", "2000", "3000", "300"}, u"臨時単価noはS番より大きく設定してください", {}},
+        {{"4000", "0", "0", "3000", "300"}, u"0以下は設定できません", {}},
+        {{"10000", "1000", "2000", "3000", "300"}, u"10000以上は設定できません", {}},
+        {{"4000", "1000", "2000", "3000", "900"}, u"900以上は設定できません", {}},
+        {{"4000", "1000", "2000", "3000", "199"}, u"200未満は設定できません", {}},
+        {{"4000", "1ooo", "2000", "3000", "300"}, u"「Ｔ番」には整数を入力してください", {}},
+        {{"4000", "1000", "2000", "3000", "300"}, nullptr, {"4000", "1000", "2000", "3000", "300"}},
+        // What a Japanese keyboard types: full-width digits, shown back as stored.
+        {{"５０００", " １５００", "２５００　", "3500", "８９９"}, nullptr, {"5000", "1500", "2500", "3500", "899"}},
     };
-    QList<QLineEdit*> boxes = window_->findChildren<QLineEdit*>(QStringLiteral("imBno"));
-    QWidget* panel = Child<QWidget>("Frame2");
-    auto* register_button = panel->findChild<QPushButton*>(QStringLiteral("Command3"));
+    QList<QLineEdit*> boxes = StartCodeBoxes();
+    QWidget* panel = Child<QWidget>("startCodePanel");
+    auto* register_button = panel->findChild<QPushButton*>(QStringLiteral("registerStartCodes"));
     for (const Case& c : cases) {
-      Trigger("SETcode");
+      Trigger("editStartCodes");
       QVERIFY(!panel->isHidden());
       for (int i = 0; i < 5; ++i) boxes[i]->setText(c.boxes[i]);
       const int beeps = ui_->beeps;
@@ -263,14 +301,15 @@ class MainWindowTests : public QObject {
         QCOMPARE(ui_->messages.size(), messages);
         QVERIFY(panel->isHidden());
         for (int i = 0; i < 5; ++i) {
-          QCOMPARE(window_->session().settings.start_codes[static_cast<size_t>(i)], c.boxes[i].toInt());
+          QCOMPARE(boxes[i]->text(), c.stored[i]);
+          QCOMPARE(window_->session().settings.start_codes[static_cast<size_t>(i)], c.stored[i].toInt());
         }
       }
     }
     // Stored and read again by the next start.
     MakeWindow();
     QCOMPARE(window_->session().settings.start_codes[kTStart], 1500);
-    QCOMPARE(window_->findChildren<QLineEdit*>(QStringLiteral("imBno"))[3]->text(), QStringLiteral("3500"));
+    QCOMPARE(StartCodeBoxes()[3]->text(), QStringLiteral("3500"));
   }
 
   void FindWalksHitsWrapsAndReportsNotFound() {
@@ -280,16 +319,16 @@ class MainWindowTests : public QObject {
     grid().SetText(3, col::kName, u"基礎ｺﾝｸﾘｰﾄ");
     grid().SetText(4, col::kLastField, u"ABC");
     window_->gridView()->GoToCell(1, col::Field(1));
-    Trigger("MOJIKEN");
+    Trigger("findText");
     FindWindow* find = window_->findWindow();
     QVERIFY(find && find->isVisible());
     QVERIFY(find->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(find->searchBox()->text(), QStringLiteral("コンクリート取壊し"));
 
     find->searchBox()->setText(QStringLiteral("ｺﾝｸﾘｰﾄ"));
-    auto* next = find->findChild<QPushButton*>(QStringLiteral("Command4"));
-    auto* row_label = find->findChild<QLabel*>(QStringLiteral("Label2"));
-    auto* col_label = find->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* next = find->findChild<QPushButton*>(QStringLiteral("findNext"));
+    auto* row_label = find->findChild<QLabel*>(QStringLiteral("hitRow"));
+    auto* col_label = find->findChild<QLabel*>(QStringLiteral("hitColumn"));
     const std::pair<int, int> walk[] = {{1, col::Field(1)}, {3, col::kName}, {1, col::Field(1)}};
     for (const auto& [row, col] : walk) {
       next->click();
@@ -312,7 +351,7 @@ class MainWindowTests : public QObject {
     QCOMPARE(ui_->LastMessage(), Text(u"検索文字列が見つかりません"));
     QCOMPARE(ui_->messages.back().icon, MessageIcon::kExclamation);
 
-    find->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    find->findChild<QPushButton*>(QStringLiteral("closeFind"))->click();
     QVERIFY(!find->isVisible());
   }
 
@@ -332,30 +371,30 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().Selection().row2, 2);
 
     ui_->answers.push_back(false);  // Cancel: nothing changes
-    Trigger("SentakuCut");
+    Trigger("cutSelection");
     QCOMPARE(ui_->questions.back().text, Text(u"消去していいですか？"));
     QCOMPARE(ui_->questions.back().title, Text(u"選択範囲削除"));
     QCOMPARE(grid().GetText(1, 2), Text(u"a"));
     QVERIFY(!window_->HasUnsavedCorrections());
 
     ui_->answers.push_back(true);
-    Trigger("SentakuCut");
+    Trigger("cutSelection");
     QCOMPARE(grid().GetText(1, 2), Text());
     QCOMPARE(grid().GetText(2, 3), Text());
     QCOMPARE(ui_->clipboard, Text(u"a\tb\r\nc\td\r\n"));
 
     select(3, 2, 3, 2);
-    Trigger("MODOSHI");
+    Trigger("pasteClipboard");
     QCOMPARE(grid().GetText(3, 2), Text(u"a"));
     QCOMPARE(grid().GetText(4, 3), Text(u"d"));
     QCOMPARE(model->index(3, 2).data().toString(), QStringLiteral("d"));
     QVERIFY(window_->HasUnsavedCorrections());
 
-    Trigger("UNDO");
+    Trigger("undo");
     QCOMPARE(grid().GetText(3, 2), Text());
-    Trigger("UNDO");
+    Trigger("undo");
     QCOMPARE(grid().GetText(1, 2), Text(u"a"));
-    Trigger("REDO");
+    Trigger("redo");
     QCOMPARE(grid().GetText(1, 2), Text());
 
     // Typing into a cell is undone the same way; Enter in the code column
@@ -367,8 +406,8 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(2, col::kCode), Text(u"-2"));
     QCOMPARE(grid().GetText(2, col::Field(2)), Text(u"式"));
     QCOMPARE(grid().GetText(2, col::Field(3)), Text(u"1"));
-    Trigger("UNDO");
-    Trigger("UNDO");
+    Trigger("undo");
+    Trigger("undo");
     QCOMPARE(grid().GetText(2, col::kCode), Text());
     QCOMPARE(grid().GetText(2, col::Field(2)), Text());
 
@@ -418,26 +457,52 @@ class MainWindowTests : public QObject {
     const int rows = grid().RowCount();
 
     MakeWindow();
+    LoadSample("sample_road.txt");  // another document was open before
     ui_->chosen_files.push_back(T(path));
-    Trigger("GridOpen");
+    Trigger("openGrid");
     QCOMPARE(grid().RowCount(), rows);
     QCOMPARE(grid().GetText(5, col::kCode), Text(u"-997"));
     QCOMPARE(grid().GetBackColor(5, col::kKind), back);
     if (coloured_row) QCOMPARE(grid().GetBackColor(coloured_row, col::kKind), coloured);
     QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    // The title names the grid file, not the text loaded before.
+    const QString title = QStringLiteral("DIZidoviz(インポート) - ") + path;
+    QCOMPARE(window_->windowTitle(), title);
+
+    // A correction marks the title; undo back to what was saved asks nothing.
+    GridModel* model = window_->gridModel();
+    QVERIFY(model->setData(model->index(0, col::kCode - 1), QStringLiteral("-1")));
+    QCOMPARE(window_->windowTitle(), title + QStringLiteral(" *"));
+    Trigger("undo");
+    QCOMPARE(window_->windowTitle(), title);
+    const size_t questions = ui_->questions.size();
+    Trigger("redo");
+    Trigger("undo");
+    QVERIFY(window_->close());
+    QCOMPARE(ui_->questions.size(), questions);
 
     // An unsaved correction is not dropped without a question.
-    QVERIFY(window_->gridModel()->setData(window_->gridModel()->index(0, col::kCode - 1), QStringLiteral("-1")));
+    QVERIFY(model->setData(model->index(0, col::kCode - 1), QStringLiteral("-1")));
     ui_->answers.push_back(false);
     LoadSample("park_small.txt");
     QCOMPARE(ui_->questions.back().answer, false);
     QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
 
+    // Saved through the menu under the suggested name: clean again.
+    const QString saved = config_->filePath("again");
+    ui_->chosen_files.clear();
+    ui_->chosen_files.push_back(T(saved));
+    Trigger("saveGrid");
+    QVERIFY(QFile::exists(saved + QStringLiteral(".dzgrid")));
+    QVERIFY(QFile::exists(saved + QStringLiteral(".dzgrid.colors")));
+    QVERIFY(!window_->HasUnsavedCorrections());
+    QVERIFY(model->setData(model->index(0, col::kCode - 1), QStringLiteral("")));
+
     ui_->chosen_files.clear();
     WriteFile(config_->filePath("broken.dzgrid"), "not a grid\n");
     ui_->answers.push_back(true);
     ui_->chosen_files.push_back(T(config_->filePath("broken.dzgrid")));
-    Trigger("GridOpen");
+    Trigger("openGrid");
     QVERIFY(Contains(ui_->LastMessage(), u"broken.dzgrid"));
     QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
   }
@@ -508,14 +573,14 @@ class MainWindowTests : public QObject {
     WriteFile(config_->filePath("nowdata.ini"), "\"" + data_area.path().toLocal8Bit() + "/\",\"1\",0\r\n");
     MakeWindow();
     LoadSample("park_small.txt");
-    QWidget* panel = Child<QWidget>("Frame1");
-    auto* number = Child<QLineEdit>("imNO");
-    auto* run = panel->findChild<QPushButton*>(QStringLiteral("Command1"));
+    QWidget* panel = Child<QWidget>("convertPanel");
+    auto* number = Child<QLineEdit>("projectNumberBox");
+    auto* run = panel->findChild<QPushButton*>(QStringLiteral("runConversion"));
 
-    Trigger("henkan");
+    Trigger("convert");
     QVERIFY(!panel->isHidden());
     QCOMPARE(number->text(), QStringLiteral("1"));
-    QCOMPARE(Child<QLabel>("Label1")->text(), QStringLiteral("データ領域= ") + data_area.path() + u'/');
+    QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + data_area.path() + u'/');
 
     run->click();
     QVERIFY(!ui_->messages.empty());
@@ -525,7 +590,7 @@ class MainWindowTests : public QObject {
     QVERIFY(QFile::exists(data_area.filePath("0000001n.UCH")));
 
     // The same number again: the overwrite question, "No" keeps the panel open.
-    Trigger("henkan");
+    Trigger("convert");
     QCOMPARE(number->text(), QStringLiteral("2"));
     number->setText(QStringLiteral("1"));
     ui_->answers.push_back(false);
@@ -540,15 +605,15 @@ class MainWindowTests : public QObject {
     number->setText(QStringLiteral("abc"));
     run->click();
     QCOMPARE(ui_->messages.size(), messages);
-    panel->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    panel->findChild<QPushButton*>(QStringLiteral("cancelConversion"))->click();
     QVERIFY(panel->isHidden());
   }
 
   void ConversionWithoutDataAreaNamesNowdata() {
     LoadSample("park_small.txt");
-    Trigger("henkan");
+    Trigger("convert");
     QVERIFY(Contains(ui_->LastMessage(), u"nowdata.ini"));
-    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+    QVERIFY(Child<QWidget>("convertPanel")->isHidden());
   }
 
   void AboutBoxShowsVersionAndNoSystemInformation() {
@@ -558,12 +623,12 @@ class MainWindowTests : public QObject {
     QStringList labels;
     for (QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
     QCOMPARE(labels, (QStringList{"ZARod", "バージョン2.14", "2018/9/22"}));
-    box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+    box.findChild<QPushButton*>(QStringLiteral("systemInformation"))->click();
     QCOMPARE(ui_->LastMessage(), Text(u"現時点ではｼｽﾃﾑ情報を使用できません"));
   }
 
   void IgnoreListEditorRebuildsAndSavesOnClose() {
-    Trigger("cut1set");
+    Trigger("editIgnoreList");
     IgnoreListEditor* editor = window_->ignoreListEditor();
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->windowTitle(), QStringLiteral("行読込を無視するための文字列"));

@@ -1,0 +1,27 @@
+// The window's layout between runs: its size and position and the widths the
+// user gave the grid's columns, kept in the settings folder
+// ("dizidoviz_window.ini", UTF-8 "key=value" lines).
+#pragma once
+
+#include <QByteArray>
+#include <string>
+#include <vector>
+
+#include "text/file_system.h"
+
+namespace dz::gui {
+
+inline constexpr char kWindowLayoutFile[] = "dizidoviz_window.ini";
+
+struct WindowLayout {
+  QByteArray geometry;             // QWidget::saveGeometry
+  std::vector<int> column_widths;  // grid columns 1 to 32, in pixels
+};
+
+// False when there is no layout yet (or it cannot be read): the window then
+// takes its first-run layout.
+bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, WindowLayout& layout);
+bool WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const WindowLayout& layout,
+                       std::string& error);
+
+}  // namespace dz::gui
