@@ -89,7 +89,7 @@ bool SaveIgnoreList(DocumentSession& session, std::string& error) {
   return session.Files().WriteIgnoreList(session.settings.ignore_list, error);
 }
 
-bool ChooseDataArea(DocumentSession& session, const Text& folder, std::string& error) {
+bool SetDataAreaFolder(DocumentSession& session, const Text& folder, std::string& error) {
   SettingsFiles files = session.Files();
   if (!files.WriteDataArea(WithTrailingSeparator(folder), error)) return false;
   files.ReadDataArea(session.settings);

@@ -61,7 +61,7 @@ bool SaveIgnoreList(DocumentSession& session, std::string& error);
 // first value (its other values stay) and the session's data area becomes it.
 // False with the reason in `error` when nowdata.ini cannot be written; the
 // data area then stays as it was.
-bool ChooseDataArea(DocumentSession& session, const Text& folder, std::string& error);
+bool SetDataAreaFolder(DocumentSession& session, const Text& folder, std::string& error);
 
 // The document-mode menu: the document mode becomes `index` (0 to 2; other values change
 // nothing). The loaded grid stays as it is; the mode counts from the next load

@@ -137,7 +137,7 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
   std::string error;
   ASSERT_TRUE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n", error));
   session_.ReadSettings();
-  ASSERT_TRUE(ChooseDataArea(session_, u"/srv/data", error)) << error;
+  ASSERT_TRUE(SetDataAreaFolder(session_, u"/srv/data", error)) << error;
   EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
   Settings read;
   session_.Files().ReadDataArea(read);
@@ -146,7 +146,7 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
   EXPECT_EQ(read.third_value, 7);
 
   session_.settings_folder = (folder_ / "missing").string();
-  EXPECT_FALSE(ChooseDataArea(session_, u"/elsewhere", error));
+  EXPECT_FALSE(SetDataAreaFolder(session_, u"/elsewhere", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
 }

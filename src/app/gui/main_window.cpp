@@ -483,7 +483,7 @@ void MainWindow::ChooseDataAreaCommand() {
   const std::optional<Text> folder = ui_->ChooseFolder(kChooseDataAreaTitle, session_.settings.data_area);
   if (!folder) return;
   std::string error;
-  if (!ChooseDataArea(session_, *folder, error)) {
+  if (!SetDataAreaFolder(session_, *folder, error)) {
     ui_->ShowMessage(u"データ領域を nowdata.ini に書き込めません: " + *folder + u"\n" + FromUtf8(error),
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;

@@ -17,9 +17,14 @@ constexpr int kHandOverWaitMs = 3000;
 
 // One name per lock folder, so that copies that share the lock find each other.
 QString ServerName(const QString& lock_folder) {
+#ifdef Q_OS_WIN
   const QByteArray folder = QDir(lock_folder).absolutePath().toUtf8();
   return QStringLiteral("dizidoviz-") +
          QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+#else
+  // The socket file beside the lock.
+  return QDir(lock_folder).absoluteFilePath(QStringLiteral("dizidoviz.socket"));
+#endif
 }
 
 }  // namespace

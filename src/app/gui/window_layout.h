@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/file_system.h"
+#include "platform/file_system.h"
 
 namespace dz::gui {
 

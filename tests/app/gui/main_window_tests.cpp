@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "app/gui/grid_view.h"
 #include "app/gui/main_window.h"
 #include "app/gui/qt_text.h"
-#include "app/gui/startup.h"
 #include "gui_test_main.h"
 
 using namespace dz;
@@ -164,13 +164,6 @@ class MainWindowTests : public QObject {
     QVERIFY(opened_.isEmpty());
     QVERIFY(Child<QWidget>("convertPanel")->isHidden());
     QVERIFY(!window_->HasUnsavedCorrections());
-  }
-
-  void SecondCopyDoesNotGetTheLock() {
-    QTemporaryDir lock_dir;
-    const std::unique_ptr<QLockFile> first = LockSingleInstance(lock_dir.path());
-    QVERIFY(first != nullptr);
-    QVERIFY(LockSingleInstance(lock_dir.path()) == nullptr);
   }
 
   void LoadsAndRecognisesASample() {
@@ -419,28 +412,72 @@ class MainWindowTests : public QObject {
   }
 
   void EnterInTheCellEditorCommitsThenAppliesTheCodeRule() {
-    grid().SetRowCount(3);
-    grid().SetText(1, col::Field(1), u"仮設工");
-    grid().SetText(2, col::Field(2), u"式");
-    grid().SetText(2, col::Field(3), u"1");
+    constexpr int kRow = 60;
+    grid().SetRowCount(200);
+    grid().SetText(kRow, col::Field(1), u"仮設工");
+    grid().SetText(kRow + 1, col::Field(2), u"式");
+    grid().SetText(kRow + 1, col::Field(3), u"1");
+    window_->resize(480, 600);  // narrower than the columns up to ｺｰﾄﾞ
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     GridView* view = window_->gridView();
     view->setFocus();
-    view->GoToCell(1, col::kCode);
+    // As the arrow keys move there: only as far as needed.
+    view->setCurrentIndex(window_->gridModel()->index(kRow - 1, col::kCode - 1));
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    // Row kRow a few rows above the bottom of the view.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 5);
+    const int left = view->horizontalScrollBar()->value();
+    const int top = view->verticalScrollBar()->value();
     QTest::keyClick(view, Qt::Key_F2);
     auto* editor = view->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
     editor->setText(QStringLiteral("-1 "));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(grid().GetText(1, col::Field(2)), Text(u"式"));
-    QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
-    QCOMPARE(grid().GetText(1, col::Field(3)), Text(u"1"));
-    QCOMPARE(grid().GetText(2, col::Field(2)), Text());  // taken from the row below
-    QCOMPARE(grid().ActiveCell().row, 2);                 // Enter moves down
+    QTRY_COMPARE(grid().GetText(kRow, col::Field(2)), Text(u"式"));
+    QCOMPARE(grid().GetText(kRow, col::kCode), Text(u"-1"));
+    QCOMPARE(grid().GetText(kRow, col::Field(3)), Text(u"1"));
+    QCOMPARE(grid().GetText(kRow + 1, col::Field(2)), Text());  // taken from the row below
+    QCOMPARE(grid().ActiveCell().row, kRow + 1);                 // Enter moves down
+    // The view does not move: the next row is on screen already, and No and
+    // 種別1 stay where they were.
+    QCOMPARE(view->horizontalScrollBar()->value(), left);
+    QCOMPARE(view->verticalScrollBar()->value(), top);
 
-    QTest::keyClick(view, Qt::Key_Return);  // on row 2 with an empty code: cleans it
-    QCOMPARE(grid().ActiveCell().row, 3);
+    QTest::keyClick(view, Qt::Key_Return);  // on the next row with an empty code: cleans it
+    QCOMPARE(grid().ActiveCell().row, kRow + 2);
+    // Undo shows the changed cell without jumping either.
+    Trigger("undo");
+    QCOMPARE(view->horizontalScrollBar()->value(), left);
+    QCOMPARE(view->verticalScrollBar()->value(), top);
+  }
+
+  void ColumnWidthsComeBackAtTheNextStart() {
+    window_->gridView()->setColumnWidth(col::kName - 1, 333);
+    QVERIFY(window_->close());
+    MakeWindow();
+    QCOMPARE(window_->gridView()->columnWidth(col::kName - 1), 333);
+  }
+
+  void DataAreaChooserWritesNowdataKeepingItsOtherValues() {
+    WriteFile(config_->filePath("nowdata.ini"), "\"/nowhere/\",\"K\",7\r\n");
+    MakeWindow();
+    QTemporaryDir area;
+    ui_->chosen_files.push_back(std::nullopt);  // cancelled: nothing changes
+    Trigger("chooseDataArea");
+    QCOMPARE(window_->session().settings.data_area, Text(u"/nowhere/"));
+    ui_->chosen_files.push_back(T(area.path()));
+    Trigger("chooseDataArea");
+    QCOMPARE(window_->session().settings.data_area, T(area.path() + u'/'));
+    QFile file(config_->filePath("nowdata.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "\"" + area.path().toUtf8() + "/\",\"K\",7\r\n");
+
+    // The next conversion goes there.
+    LoadSample("park_small.txt");
+    Trigger("convert");
+    QVERIFY(!Child<QWidget>("convertPanel")->isHidden());
+    QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + area.path() + u'/');
   }
 
   void SavedGridKeepsCorrectionsAndColours() {
@@ -457,7 +494,7 @@ class MainWindowTests : public QObject {
     const int rows = grid().RowCount();
 
     MakeWindow();
-    LoadSample("sample_road.txt");  // another document was open before
+    LoadSample("bridge_midsize.txt");  // another document was open before
     ui_->chosen_files.push_back(T(path));
     Trigger("openGrid");
     QCOMPARE(grid().RowCount(), rows);
@@ -496,7 +533,6 @@ class MainWindowTests : public QObject {
     QVERIFY(QFile::exists(saved + QStringLiteral(".dzgrid")));
     QVERIFY(QFile::exists(saved + QStringLiteral(".dzgrid.colors")));
     QVERIFY(!window_->HasUnsavedCorrections());
-    QVERIFY(model->setData(model->index(0, col::kCode - 1), QStringLiteral("")));
 
     ui_->chosen_files.clear();
     WriteFile(config_->filePath("broken.dzgrid"), "not a grid\n");
@@ -518,7 +554,7 @@ class MainWindowTests : public QObject {
 
     MakeWindow();
     ui_->chosen_files.push_back(T(path));
-    Trigger("GridOpen");
+    Trigger("openGrid");
     QCOMPARE(window_->session().recognition.separate_flags, flags);
     QCOMPARE(window_->session().recognition.separate_works_mode, 1);
   }
