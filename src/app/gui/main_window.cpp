@@ -450,17 +450,7 @@ void MainWindow::OpenCompanionPdf() {
 
 // ---------------------------------------------------------------- conversion
 
-  UpdateTitle();
-  if (!outcome.load.ok) {
-    // The previous document stays as it was, with its corrections and history.
-    ui_->ShowMessage(outcome.load.error_message, outcome.load.error_title, MessageIcon::kCritical);
-    return;
-  }
-  finder_.ClearMarks();
-  ShowSummary(outcome.summary);
-  raise_levels_menu_->setEnabled(true);
-  discarded_texts_->ShowTexts(session_.ignored_strings);
-  UpdateSidePanels();
+void MainWindow::OpenConvertPanel() { convert_panel_->Open(); }
 
 // ---------------------------------------------------------------- settings
 

@@ -574,13 +574,13 @@ class MainWindowTests : public QObject {
     for (const auto& c : cases) {
       ui_->answers.push_back(true);  // drop the unsaved correction
       ui_->chosen_files.push_back(T(c.path));
-      Trigger("start3");
+      Trigger("loadTextFile");
       QVERIFY(Contains(ui_->LastMessage(), T(c.path)));
       QVERIFY(Contains(ui_->LastMessage(), c.reason));
       QCOMPARE(grid().RowCount(), rows);
       QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
       QVERIFY(EndsWith(window_->session().text_file_path, u"park_small.txt"));
-      QVERIFY(EndsWith(ui_->caption, u"park_small.txt"));
+      QVERIFY(window_->windowTitle().contains(QStringLiteral("park_small.txt")));
     }
     // The correction is still unsaved: the next load asks again.
     const size_t questions = ui_->questions.size();
@@ -596,11 +596,11 @@ class MainWindowTests : public QObject {
     const QString text = QStringLiteral("\uFEFFお知らせ\r\n明日は\t晴れ\r\n");
     WriteFile(path, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
     ui_->chosen_files.push_back(T(path));
-    Trigger("start3");
+    Trigger("loadTextFile");
     QCOMPARE(grid().RowCount(), 2);
-    Trigger("henkan");
+    Trigger("convert");
     QCOMPARE(ui_->LastMessage(), Text(u"変換するものがありません: 工事名も項目の行も認識されていません。"));
-    QVERIFY(Child<QWidget>("Frame1")->isHidden());
+    QVERIFY(Child<QWidget>("convertPanel")->isHidden());
     QVERIFY(QDir(data_area.path()).isEmpty());
   }
 
