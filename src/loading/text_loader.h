@@ -29,9 +29,9 @@ struct LoadResult {
   // When the file cannot be opened: the message box title "ｴﾗｰ" and its text.
   Text error_title;
   Text error_message;
-  // When the file is no UTF-16 text: refused, with what it looks like.
+  // Set when the file is no UTF-16 text and was not loaded.
   bool refused = false;
-  FileKind kind = FileKind::kEmpty;
+  FileKind kind = FileKind::kEmpty;  // what the file looks like
   int rows = 0;  // rows in the grid after the load
   // The discarded texts, each followed by LF CR, as the frame "無視した文字列" shows them.
   Text ignored_strings;
