@@ -27,6 +27,7 @@
 #include "app/gui/ignore_list_editor.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/qt_user_interface.h"
+#include "app/gui/review_panel.h"
 #include "app/gui/start_code_panel.h"
 #include "app/gui/ui_prompter.h"
 #include "app/gui/window_layout.h"
@@ -118,6 +119,11 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   splitter->setStretchFactor(1, 0);
   splitter->setChildrenCollapsible(false);
   setCentralWidget(splitter);
+  review_panel_ = new ReviewPanel(session_, *ui_, this);
+  addDockWidget(Qt::RightDockWidgetArea, review_panel_);
+  connect(review_panel_, &ReviewPanel::cellRequested, view_, &GridView::GoToCell);
+  connect(review_panel_, &ReviewPanel::editMade, this, [this](GridEdit edit) { Record(std::move(edit)); });
+  connect(review_panel_, &ReviewPanel::findingsChanged, this, &MainWindow::ShowStatus);
   BuildMenu();
   StartUp();
 }
@@ -128,6 +134,7 @@ MainWindow::~MainWindow() {
   delete find_window_;
   delete ignore_editor_;
   delete side_;
+  delete review_panel_;
   view_->setModel(nullptr);
   delete model_;
   model_ = nullptr;
@@ -284,7 +291,13 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::ShowSummary(const RecognitionSummary& summary) {
-  summary_label_->setText(RecognitionSummaryText(summary));
+  recognition_text_ = RecognitionSummaryText(summary);
+  ShowStatus();
+}
+
+void MainWindow::ShowStatus() {
+  if (recognition_text_.isEmpty()) return;
+  summary_label_->setText(recognition_text_ + QStringLiteral(", 確認 %1 件").arg(review_panel_->count()));
 }
 
 QString MainWindow::StatusText() const { return summary_label_->text(); }
@@ -336,11 +349,13 @@ void MainWindow::LoadChosenFile() {
     return;
   }
   finder_.ClearMarks();
+  review_panel_->ShowFindings();
   ShowSummary(outcome.summary);
   raise_levels_menu_->setEnabled(true);
   discarded_texts_->ShowTexts(session_.ignored_strings);
   UpdateSidePanels();
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
+  review_panel_->TellAboutUnlinkedSheets(reporter.warnings);
 }
 
 void MainWindow::RecognizeAgain() {
@@ -354,9 +369,11 @@ void MainWindow::RecognizeAgain() {
   ui_->SetBusy(false);
   // The grid was rewritten as a whole; the view stays where the user was.
   view_->ReturnTo(place);
+  review_panel_->ShowFindings();
   ShowSummary(summary);
   raise_levels_menu_->setEnabled(true);
   UpdateTitle();
+  review_panel_->TellAboutUnlinkedSheets(reporter.warnings);
 }
 
 // ---------------------------------------------------------------- editing
@@ -450,7 +467,9 @@ void MainWindow::OpenCompanionPdf() {
 
 // ---------------------------------------------------------------- conversion
 
-void MainWindow::OpenConvertPanel() { convert_panel_->Open(); }
+void MainWindow::OpenConvertPanel() {
+  if (review_panel_->ConfirmConversion()) convert_panel_->Open();
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -532,6 +551,7 @@ bool MainWindow::OpenGridFrom(const QString& path) {
     ui_->ShowMessage(u"グリッドを開けません: " + T(path) + u"\n" + FromUtf8(error), Text(), MessageIcon::kCritical);
     return false;
   }
+  review_panel_->Refresh();
   ShowSummary(SummarizeRecognition(session_.grid));
   raise_levels_menu_->setEnabled(true);
   UpdateTitle();

@@ -30,6 +30,7 @@ class ConvertPanel;
 class DiscardedTextsFrame;
 class GridModel;
 class GridView;
+class ReviewPanel;
 class StartCodePanel;
 
 inline constexpr char16_t kMainWindowTitle[] = u"DIZidoviz(インポート)";
@@ -66,8 +67,9 @@ class MainWindow : public QMainWindow {
   ConvertPanel* convertPanel() const { return convert_panel_; }
   StartCodePanel* startCodePanel() const { return start_code_panel_; }
   DiscardedTextsFrame* discardedTextsFrame() const { return discarded_texts_; }
+  ReviewPanel* reviewPanel() const { return review_panel_; }
   bool HasUnsavedCorrections() const { return session_.HasUnsavedCorrections(); }
-  // The recognition summary in the status bar.
+  // The recognition summary and the review's count in the status bar.
   QString StatusText() const;
 
   // Menu commands (the menu's actions run them).
@@ -121,6 +123,7 @@ class MainWindow : public QMainWindow {
   void UpdateTitle();
   void UpdateSidePanels();
   void ShowSummary(const RecognitionSummary& summary);
+  void ShowStatus();
 
   MainWindowOptions options_;
   DocumentSession session_;
@@ -132,6 +135,7 @@ class MainWindow : public QMainWindow {
   GridModel* model_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* summary_label_ = nullptr;
+  QString recognition_text_;  // the last recognition's summary
 
   QAction* raise_levels_menu_ = nullptr;
   std::array<QAction*, 3> mode_actions_{};
@@ -140,6 +144,7 @@ class MainWindow : public QMainWindow {
   ConvertPanel* convert_panel_ = nullptr;
   StartCodePanel* start_code_panel_ = nullptr;
   DiscardedTextsFrame* discarded_texts_ = nullptr;
+  ReviewPanel* review_panel_ = nullptr;
 
   QPointer<FindWindow> find_window_;
   QPointer<IgnoreListEditor> ignore_editor_;

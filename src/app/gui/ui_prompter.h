@@ -8,15 +8,17 @@
 
 namespace dz::gui {
 
-// The recognition's warnings as message boxes, its progress (and the
-// loader's) in the progress bar.
+// The recognition's progress (and the loader's) in the progress bar; its
+// warnings counted.
 class UiReporter : public RecognitionReporter {
  public:
   explicit UiReporter(UserInterface& ui) : ui_(ui) {}
-  void Warning(const Text& title, const Text& text) override {
-    ui_.ShowMessage(text, title, MessageIcon::kExclamation);
-  }
+  // Counted only: the review panel lists the warnings, and the window tells
+  // about them in one message.
+  void Warning(const Text&, const Text&) override { ++warnings; }
   void Progress(int done, int total) override { ui_.ShowProgress(done, total); }
+
+  int warnings = 0;
 
  private:
   UserInterface& ui_;
