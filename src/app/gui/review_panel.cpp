@@ -18,6 +18,8 @@ namespace {
 
 constexpr char16_t kPanelTitle[] = u"確認";
 constexpr char16_t kAllKinds[] = u"すべての種類";
+// Wide enough for a row number, a kind's name and the start of its message.
+constexpr int kMinimumWidth = 420;
 
 // "単位数量 9、引出線 3", or a word that there is nothing to check.
 Text CountsText(const std::vector<Finding>& findings) {
@@ -85,7 +87,6 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(4, 4, 4, 4);
 
-  auto* top = new QHBoxLayout;
   kind_filter_ = new QComboBox(body);
   kind_filter_->setObjectName(QStringLiteral("reviewKindFilter"));
   kind_filter_->addItem(Q(kAllKinds), 0);
@@ -95,9 +96,9 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
     kind_filter_->addItem(Q(IntText(k) + u" " + Text(KindName(kind))), k);
   }
   summary_ = new QLabel(body);
-  top->addWidget(kind_filter_);
-  top->addWidget(summary_, 1);
-  layout->addLayout(top);
+  summary_->setWordWrap(true);
+  layout->addWidget(kind_filter_);
+  layout->addWidget(summary_);
 
   model_ = new FindingsModel(this);
   proxy_ = new QSortFilterProxyModel(this);
@@ -113,6 +114,8 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(FindingsModel::kRowColumn, QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setSectionResizeMode(FindingsModel::kKindColumn, QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
   layout->addWidget(table_, 1);
@@ -126,6 +129,7 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
   buttons->addWidget(fix_all_button_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  body->setMinimumWidth(kMinimumWidth);
   setWidget(body);
 
   connect(kind_filter_, &QComboBox::currentIndexChanged, this, [this] {
