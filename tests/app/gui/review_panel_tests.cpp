@@ -98,6 +98,8 @@ class ReviewPanelTests : public QObject {
     QCOMPARE(T(panel()->table()->model()->index(2, FindingsModel::kMessageColumn).data().toString()),
              Text(u"第 48行 該当データなし 明細No 1 "));
     QVERIFY(panel()->windowTitle().contains(QStringLiteral("4 件")));
+    QVERIFY(window_->StatusText().startsWith(QStringLiteral("認識: ")));
+    QVERIFY(window_->StatusText().endsWith(QStringLiteral(", 確認 4 件")));
 
     // Filtered by kind, sorted by row from the bottom.
     panel()->kindFilter()->setCurrentIndex(1);
@@ -129,6 +131,7 @@ class ReviewPanelTests : public QObject {
     QCOMPARE(grid().GetText(13, col::kName), Text());
     QCOMPARE(Rows(), (QStringList{"32 6", "48 1", "107 1"}));
     QVERIFY(window_->HasUnsavedCorrections());
+    QVERIFY(window_->StatusText().endsWith(QStringLiteral(", 確認 3 件")));
 
     window_->Undo();
     QCOMPARE(grid().GetText(13, col::kDetailNo), Text(u"4001"));
