@@ -6,6 +6,28 @@
 
 namespace dz::cli {
 
+CLI::Validator WholeNumberFrom(int64_t min, int64_t max) {
+  const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
+  return CLI::Validator(
+      [min, max, range](std::string& text) -> std::string {
+        std::string_view digits = text;
+        const bool negative = digits.starts_with('-');
+        if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+          return "\"" + text + "\" is not a whole number";
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        // More digits than any limit has are out of range however they go on.
+        int64_t value = 0;
+        bool too_long = digits.size() > 18;
+        for (char c : digits.substr(0, 18)) value = value * 10 + (c - '0');
+        if (negative) value = -value;
+        if (too_long || value < min || value > max) return "\"" + text + "\" is not " + range;
+        text = std::to_string(value);
+        return std::string();
+      },
+      "INT " + range);
+}
+
 std::string SettingsFolder(const std::string& option) {
   if (!option.empty()) return option;
   return ProgramFolder();

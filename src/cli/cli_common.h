@@ -1,7 +1,11 @@
 // What the subcommands of dizidoviz-cli share.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/session.h"
 #include "text/strings.h"
@@ -13,6 +17,12 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;     // the job failed; the reason is on stderr
 constexpr int kRefused = 3;    // a question was answered No (e.g. overwrite refused)
 constexpr int kFindings = 4;   // check: the review found rows to check; convert --strict refused
+
+// A number option's value: a whole number typed in decimal, leading zeros
+// allowed ("0000010" is 10, as in the project files' names), from `min` to
+// `max`. The value reaches the option rewritten without leading zeros; text
+// that is not a whole number is refused as such, not as out of range.
+CLI::Validator WholeNumberFrom(int64_t min, int64_t max);
 
 // The folder of the settings files: --config-dir, else the program's folder.
 std::string SettingsFolder(const std::string& option);

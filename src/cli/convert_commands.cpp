@@ -183,12 +183,12 @@ void AddConvertCommand(CLI::App& app, int& status) {
   convert->add_option("--grid", args->grid, "a grid file (from load or recognize) instead of a text file");
   convert->add_option("--data-area", args->data_area, "the data area folder (default: the first value of nowdata.ini)");
   convert->add_option("--project", args->project, "the project number (default: the next free number)")
-      ->check(CLI::Range(int64_t{1}, int64_t{kMaxProjectNumber}));
+      ->transform(WholeNumberFrom(int64_t{1}, int64_t{kMaxProjectNumber}));
   convert->add_flag("--overwrite", args->overwrite, "answer Yes when the project number exists already");
   convert->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
   CLI::Option* mode = convert->add_option("--mode", args->mode,
                                           "document mode: 0 normal, 1 double detail numbers, 2 water works")
-                          ->check(CLI::Range(0, 2));
+                          ->transform(WholeNumberFrom(0, 2));
   convert->add_flag("--strict", args->strict,
                     "refuse to convert while the review lists rows not taken in, per-quantities or references");
   convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");

@@ -41,7 +41,7 @@ void AddInspectCommand(CLI::App& app, int& status) {
       app.add_subcommand("inspect", "Print a data area's project list, or a project's files, record by record");
   inspect->add_option("data_area", args->data_area, "the data area folder")->required();
   inspect->add_option("--project", args->project, "the project whose files are printed")
-      ->check(CLI::Range(int64_t{1}, int64_t{9999999}));
+      ->transform(WholeNumberFrom(int64_t{1}, int64_t{9999999}));
   inspect->callback([args, &status] { status = RunInspect(*args); });
 }
 

@@ -128,7 +128,7 @@ void AddLoadCommands(CLI::App& app, int& status) {
   CLI::App* load = app.add_subcommand("load", "Load a design-document text (UTF-16) and write its grid file");
   load->add_option("input", args->input, "the text file (*.txt)")->required();
   load->add_option("--mode", args->mode, "document mode: 0 normal, 1 double detail numbers, 2 water works")
-      ->check(CLI::Range(0, 2));
+      ->transform(WholeNumberFrom(0, 2));
   load->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
   load->add_flag("--no-recognize", args->no_recognize, "stop after loading and cleaning; do not recognise rows");
   load->add_option("--grid-out", args->grid_out, "where to write the grid file (default: INPUT with the extension .dzgrid)");
@@ -142,7 +142,7 @@ void AddLoadCommands(CLI::App& app, int& status) {
                           ->add_option("--mode", re_args->mode,
                                        "document mode: 0 normal, 1 double detail numbers, 2 water works "
                                        "(default: the grid file's)")
-                          ->check(CLI::Range(0, 2));
+                          ->transform(WholeNumberFrom(0, 2));
   recognize->add_option("--config-dir", re_args->config_dir,
                         "folder of the settings files (default: the program's folder)");
   recognize->add_option("--grid-out", re_args->grid_out, "where to write the grid file (default: GRID_FILE itself)");

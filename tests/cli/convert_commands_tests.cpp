@@ -152,5 +152,41 @@ TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {
             names.size());
 }
 
+// Number options are read in decimal as typed, leading zeros and all (the
+// 7-digit form of the file names); anything else is refused before anything
+// is read or written.
+TEST_F(ConvertCommandTest, ProjectNumbersAreReadInDecimal) {
+  const std::string convert = "convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() +
+                              " --date 2018/11/05 --project ";
+  ASSERT_EQ(Run(convert + "0000010"), 0) << err;
+  EXPECT_TRUE(fs::exists(root / "area" / "0000010n.UCH"));
+  EXPECT_FALSE(fs::exists(root / "area" / "0000008n.UCH"));  // not read as octal
+  ASSERT_EQ(Run(convert + "0000019"), 0) << err;
+  EXPECT_TRUE(fs::exists(root / "area" / "0000019n.UCH"));
+
+  struct Case {
+    const char* typed;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"abc", "is not a whole number"},      {"1e3", "is not a whole number"},
+      {"10.5", "is not a whole number"},     {"0x10", "is not a whole number"},
+      {"' '", "is not a whole number"},      {"0", "is not from 1 to 9999999"},
+      {"-1", "is not from 1 to 9999999"},    {"10000000", "is not from 1 to 9999999"},
+      {"00000000000000000000000042", nullptr},  // leading zeros only: project 42
+      {"99999999999999999999", "is not from 1 to 9999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (!c.says) {
+      EXPECT_EQ(Run(convert + c.typed), 0) << err;
+      EXPECT_TRUE(fs::exists(root / "area" / "0000042n.UCH"));
+      continue;
+    }
+    EXPECT_NE(Run(convert + c.typed), 0);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+}
+
 }  // namespace
 }  // namespace dz
