@@ -1,5 +1,9 @@
 #include "app/messages.h"
 
+#include "conversion/conversion_state.h"
+#include "text/numbers.h"
+#include "text/utf.h"
+
 namespace dz {
 
 Text RefusedFileText(FileKind kind) {
@@ -16,5 +20,44 @@ Text RefusedFileText(FileKind kind) {
 }
 
 Text NothingToConvertText() { return u"変換するものがありません: 工事名も項目の行も認識されていません。"; }
+
+Text FailureMessage(const Failure& failure) {
+  const Text file = FromUtf8(failure.file);
+  const Text reason = FromUtf8(failure.reason);
+  const Text because = reason.empty() ? Text() : u": " + reason;
+  switch (failure.code) {
+    case FailureCode::kNone:
+      return Text();
+    case FailureCode::kNoDataArea:
+      return u"データ領域が設定されていません。nowdata.ini の最初の値にデータ領域のフォルダを書いてください。";
+    case FailureCode::kDataAreaInUse:
+      return u"データ領域 " + file + u" は他の変換が使用中です。その変換が終わってから、もう一度実行してください。";
+    case FailureCode::kCannotLock:
+      return u"データ領域をロックできません。" + file + because;
+    case FailureCode::kLockLost:
+      return u"変換中にロックファイル " + file +
+             u" が削除されたか置き換えられたため、変換を中止しました。データ領域は変換前のままです。";
+    case FailureCode::kJournalDamaged:
+      return u"中断した変換のジャーナル " + file + u" が壊れているか、データ領域の外のファイルを指しています" +
+             (reason.empty() ? Text() : u"(" + reason + u"行目)") +
+             u"。データ領域のファイルには何も触れていません。ジャーナルに書かれたファイルを確かめてから、"
+             u"ジャーナルを削除してください。";
+    case FailureCode::kCannotRestore:
+      return u"データ領域を変換前に戻せません。" + file + because + u"。次の変換の開始時に戻します。";
+    case FailureCode::kCannotRead:
+      return u"ファイルを読めません。" + file + because;
+    case FailureCode::kCannotList:
+      return u"データ領域 " + file + u" のファイル一覧を読めません" + because;
+    case FailureCode::kCannotWrite:
+      return u"ファイルを書き込めません。" + file + because + u"。データ領域は変換前のままです。";
+    case FailureCode::kProjectNumberOutOfRange:
+      return u"工事番号は 1 から " + IntText(kMaxProjectNumber) + u" までの整数で指定してください。";
+    case FailureCode::kSecondProjectNumberOutOfRange:
+      return u"別途工事のため工事番号を2つ使いますが、2つ目が " + IntText(kMaxProjectNumber) + u" を超えます。";
+    case FailureCode::kConversionStopped:
+      return u"変換を中止しました。何も書き込んでいません。" + reason;
+  }
+  return reason;
+}
 
 }  // namespace dz

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "loading/file_kind.h"
+#include "platform/failure.h"
 #include "text/strings.h"
 
 namespace dz {
@@ -12,5 +13,9 @@ Text RefusedFileText(FileKind kind);
 
 // A conversion refused because the grid holds nothing recognised.
 Text NothingToConvertText();
+
+// A failure of the data area or the conversion: what failed, the file and
+// the system's reason.
+Text FailureMessage(const Failure& failure);
 
 }  // namespace dz

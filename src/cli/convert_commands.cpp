@@ -28,7 +28,7 @@ class CliPrompter : public Prompter {
     return false;
   }
   void Message(const Text& title, const Text& text) override { PrintOut(title + u"\n" + text + u"\n"); }
-  void Error(const Text& title, const Text& text) override { PrintErr(title + u": " + text + u"\n"); }
+  void Failed(const Failure& failure) override { PrintErr(u"ｴﾗｰ: " + FailureMessage(failure) + u"\n"); }
   void Beep() override { dz::Beep(); }
 
   bool declined = false;

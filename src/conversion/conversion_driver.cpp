@@ -23,8 +23,6 @@ constexpr size_t kProjectRecordLength = 931;
 // Numbers tried at most when looking for a free project number.
 constexpr int64_t kMaxTries = kMaxProjectNumber;
 
-const Text kErrorTitle = u"ｴﾗｰ";
-
 Text TodayText() {
   LocalDate today = Today();
   char buf[32];
@@ -60,19 +58,31 @@ bool ConversionDriver::PreconditionsMet() const {
          grid->RowCount() != 0 && context_.loaded_lines != 0 && !settings->data_area.empty();
 }
 
-bool ConversionDriver::Fail(const std::string& message) {
-  error_text_ = FromUtf8(message);
-  if (context_.prompter) context_.prompter->Error(kErrorTitle, error_text_);
+bool ConversionDriver::Fail(const Failure& failure) {
+  failure_ = failure;
+  if (context_.prompter) context_.prompter->Failed(failure_);
   CloseDataArea();
   return false;
 }
 
+bool ConversionDriver::Fail(FailureCode code, const std::string& reason) {
+  Failure failure;
+  failure.code = code;
+  failure.reason = reason;
+  return Fail(failure);
+}
+
+bool ConversionDriver::FailReading(const std::string& message) {
+  if (area_ && area_->ReadFailure()) return Fail(area_->ReadFailure());
+  return Fail(FailureCode::kConversionStopped, message);
+}
+
 bool ConversionDriver::OpenDataArea() {
-  area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area, context_.process_alive);
-  std::string error;
-  if (!area_->Lock(error)) {
+  area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area);
+  Failure failure;
+  if (!area_->Lock(failure)) {
     area_.reset();
-    return Fail(error);
+    return Fail(failure);
   }
   files_ = std::make_unique<DataFiles>(area_->Loader());
   index_.clear();
@@ -82,11 +92,7 @@ bool ConversionDriver::OpenDataArea() {
 
 void ConversionDriver::CloseDataArea() {
   files_.reset();
-  if (area_) {
-    std::string ignored;
-    area_->Unlock(ignored);
-    area_.reset();
-  }
+  area_.reset();  // unlocks
 }
 
 bool ConversionDriver::ReadKnoIni(int64_t& value) {
@@ -110,10 +116,10 @@ bool ConversionDriver::LoadProjectIndex() {
   index_.clear();
   std::string error;
   bool index_exists = files_->Exists(kProjectIndex, error);
-  if (!error.empty()) return Fail(error);
+  if (!error.empty()) return FailReading(error);
   if (index_exists) {
     const std::string* index = files_->Open(kProjectIndex, error);
-    if (!index) return Fail(error);
+    if (!index) return FailReading(error);
     const size_t records = index->size() / kIndexRecordLength;
     for (size_t r = 0; r < records; ++r) {
       for (size_t s = 0; s < kIndexSlots; ++s) {
@@ -128,10 +134,10 @@ bool ConversionDriver::LoadProjectIndex() {
   }
   project_file_records_ = 0;
   bool project_file_exists = files_->Exists(kProjectFile, error);
-  if (!error.empty()) return Fail(error);
+  if (!error.empty()) return FailReading(error);
   if (project_file_exists) {
     const std::string* projects = files_->Open(kProjectFile, error);
-    if (!projects) return Fail(error);
+    if (!projects) return FailReading(error);
     project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / kProjectRecordLength, INT32_MAX));
   }
   return true;
@@ -168,14 +174,14 @@ bool ConversionDriver::HasSomethingToConvert() const {
 }
 
 ConversionOutcome ConversionDriver::Propose() {
-  error_text_.clear();
+  failure_ = Failure();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   return ProposeNumber();
 }
 
 ConversionOutcome ConversionDriver::ProposeNumber() {
-  error_text_.clear();
+  failure_ = Failure();
   if (!context_.fs || !context_.input.settings) return ConversionOutcome::kNotRun;
   if (!OpenDataArea()) return ConversionOutcome::kFailed;
   bool ok = FindNextFreeProjectNumber();
@@ -187,7 +193,7 @@ ConversionOutcome ConversionDriver::ProposeNumber() {
 }
 
 ConversionOutcome ConversionDriver::Run(const Text& number_box) {
-  error_text_.clear();
+  failure_ = Failure();
   closing_title_.clear();
   closing_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
@@ -203,15 +209,14 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
 
   int64_t number = RoundToInt(value);
   if (number < 1 || number > kMaxProjectNumber) {
-    Fail("The project number must be a whole number from 1 to " + std::to_string(kMaxProjectNumber) + ".");
+    Fail(FailureCode::kProjectNumberOutOfRange);
     return ConversionOutcome::kFailed;
   }
   state_.project_number = static_cast<int32_t>(number);
   state_.base_name = ProjectBaseName(state_.project_number);
   const bool two_projects = context_.input.separate_works_mode == 1;
   if (two_projects && number + 1 > kMaxProjectNumber) {
-    Fail("The document holds separate works, which take project numbers " + std::to_string(number) + " and " +
-         std::to_string(number + 1) + "; project numbers end at " + std::to_string(kMaxProjectNumber) + ".");
+    Fail(FailureCode::kSecondProjectNumberOutOfRange);
     return ConversionOutcome::kFailed;
   }
 
@@ -241,15 +246,14 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   }
   std::string error;
   if (!ConvertGrid(context_.input, state_, *files_, error)) {
-    Fail(error + " Nothing was written.");
+    FailReading(error);
     return ConversionOutcome::kFailed;
   }
-  if (!area_->Commit(files_->Changes(), error)) {
-    Fail(error);
+  Failure failure;
+  if (!area_->Commit(files_->Changes(), failure)) {
+    Fail(failure);
     return ConversionOutcome::kFailed;
   }
-  std::string unlock_error;
-  bool unlocked = area_->Unlock(unlock_error);
   CloseDataArea();
 
   closing_title_ = u"データ領域= " + context_.input.settings->data_area;
@@ -257,11 +261,6 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   if (two_projects) closing_text_ += u" : " + IntText(state_.second_project_number);
   closing_text_ += u" で転送終了";
   if (context_.prompter) context_.prompter->Message(closing_title_, closing_text_);
-  if (!unlocked) {
-    // The project is written; only the lock is left behind.
-    error_text_ = FromUtf8(unlock_error + ". The next conversion takes the data area over.");
-    if (context_.prompter) context_.prompter->Error(kErrorTitle, error_text_);
-  }
   return ConversionOutcome::kDone;
 }
 

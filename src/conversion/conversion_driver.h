@@ -26,7 +26,6 @@ struct ConversionContext {
   Text text_file_path;
   int loaded_lines = 0;
   Prompter* prompter = nullptr;
-  DataArea::ProcessAlive process_alive;  // empty: the platform's own check
 };
 
 enum class ConversionOutcome {
@@ -60,8 +59,8 @@ class ConversionDriver {
   // The button: runs the conversion for the number in the number box.
   ConversionOutcome Run(const Text& number_box);
 
-  // The last failure's message (also given to the prompter).
-  const Text& ErrorText() const { return error_text_; }
+  // The last failure (also given to the prompter).
+  const Failure& LastFailure() const { return failure_; }
   // The closing message of the last successful run.
   const Text& ClosingTitle() const { return closing_title_; }
   const Text& ClosingText() const { return closing_text_; }
@@ -84,7 +83,10 @@ class ConversionDriver {
   void CloseDataArea();
   bool LoadProjectIndex();
   bool ReadKnoIni(int64_t& value);
-  bool Fail(const std::string& message);
+  bool Fail(const Failure& failure);
+  bool Fail(FailureCode code, const std::string& reason = {});
+  // A failure of reading the data area, else the conversion's own message.
+  bool FailReading(const std::string& message);
 
   ConversionContext context_;
   ConversionState& state_;
@@ -93,7 +95,7 @@ class ConversionDriver {
   // Project number -> first record of the project number index holding it.
   std::unordered_map<int32_t, int32_t> index_;
   int32_t project_file_records_ = 0;
-  Text error_text_;
+  Failure failure_;
   Text closing_title_;
   Text closing_text_;
 };

@@ -1,31 +1,17 @@
 #include "conversion/data_area.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <set>
 
-#include "platform/locks.h"
 #include "text/utf.h"
 
 namespace dz {
 
 namespace {
 
-constexpr const char* kJournalHead = "dizidoviz journal 1";
-constexpr const char* kJournalEnd = "end";
+constexpr std::string_view kJournalHead = "dizidoviz journal 1";
+constexpr std::string_view kJournalEnd = "end";
 constexpr std::string_view kBackupPrefix = "dizidoviz.bak.";
 constexpr std::string_view kNewPrefix = "dizidoviz.new.";
-
-bool DefaultProcessAlive(long pid) { return ProcessIsRunning(pid); }
-
-// The data areas this process holds now. A lock file of this process for a
-// folder not in the set was left behind by an earlier conversion whose lock
-// could not be removed.
-std::set<std::string>& HeldFolders() {
-  static std::set<std::string> folders;
-  return folders;
-}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -36,19 +22,20 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+std::string JournalLine(bool write, bool existed, const std::string& target) {
+  return std::string(write ? "W" : "D") + "\t" + (existed ? "1" : "0") + "\t" + target + "\n";
 }
 
 }  // namespace
+
+bool IsBareFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
 
 std::string DataAreaFolderPath(const Text& folder) {
   if (folder.empty()) return {};
@@ -58,79 +45,45 @@ std::string DataAreaFolderPath(const Text& folder) {
   return path;
 }
 
-DataArea::DataArea(FileSystem& fs, const Text& folder, ProcessAlive process_alive)
-    : fs_(fs), folder_(DataAreaFolderPath(folder)), process_alive_(std::move(process_alive)) {
-  if (!process_alive_) process_alive_ = DefaultProcessAlive;
-}
+DataArea::DataArea(FileSystem& fs, const Text& folder) : fs_(fs), folder_(DataAreaFolderPath(folder)) {}
 
-DataArea::~DataArea() {
-  std::string ignored;
-  if (locked_) Unlock(ignored);
-}
+DataArea::~DataArea() { Unlock(); }
 
 std::string DataArea::BackupName(size_t i) { return std::string(kBackupPrefix) + std::to_string(i); }
 std::string DataArea::NewName(size_t i) { return std::string(kNewPrefix) + std::to_string(i); }
 
-std::string DataArea::Describe(const std::string& action, const std::string& name, const std::string& reason) const {
-  return action + " " + PathOf(name) + ": " + reason;
+bool DataArea::Fail(Failure& failure, FailureCode code, const std::string& name, const std::string& reason) const {
+  failure.code = code;
+  failure.file = name.empty() ? folder_ : PathOf(name);
+  failure.reason = reason;
+  return false;
 }
 
-bool DataArea::Lock(std::string& error) {
-  if (locked_) return true;
-  if (folder_.empty()) {
-    error = "No data area folder is set (nowdata.ini).";
-    return false;
-  }
-  const std::string lock_path = PathOf(kLockName);
-  const std::string content = std::to_string(CurrentProcessId()) + "\n";
+bool DataArea::Lock(Failure& failure) {
+  if (lock_) return true;
+  if (folder_.empty()) return Fail(failure, FailureCode::kNoDataArea, "", "");
   std::string reason;
-  bool taken = fs_.CreateExclusive(lock_path, content, reason);
-  if (!taken && fs_.Exists(lock_path)) {
-    // Another conversion holds the data area, unless its process is gone.
-    std::string holder;
-    std::string read_error;
-    long pid = 0;
-    if (fs_.ReadAll(lock_path, holder, read_error)) {
-      std::from_chars(holder.data(), holder.data() + holder.size(), pid);
-      bool own = pid == CurrentProcessId();
-      bool stale = own ? !HeldFolders().count(folder_) : pid > 0 && !process_alive_(pid);
-      if (stale) {
-        std::string remove_error;
-        if (fs_.Remove(lock_path, remove_error)) taken = fs_.CreateExclusive(lock_path, content, reason);
-        else reason = remove_error;
-      }
-    }
-    if (!taken && fs_.Exists(lock_path)) {
-      error = "The data area " + folder_ + " is in use by another conversion (lock file " + lock_path +
-              "). Try again when it has finished; if no conversion is running, remove the lock file.";
-      return false;
-    }
+  switch (fs_.TryLock(PathOf(kLockName), lock_, reason)) {
+    case LockAttempt::kTaken:
+      break;
+    case LockAttempt::kBusy:
+      return Fail(failure, FailureCode::kDataAreaInUse, "", "");
+    case LockAttempt::kFailed:
+      lock_.reset();
+      return Fail(failure, FailureCode::kCannotLock, kLockName, reason);
   }
-  if (!taken) {
-    error = Describe("Could not lock the data area: cannot create", kLockName, reason);
-    return false;
-  }
-  locked_ = true;
-  HeldFolders().insert(folder_);
   listed_ = false;
-  if (!Recover(error)) {
-    std::string ignored;
-    Unlock(ignored);
+  if (!Recover(failure)) {
+    Unlock();
     return false;
   }
   return true;
 }
 
-bool DataArea::Unlock(std::string& error) {
-  if (!locked_) return true;
-  locked_ = false;
-  HeldFolders().erase(folder_);
-  std::string reason;
-  if (!fs_.Remove(PathOf(kLockName), reason)) {
-    error = Describe("Could not remove the lock file", kLockName, reason);
-    return false;
-  }
-  return true;
+void DataArea::Unlock() {
+  if (!lock_) return;
+  lock_->Release();
+  lock_.reset();
 }
 
 bool DataArea::Resolve(const std::string& name, std::string& actual, std::string& error) {
@@ -140,11 +93,7 @@ bool DataArea::Resolve(const std::string& name, std::string& actual, std::string
     return true;
   }
   if (!listed_) {
-    std::string reason;
-    if (!fs_.List(folder_, listing_, reason)) {
-      error = "Could not list the data area " + folder_ + ": " + reason;
-      return false;
-    }
+    if (!fs_.List(folder_, listing_, error)) return false;
     std::sort(listing_.begin(), listing_.end());
     listed_ = true;
   }
@@ -161,11 +110,16 @@ bool DataArea::Read(const std::string& name, std::string& bytes, bool& exists, s
   bytes.clear();
   exists = false;
   std::string actual;
-  if (!Resolve(name, actual, error)) return false;
-  if (actual.empty()) return true;
   std::string reason;
+  if (!Resolve(name, actual, reason)) {
+    Fail(read_failure_, FailureCode::kCannotList, "", reason);
+    error = "Could not list the data area " + folder_ + ": " + reason;
+    return false;
+  }
+  if (actual.empty()) return true;
   if (!fs_.ReadAll(PathOf(actual), bytes, reason)) {
-    error = Describe("Could not read", actual, reason);
+    Fail(read_failure_, FailureCode::kCannotRead, actual, reason);
+    error = "Could not read " + PathOf(actual) + ": " + reason;
     return false;
   }
   exists = true;
@@ -178,19 +132,22 @@ DataFiles::Loader DataArea::Loader() {
   };
 }
 
-bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, std::string& error) {
+bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, Failure& failure) {
   if (changes.empty()) return true;
+  if (!lock_ || !lock_->StillHeld()) return Fail(failure, FailureCode::kLockLost, kLockName, "");
   // What is to happen to which file, decided before anything changes.
   std::vector<Entry> entries;
   std::vector<const std::string*> contents;
+  std::string reason;
   for (const DataFiles::Change& change : changes) {
+    if (!IsBareFileName(change.name)) return Fail(failure, FailureCode::kCannotWrite, change.name, "not a file name");
     Entry entry;
     entry.write = !change.deleted;
     if (entry.write) {
       entry.target = change.name;
       entry.existed = fs_.Exists(PathOf(change.name));
       std::string actual;
-      if (!entry.existed && !Resolve(change.name, actual, error)) return false;
+      if (!entry.existed && !Resolve(change.name, actual, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
       if (!actual.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
@@ -198,7 +155,7 @@ bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, std::string
         contents.push_back(&change.bytes);
       }
     } else {
-      if (!Resolve(change.name, entry.target, error)) return false;
+      if (!Resolve(change.name, entry.target, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
       if (entry.target.empty()) continue;  // gone already
       entry.existed = true;
     }
@@ -208,54 +165,58 @@ bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, std::string
   if (entries.empty()) return true;
 
   std::string journal = std::string(kJournalHead) + "\n";
-  for (const Entry& e : entries)
-    journal += std::string(e.write ? "W" : "D") + "\t" + (e.existed ? "1" : "0") + "\t" + e.target + "\n";
+  for (const Entry& e : entries) journal += JournalLine(e.write, e.existed, e.target);
   journal += std::string(kJournalEnd) + "\n";
-  std::string reason;
-  if (!fs_.CreateExclusive(PathOf(kJournalName), journal, reason)) {
-    error = Describe("Could not write the journal", kJournalName, reason);
+  const std::string journal_path = PathOf(kJournalName);
+  if (fs_.Exists(journal_path)) return Fail(failure, FailureCode::kCannotWrite, kJournalName, "File exists");
+  if (!fs_.CreateExclusive(journal_path, journal, reason)) {
     std::string ignored;
-    fs_.Remove(PathOf(kJournalName), ignored);  // a partly written journal restores nothing
-    return false;
+    fs_.Remove(journal_path, ignored);  // ours, partly written: it restores nothing
+    return Fail(failure, FailureCode::kCannotWrite, kJournalName, reason);
   }
 
-  auto fail = [&](const std::string& message) {
-    error = message + ". The data area was left as it was before the conversion.";
-    std::string rollback_error;
-    if (!Rollback(entries, rollback_error)) {
-      error = message + ". Restoring the data area failed too (" + rollback_error +
-              "); it is restored when the next conversion starts.";
-    }
+  auto fail = [&](FailureCode code, const std::string& name, const std::string& why) {
+    Fail(failure, code, name, why);
+    Failure rollback_failure;
+    if (!Rollback(entries, rollback_failure)) failure = rollback_failure;
     return false;
   };
 
+  // The journal is on the disk before any data file changes.
+  if (!fs_.Sync(journal_path, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
+  if (!fs_.Sync(folder_, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
+
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
-    if (!fs_.WriteAll(PathOf(NewName(i)), *contents[i], reason))
-      return fail(Describe("Could not write", entries[i].target, reason));
+    if (!fs_.WriteAll(PathOf(NewName(i)), *contents[i], reason) || !fs_.Sync(PathOf(NewName(i)), reason))
+      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].existed) continue;
     if (!fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i)), reason))
-      return fail(Describe(entries[i].write ? "Could not replace" : "Could not delete", entries[i].target, reason));
+      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
     if (!fs_.Rename(PathOf(NewName(i)), PathOf(entries[i].target), reason))
-      return fail(Describe("Could not write", entries[i].target, reason));
+      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
   }
-  if (!fs_.Remove(PathOf(kJournalName), reason))
-    return fail(Describe("Could not finish writing: cannot remove the journal", kJournalName, reason));
+  // Every file is in place on the disk before the journal goes.
+  if (!fs_.Sync(folder_, reason)) return fail(FailureCode::kCannotWrite, "", reason);
+  if (!lock_->StillHeld()) return fail(FailureCode::kLockLost, kLockName, "");
+  if (!fs_.Remove(journal_path, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
 
-  // Done. Backups that cannot be removed now are removed by the next Lock.
+  // Done. The backups go only once the journal is gone from the disk too;
+  // those that cannot be removed now are removed by the next Lock.
   listed_ = false;
+  if (!fs_.Sync(folder_, reason)) return true;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].existed) fs_.Remove(PathOf(BackupName(i)), reason);
   }
   return true;
 }
 
-bool DataArea::Rollback(const std::vector<Entry>& entries, std::string& error) {
+bool DataArea::Rollback(const std::vector<Entry>& entries, Failure& failure) {
   bool ok = true;
   std::string reason;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -263,97 +224,118 @@ bool DataArea::Rollback(const std::vector<Entry>& entries, std::string& error) {
     const std::string target = PathOf(e.target);
     if (e.existed) {
       const std::string backup = PathOf(BackupName(i));
-      if (fs_.Exists(backup) && !fs_.Rename(backup, target, reason)) {
-        error = Describe("cannot restore", e.target, reason);
-        ok = false;
-      }
+      if (fs_.Exists(backup) && !fs_.Rename(backup, target, reason))
+        ok = Fail(failure, FailureCode::kCannotRestore, e.target, reason);
     } else if (fs_.Exists(target) && !fs_.Remove(target, reason)) {
-      error = Describe("cannot remove", e.target, reason);
-      ok = false;
+      ok = Fail(failure, FailureCode::kCannotRestore, e.target, reason);
     }
     const std::string fresh = PathOf(NewName(i));
-    if (fs_.Exists(fresh) && !fs_.Remove(fresh, reason)) {
-      error = Describe("cannot remove", NewName(i), reason);
-      ok = false;
-    }
+    if (fs_.Exists(fresh) && !fs_.Remove(fresh, reason)) ok = Fail(failure, FailureCode::kCannotRestore, NewName(i), reason);
   }
-  // The journal goes only when everything is back, so that the next start
-  // can finish the work.
-  if (ok && !fs_.Remove(PathOf(kJournalName), reason)) {
-    error = Describe("cannot remove", kJournalName, reason);
-    ok = false;
-  }
+  // The journal goes only when everything is back (and on the disk), so that
+  // the next start can finish the work.
+  if (ok && !fs_.Sync(folder_, reason)) ok = Fail(failure, FailureCode::kCannotRestore, "", reason);
+  if (ok && !fs_.Remove(PathOf(kJournalName), reason))
+    ok = Fail(failure, FailureCode::kCannotRestore, kJournalName, reason);
   listed_ = false;
   return ok;
 }
 
-bool DataArea::RemoveLeftovers(bool backups_too, std::string& error) {
+bool DataArea::HasWorkingFiles(bool& has, Failure& failure) {
   std::vector<std::string> names;
   std::string reason;
-  if (!fs_.List(folder_, names, reason)) {
-    error = "Could not list the data area " + folder_ + ": " + reason;
-    return false;
-  }
+  if (!fs_.List(folder_, names, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
+  has = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    return name.starts_with(kNewPrefix) || name.starts_with(kBackupPrefix);
+  });
+  return true;
+}
+
+bool DataArea::RemoveLeftovers(bool backups_too, Failure& failure) {
+  std::vector<std::string> names;
+  std::string reason;
+  if (!fs_.List(folder_, names, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
   for (const std::string& name : names) {
     bool leftover = name.starts_with(kNewPrefix) || (backups_too && name.starts_with(kBackupPrefix));
-    if (leftover && !fs_.Remove(PathOf(name), reason)) {
-      error = Describe("Could not remove the left-over working file", name, reason);
-      return false;
-    }
+    if (leftover && !fs_.Remove(PathOf(name), reason)) return Fail(failure, FailureCode::kCannotRestore, name, reason);
   }
   listed_ = false;
   return true;
 }
 
-bool DataArea::Recover(std::string& error) {
+namespace {
+
+// The entries of a journal that has the shape the program writes: its head,
+// one line per file ("W" or "D", "1" or "0", a bare name, tab-separated) and
+// its end. `finished` false when the text stops before its end line (the
+// program stopped while writing it); else `problem` is the number of the
+// first line that is wrong.
+bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, bool& finished, std::string& problem) {
+  finished = text.ends_with("\n" + std::string(kJournalEnd) + "\n");
+  lines.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!finished) return true;
+  if (lines.front() != kJournalHead) {
+    problem = "1";
+    return false;
+  }
+  lines.pop_back();  // the end line
+  lines.erase(lines.begin());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    bool shaped = line.size() >= 5 && line[1] == '\t' && line[3] == '\t' &&
+                  (line.substr(0, 3) == "W\t0" || line.substr(0, 3) == "W\t1" || line.substr(0, 3) == "D\t1");
+    if (!shaped) {
+      problem = std::to_string(k + 2);
+      return false;
+    }
+    if (!IsBareFileName(line.substr(4))) {
+      problem = std::to_string(k + 2);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DataArea::Recover(Failure& failure) {
   const std::string journal_path = PathOf(kJournalName);
-  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true, error);
+  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true, failure);
 
   std::string journal;
   std::string reason;
-  if (!fs_.ReadAll(journal_path, journal, reason)) {
-    error = Describe("Could not read the journal of an interrupted conversion", kJournalName, reason);
-    return false;
-  }
-  std::vector<std::string_view> lines = SplitLines(journal);
-  bool complete = lines.size() >= 2 && lines.front() == kJournalHead && lines.back() == kJournalEnd;
-  if (!complete) {
-    // The program died while writing the journal: nothing was changed yet.
-    if (!RemoveLeftovers(false, error)) return false;
-    if (!fs_.Remove(journal_path, reason)) {
-      error = Describe("Could not remove the journal of an interrupted conversion", kJournalName, reason);
-      return false;
-    }
+  if (!fs_.ReadAll(journal_path, journal, reason)) return Fail(failure, FailureCode::kCannotRead, kJournalName, reason);
+  std::vector<std::string_view> lines;
+  bool finished = false;
+  if (!ParseJournal(journal, lines, finished, reason)) return Fail(failure, FailureCode::kJournalDamaged, kJournalName, reason);
+  if (!finished) {
+    // A journal is complete on the disk before the first working file is
+    // written: with none there, the program stopped while writing it and
+    // nothing was changed. With working files, it was damaged afterwards.
+    bool working = false;
+    if (!HasWorkingFiles(working, failure)) return false;
+    if (working) return Fail(failure, FailureCode::kJournalDamaged, kJournalName, std::to_string(lines.size()));
+    if (!fs_.Remove(journal_path, reason)) return Fail(failure, FailureCode::kCannotRestore, kJournalName, reason);
     return true;
   }
   std::vector<Entry> entries;
-  for (size_t k = 1; k + 1 < lines.size(); ++k) {
-    std::string_view line = lines[k];
-    if (line.size() < 5 || line[1] != '\t' || line[3] != '\t' || (line[0] != 'W' && line[0] != 'D')) {
-      error = "The journal " + journal_path + " of an interrupted conversion is damaged (line " +
-              std::to_string(k + 1) + "); the data area was not changed. Restore the files named in it by hand.";
-      return false;
-    }
-    Entry e;
-    e.write = line[0] == 'W';
-    e.existed = line[2] == '1';
-    e.target = std::string(line.substr(4));
-    entries.push_back(std::move(e));
-  }
-  std::string rollback_error;
-  if (!Rollback(entries, rollback_error)) {
-    error = "Could not restore the data area after an interrupted conversion: " + rollback_error;
-    return false;
-  }
-  return RemoveLeftovers(false, error);
+  for (std::string_view line : lines) entries.push_back({std::string(line.substr(4)), line[0] == 'W', line[2] == '1'});
+  if (!Rollback(entries, failure)) return false;
+  return RemoveLeftovers(false, failure);
 }
 
-bool RecoverDataArea(FileSystem& fs, const Text& folder, std::string& error) {
+bool RecoverDataArea(FileSystem& fs, const Text& folder, Failure& failure) {
   if (folder.empty()) return true;
   DataArea area(fs, folder);
   if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return true;
-  if (!area.Lock(error)) return false;  // restores
-  return area.Unlock(error);
+  return area.Lock(failure);  // restores; the destructor unlocks
 }
 
 }  // namespace dz

@@ -2,6 +2,7 @@
 // desktop program, options and printed lines in the command line.
 #pragma once
 
+#include "platform/failure.h"
 #include "text/strings.h"
 
 namespace dz {
@@ -14,8 +15,8 @@ class Prompter {
   virtual bool AskYesNo(const Text& title, const Text& prompt) = 0;
   // A message with only an OK button and the exclamation icon.
   virtual void Message(const Text& title, const Text& text) = 0;
-  // A failure that ended the command.
-  virtual void Error(const Text& title, const Text& text) = 0;
+  // A failure that ended the command; the user interface words it.
+  virtual void Failed(const Failure& failure) = 0;
   virtual void Beep() = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +102,26 @@ class LocalFs final : public FileSystem {
       return false;
     }
     return true;
+  }
+
+  bool Sync(const std::string& path, std::string& error) override {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = Reason();
+      return false;
+    }
+    int rc;
+    do rc = fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder; that is no failure.
+    bool ok = rc == 0 || errno == EINVAL;
+    if (!ok) error = Reason();
+    close(fd);
+    return ok;
+  }
+
+  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
+    return TryLockFile(path, lock, error);
   }
 
   bool Exists(const std::string& path) override {

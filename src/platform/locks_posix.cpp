@@ -1,17 +1,75 @@
 #include "platform/locks.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace dz {
 
-long CurrentProcessId() { return static_cast<long>(getpid()); }
+namespace {
 
-bool ProcessIsRunning(long pid) {
-  if (pid <= 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+// True when the path names the file open as `fd`.
+bool SameFile(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat at_path {};
+  if (fstat(fd, &open_file) != 0 || stat(path.c_str(), &at_path) != 0) return false;
+  return open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
+}
+
+// flock: the lock belongs to the open file, so two opens conflict even in
+// one process, and it goes with the process.
+class FlockLock final : public FileLock {
+ public:
+  FlockLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~FlockLock() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool StillHeld() override { return fd_ >= 0 && SameFile(fd_, path_); }
+
+  void Release() override {
+    if (fd_ < 0) return;
+    // Removed while still locked: whoever opened it meanwhile finds, once it
+    // has the lock, that the path no longer names its file and tries again.
+    if (SameFile(fd_, path_)) unlink(path_.c_str());
+    close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+LockAttempt TryLockFile(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) {
+  // A holder removes the file as it lets go; the file opened just before that
+  // is then locked in vain, and the lock is taken again on the new file.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return LockAttempt::kFailed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      close(fd);
+      if (e == EWOULDBLOCK) return LockAttempt::kBusy;
+      error = std::strerror(e);
+      return LockAttempt::kFailed;
+    }
+    if (SameFile(fd, path)) {
+      lock = std::make_unique<FlockLock>(fd, path);
+      return LockAttempt::kTaken;
+    }
+    close(fd);
+  }
+  return LockAttempt::kBusy;
 }
 
 }  // namespace dz

@@ -22,7 +22,7 @@ class RecordingPrompter : public Prompter {
   std::deque<bool> answers;  // Yes/No in turn; No when none is left
   std::vector<Question> questions;
   std::vector<Text> messages;  // "title|text"
-  std::vector<Text> errors;
+  std::vector<Failure> failures;
   int beeps = 0;
 
   bool AskYesNo(const Text& title, const Text& prompt) override {
@@ -33,7 +33,7 @@ class RecordingPrompter : public Prompter {
     return yes;
   }
   void Message(const Text& title, const Text& text) override { messages.push_back(title + u"|" + text); }
-  void Error(const Text& title, const Text& text) override { errors.push_back(text); }
+  void Failed(const Failure& failure) override { failures.push_back(failure); }
   void Beep() override { ++beeps; }
 };
 
@@ -86,7 +86,13 @@ struct ConversionBench {
     return context;
   }
 
-  std::map<std::string, std::string> Files() const { return mem.Snapshot("/da/"); }
+  // The files of the data area; a lock file left behind holds nothing and
+  // blocks no one, so it is left out.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files = mem.Snapshot("/da/");
+    files.erase(DataArea::kLockName);
+    return files;
+  }
 };
 
 }  // namespace dz::testing

@@ -104,7 +104,7 @@ TEST_F(DriverTest, DoesNothingWithoutItsPreconditionsOrANumber) {
     ConversionDriver driver(context, b.state);
     EXPECT_EQ(driver.Propose(), ConversionOutcome::kNotRun);
     EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kNotRun);
-    EXPECT_TRUE(b.prompter.errors.empty() && b.prompter.messages.empty() && b.prompter.beeps == 0);
+    EXPECT_TRUE(b.prompter.failures.empty() && b.prompter.messages.empty() && b.prompter.beeps == 0);
     EXPECT_TRUE(b.Files().empty());
   }
   for (const char* box : {"0", "abc", ""}) {
@@ -112,7 +112,7 @@ TEST_F(DriverTest, DoesNothingWithoutItsPreconditionsOrANumber) {
     EXPECT_EQ(driver.Run(U(box)), ConversionOutcome::kNotRun) << box;
   }
   EXPECT_TRUE(bench.Files().empty());
-  EXPECT_TRUE(bench.prompter.errors.empty());
+  EXPECT_TRUE(bench.prompter.failures.empty());
 }
 
 TEST_F(DriverTest, AGridWithoutProjectNameOrItemIsNotConverted) {
@@ -142,7 +142,7 @@ TEST_F(DriverTest, AGridWithoutProjectNameOrItemIsNotConverted) {
     EXPECT_EQ(driver.Run(u"5"), c.outcome);
     if (refused) {
       EXPECT_TRUE(b.Files().empty());
-      EXPECT_TRUE(b.prompter.errors.empty() && b.prompter.messages.empty());
+      EXPECT_TRUE(b.prompter.failures.empty() && b.prompter.messages.empty());
     }
   }
 }
@@ -155,7 +155,9 @@ TEST_F(DriverTest, RefusesNumbersOutsideTheProjectRange) {
   bench.separate_works_mode = 1;
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(u"9999999"), ConversionOutcome::kFailed);  // the second project would be 10000000
-  EXPECT_EQ(bench.prompter.errors.size(), 4u);
+  ASSERT_EQ(bench.prompter.failures.size(), 4u);
+  EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kProjectNumberOutOfRange);
+  EXPECT_EQ(bench.prompter.failures[3].code, FailureCode::kSecondProjectNumberOutOfRange);
   EXPECT_TRUE(bench.Files().empty());
 }
 
@@ -187,14 +189,15 @@ TEST_F(DriverTest, DecliningAnOverwriteWritesNothing) {
 
 TEST_F(DriverTest, RefusesWhileAnotherConversionHoldsTheDataArea) {
   DataArea other(bench.mem, u"/da/");
-  std::string error;
-  ASSERT_TRUE(other.Lock(error));
+  Failure failure;
+  ASSERT_TRUE(other.Lock(failure));
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kFailed);
-  ASSERT_EQ(bench.prompter.errors.size(), 1u);
-  EXPECT_NE(bench.prompter.errors[0].find(u"in use by another conversion"), Text::npos);
+  ASSERT_EQ(bench.prompter.failures.size(), 1u);
+  EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kDataAreaInUse);
+  EXPECT_EQ(bench.prompter.failures[0].file, "/da/");
   EXPECT_EQ(driver.Propose(), ConversionOutcome::kFailed);
-  ASSERT_TRUE(other.Unlock(error));
+  other.Unlock();
   EXPECT_TRUE(bench.Files().empty());
 }
 
@@ -203,8 +206,9 @@ TEST_F(DriverTest, AFullProjectFileRefusesANewProjectBeforeWriting) {
   const auto before = bench.Files();
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kFailed);
-  ASSERT_EQ(bench.prompter.errors.size(), 1u);
-  EXPECT_NE(bench.prompter.errors[0].find(u"32767"), Text::npos);
+  ASSERT_EQ(bench.prompter.failures.size(), 1u);
+  EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kConversionStopped);
+  EXPECT_NE(bench.prompter.failures[0].reason.find("32767"), std::string::npos);
   EXPECT_TRUE(bench.prompter.messages.empty());
   EXPECT_TRUE(bench.Files() == before);
 }
@@ -233,7 +237,7 @@ TEST_F(DriverTest, OverwritingRewritesTheRecordAndReplacesTheFilesButKeepsUc2) {
   AddExistingProjects(bench);
   bench.prompter.answers = {true};
   ConversionDriver driver(bench.Context(), bench.state);
-  ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
+  ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone) << driver.LastFailure().reason;
   EXPECT_EQ(bench.prompter.questions.size(), 1u);
   auto files = bench.Files();
 
@@ -265,7 +269,7 @@ TEST_F(DriverTest, SeparateWorksWriteTwoProjects) {
   bench.flags = {0, 0, 0, 0, 1, 0, 0};
   bench.prompter.answers = {true};
   ConversionDriver driver(bench.Context(), bench.state);
-  ASSERT_EQ(driver.Run(u"122"), ConversionOutcome::kDone) << ToUtf8(driver.ErrorText());
+  ASSERT_EQ(driver.Run(u"122"), ConversionOutcome::kDone) << driver.LastFailure().reason;
   ASSERT_EQ(bench.prompter.questions.size(), 1u);
   EXPECT_EQ(bench.prompter.questions[0].title, U("[123] すでに同じ工事番号があります。"));
   ASSERT_EQ(bench.prompter.messages.size(), 1u);
@@ -335,17 +339,18 @@ TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
       // left behind.
       EXPECT_EQ(bench.prompter.messages.size(), 1u);
       DataArea next(bench.mem, u"/da/");
-      std::string error;
-      ASSERT_TRUE(next.Lock(error)) << error;
-      ASSERT_TRUE(next.Unlock(error)) << error;
+      Failure failure;
+      ASSERT_TRUE(next.Lock(failure)) << failure.file << ": " << failure.reason;
+      next.Unlock();
       EXPECT_EQ(bench.Files(), expected) << faulty.failed_operation;
       continue;
     }
     ++failures;
     EXPECT_EQ(outcome, ConversionOutcome::kFailed) << faulty.failed_operation;
-    ASSERT_EQ(bench.prompter.errors.size(), 1u) << faulty.failed_operation;
-    EXPECT_NE(bench.prompter.errors[0].find(u"Input/output error"), Text::npos) << ToUtf8(bench.prompter.errors[0]);
-    EXPECT_NE(bench.prompter.errors[0].find(u"/da/"), Text::npos) << ToUtf8(bench.prompter.errors[0]);
+    ASSERT_EQ(bench.prompter.failures.size(), 1u) << faulty.failed_operation;
+    const Failure& failure = bench.prompter.failures[0];
+    EXPECT_EQ(failure.reason, "Input/output error") << faulty.failed_operation;
+    EXPECT_TRUE(failure.file.starts_with("/da/")) << failure.file;
     EXPECT_TRUE(bench.prompter.messages.empty());
     EXPECT_EQ(bench.Files(), before) << faulty.failed_operation;
   }
@@ -385,7 +390,7 @@ TEST_F(DriverTest, DamagedDataAreaFilesAreHandled) {
       EXPECT_EQ(files["N_kno.rdm"], ToUtf8(IntText(b.state.project_record)) + "\r\n");
     } else {
       EXPECT_EQ(outcome, ConversionOutcome::kFailed);
-      EXPECT_FALSE(b.prompter.errors.empty());
+      EXPECT_FALSE(b.prompter.failures.empty());
       EXPECT_EQ(b.Files(), before);
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,11 @@ class MemoryFileSystem : public FileSystem {
  public:
   std::map<std::string, std::string> files;
   std::set<std::string> folders;  // with a trailing "/"
+  // Lock files held now, with the number of the lock that holds each.
+  std::map<std::string, int> locks;
+  // The operations that changed or synced something, in order ("write P",
+  // "create P", "remove P", "rename P", "sync P").
+  std::vector<std::string> log;
 
   void AddFolder(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -49,6 +55,7 @@ class MemoryFileSystem : public FileSystem {
       return false;
     }
     files[path] = std::string(bytes);
+    log.push_back("write " + path);
     return true;
   }
   bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
@@ -56,6 +63,7 @@ class MemoryFileSystem : public FileSystem {
       error = "File exists";
       return false;
     }
+    log.push_back("create " + path);
     return WriteAll(path, bytes, error);
   }
   bool Remove(const std::string& path, std::string& error) override {
@@ -63,6 +71,7 @@ class MemoryFileSystem : public FileSystem {
       error = "No such file or directory";
       return false;
     }
+    log.push_back("remove " + path);
     return true;
   }
   bool Rename(const std::string& from, const std::string& to, std::string& error) override {
@@ -74,6 +83,7 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes = std::move(it->second);
     files.erase(it);
     files[to] = std::move(bytes);
+    log.push_back("rename " + from);
     return true;
   }
   bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
@@ -86,10 +96,61 @@ class MemoryFileSystem : public FileSystem {
     for (const auto& [name, bytes] : Snapshot(f)) names.push_back(name);
     return true;
   }
+  bool Sync(const std::string& path, std::string& error) override {
+    if (!Exists(path) && !folders.count(path)) {
+      error = "No such file or directory";
+      return false;
+    }
+    log.push_back("sync " + path);
+    return true;
+  }
+  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
+    if (!folders.count(Parent(path))) {
+      error = "No such file or directory";
+      return LockAttempt::kFailed;
+    }
+    if (locks.count(path)) return LockAttempt::kBusy;
+    files.try_emplace(path);
+    locks[path] = ++last_lock_;
+    lock = std::make_unique<Lock>(*this, path, last_lock_, files[path]);
+    return LockAttempt::kTaken;
+  }
   bool Exists(const std::string& path) override { return files.count(path) || folders.count(path + "/"); }
   bool IsDirectory(const std::string& path) override { return folders.count(path + "/") > 0; }
 
  private:
+  // Held while its number is the path's; the file removed or replaced from
+  // outside (a test erasing it or giving it other content) takes the lock
+  // away.
+  class Lock : public FileLock {
+   public:
+    Lock(MemoryFileSystem& fs, std::string path, int number, std::string content)
+        : fs_(fs), path_(std::move(path)), number_(number), content_(std::move(content)) {}
+    ~Lock() override { Drop(); }
+    bool StillHeld() override {
+      auto it = fs_.files.find(path_);
+      return Owns() && it != fs_.files.end() && it->second == content_;
+    }
+    void Release() override {
+      if (StillHeld()) fs_.files.erase(path_);
+      Drop();
+    }
+
+   private:
+    bool Owns() const {
+      auto it = fs_.locks.find(path_);
+      return it != fs_.locks.end() && it->second == number_;
+    }
+    void Drop() {
+      if (Owns()) fs_.locks.erase(path_);
+    }
+    MemoryFileSystem& fs_;
+    std::string path_;
+    int number_;
+    std::string content_;
+  };
+
+  int last_lock_ = 0;
   static std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 };
 
@@ -99,9 +160,10 @@ struct SimulatedCrash : std::runtime_error {
 };
 
 // Counts the operations that can fail (read, write, create, remove, rename,
-// list) and fails the one numbered `fail_at` (1-based; 0 = none). With
-// `crash` the program "dies" there: the operation throws and every later
-// operation fails without doing anything.
+// list, sync, lock) and fails the one numbered `fail_at` (1-based; 0 = none).
+// With `crash` the program "dies" there: the operation throws, every later
+// operation fails without doing anything, and its locks are released as the
+// system releases a dead process's locks (the lock file stays).
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -135,10 +197,40 @@ class FaultyFileSystem : public FileSystem {
   bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
     return Step("list " + folder, error) && inner_.List(folder, names, error);
   }
+  bool Sync(const std::string& path, std::string& error) override {
+    return Step("sync " + path, error) && inner_.Sync(path, error);
+  }
+  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
+    if (!Step("lock " + path, error)) {
+      // Failed half-way: the lock file was made, but nothing holds it.
+      if (!dead && !inner_.Exists(path)) inner_.WriteAll(path, "", error);
+      error = "Input/output error";
+      return LockAttempt::kFailed;
+    }
+    std::unique_ptr<FileLock> inner_lock;
+    LockAttempt attempt = inner_.TryLock(path, inner_lock, error);
+    if (attempt == LockAttempt::kTaken) lock = std::make_unique<Lock>(*this, std::move(inner_lock));
+    return attempt;
+  }
   bool Exists(const std::string& path) override { return !dead && inner_.Exists(path); }
   bool IsDirectory(const std::string& path) override { return !dead && inner_.IsDirectory(path); }
 
  private:
+  // A dead program removes nothing: its lock is only released.
+  class Lock : public FileLock {
+   public:
+    Lock(FaultyFileSystem& fs, std::unique_ptr<FileLock> inner) : fs_(fs), inner_(std::move(inner)) {}
+    bool StillHeld() override { return !fs_.dead && inner_ && inner_->StillHeld(); }
+    void Release() override {
+      if (inner_ && !fs_.dead) inner_->Release();
+      inner_.reset();
+    }
+
+   private:
+    FaultyFileSystem& fs_;
+    std::unique_ptr<FileLock> inner_;
+  };
+
   bool Step(const std::string& what, std::string& error) {
     if (dead) {
       error = "Input/output error";

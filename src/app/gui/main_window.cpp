@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/edit_commands.h"
+#include "app/messages.h"
 #include "app/gui/about_box.h"
 #include "app/gui/convert_panel.h"
 #include "app/gui/discarded_texts_frame.h"
@@ -241,9 +242,9 @@ void MainWindow::StartUp() {
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
   if (!session_.settings.data_area.empty()) {
-    std::string error;
-    if (!RecoverDataArea(*session_.fs, session_.settings.data_area, error)) {
-      ui_->ShowMessage(u"データ領域を復旧できません: " + FromUtf8(error), Text(), MessageIcon::kExclamation);
+    Failure failure;
+    if (!RecoverDataArea(*session_.fs, session_.settings.data_area, failure)) {
+      ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
     }
   }
   session_.conversion = ConversionState();
@@ -497,10 +498,9 @@ void MainWindow::ChooseDataAreaCommand() {
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
-  if (!RecoverDataArea(*session_.fs, session_.settings.data_area, error)) {
-    ui_->ShowMessage(u"データ領域を復旧できません: " + FromUtf8(error), kChooseDataAreaTitle,
-                     MessageIcon::kExclamation);
-  }
+  Failure failure;
+  if (!RecoverDataArea(*session_.fs, session_.settings.data_area, failure))
+    ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
   ui_->ShowMessage(u"データ領域= " + session_.settings.data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }
 

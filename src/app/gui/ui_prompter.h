@@ -2,6 +2,7 @@
 // program sees them: message boxes and the status-bar progress bar.
 #pragma once
 
+#include "app/messages.h"
 #include "app/user_interface.h"
 #include "conversion/prompter.h"
 #include "recognition/recognizer.h"
@@ -34,7 +35,9 @@ class UiPrompter : public Prompter {
   void Message(const Text& title, const Text& text) override {
     ui_.ShowMessage(text, title, MessageIcon::kExclamation);
   }
-  void Error(const Text& title, const Text& text) override { ui_.ShowMessage(text, title, MessageIcon::kCritical); }
+  void Failed(const Failure& failure) override {
+    ui_.ShowMessage(FailureMessage(failure), u"ｴﾗｰ", MessageIcon::kCritical);
+  }
   void Beep() override { ui_.Beep(); }
 
  private:

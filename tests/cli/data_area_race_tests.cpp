@@ -1,0 +1,98 @@
+// Two real conversions racing over one data area: the system's lock lets one
+// in at a time, whatever lock file an earlier run left behind.
+#include <set>
+
+#include "cli/cli_runner.h"
+#include "grid/grid_file.h"
+#include "platform/file_system.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The project numbers of the project number index (42 seven-digit slots in
+// each 300-byte record).
+std::set<int> IndexedProjects(const std::string& index) {
+  std::set<int> numbers;
+  for (size_t record = 0; record + 300 <= index.size(); record += 300) {
+    for (size_t slot = 0; slot < 42; ++slot) {
+      const std::string digits = index.substr(record + slot * 7, 7);
+      if (digits.find_first_not_of("0123456789") == std::string::npos && digits != "0000000")
+        numbers.insert(std::stoi(digits));
+    }
+  }
+  return numbers;
+}
+
+class DataAreaRaceTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    fs::create_directories(root / "area");
+    Grid grid;
+    grid.SetRowCount(2);
+    grid.SetText(1, 1, u"-999");
+    grid.SetText(1, 2, U("市道 1号線 舗装工事"));
+    grid.SetText(1, 7, u"0");
+    grid.SetText(2, 2, U("舗装工"));
+    grid.SetText(2, 4, u"120");
+    GridFileContent content;
+    content.header.loaded_lines = 2;
+    content.separate_flags.assign(3, 0);
+    std::string error;
+    ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
+  }
+
+  // The command that converts the document as project `number`, its exit
+  // status into run<k>.rc and its messages into run<k>.err.
+  std::string Conversion(int k, int number) const {
+    const std::string run = (root / ("run" + std::to_string(k))).string();
+    return "( " + std::string(DZ_CLI_PATH) + " convert --grid " + (root / "doc.dzgrid").string() + " --data-area " +
+           (root / "area").string() + " --date 2018/11/05 --project " + std::to_string(number) + " --config-dir " +
+           (root / "config").string() + " >" + run + ".out 2>" + run + ".err; echo $? >" + run + ".rc )";
+  }
+};
+
+TEST_F(DataAreaRaceTest, EveryRunConvertsOrRefusesClearlyAndNoProjectIsLost) {
+  const fs::path lock = root / "area" / "dizidoviz.lock";
+  std::set<int> reported;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A third of the rounds find a lock file left behind by a run that died:
+    // empty, or naming a process that is gone.
+    if (round % 3 == 1) std::ofstream(lock) << "";
+    if (round % 3 == 2) std::ofstream(lock) << "999999\n";
+    const int first = 2 * round + 1;
+    const int second = 2 * round + 2;
+    const std::string both = Conversion(1, first) + " & " + Conversion(2, second) + " & wait";
+    ASSERT_EQ(std::system(("sh -c '" + both + "'").c_str()), 0);
+    for (int k : {1, 2}) {
+      const std::string run = (root / ("run" + std::to_string(k))).string();
+      const std::string rc = ReadFile(run + ".rc");
+      const std::string messages = ReadFile(run + ".err");
+      const int number = k == 1 ? first : second;
+      if (rc == "0\n") {
+        EXPECT_NE(ReadFile(run + ".out").find("工事no " + std::to_string(number) + " で転送終了"), std::string::npos);
+        reported.insert(number);
+      } else {
+        EXPECT_EQ(rc, "1\n") << messages;
+        // Refused: the data area is in use, named in the message.
+        EXPECT_NE(messages.find("使用中"), std::string::npos) << messages;
+        EXPECT_NE(messages.find((root / "area").string()), std::string::npos) << messages;
+      }
+    }
+    EXPECT_FALSE(fs::exists(root / "area" / "dizidoviz.journal"));
+  }
+  const std::set<int> indexed = IndexedProjects(ReadFile(root / "area" / "N_K-IXO.RDM"));
+  for (int number : reported) EXPECT_TRUE(indexed.count(number)) << "project " << number << " reported but lost";
+  EXPECT_EQ(indexed, reported);
+  EXPECT_GE(reported.size(), 30u);  // at least one run of each round got in
+  // Nothing is left to block the next run.
+  EXPECT_EQ(std::system(("sh -c '" + Conversion(1, 999) + "'").c_str()), 0);
+  EXPECT_EQ(ReadFile(root / "run1.rc"), "0\n") << ReadFile(root / "run1.err");
+}
+
+}  // namespace
+}  // namespace dz
