@@ -1,0 +1,63 @@
+// What putting a commit on the disk costs: one conversion's worth of files
+// (the three index files and a project's eleven files) committed into a real
+// folder, with the syncs and with them left out. The difference is the price
+// of a data area that survives a power cut.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "conversion/data_area.h"
+#include "platform/file_system.h"
+#include "text/utf.h"
+
+namespace {
+
+// The local file system, with or without its syncs.
+class SyncChoice final : public dz::FileSystem {
+ public:
+  explicit SyncChoice(bool sync) : sync_(sync) {}
+  bool ReadAll(const std::string& p, std::string& b, std::string& e) override { return fs_.ReadAll(p, b, e); }
+  bool WriteAll(const std::string& p, std::string_view b, std::string& e) override { return fs_.WriteAll(p, b, e); }
+  bool CreateExclusive(const std::string& p, std::string_view b, std::string& e) override {
+    return fs_.CreateExclusive(p, b, e);
+  }
+  bool Remove(const std::string& p, std::string& e) override { return fs_.Remove(p, e); }
+  bool Rename(const std::string& f, const std::string& t, std::string& e) override { return fs_.Rename(f, t, e); }
+  bool List(const std::string& f, std::vector<std::string>& n, std::string& e) override { return fs_.List(f, n, e); }
+  bool Sync(const std::string& p, std::string& e) override { return !sync_ || fs_.Sync(p, e); }
+  dz::LockAttempt TryLock(const std::string& p, std::unique_ptr<dz::FileLock>& l, std::string& e) override {
+    return fs_.TryLock(p, l, e);
+  }
+  bool Exists(const std::string& p) override { return fs_.Exists(p); }
+  bool IsDirectory(const std::string& p) override { return fs_.IsDirectory(p); }
+
+ private:
+  dz::FileSystem& fs_ = dz::LocalFileSystem();
+  bool sync_;
+};
+
+void BM_CommitProject(benchmark::State& state) {
+  const bool sync = state.range(0) != 0;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "dz_data_area_bench";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::vector<dz::DataFiles::Change> changes;
+  for (const char* name : {"N_KOJI.RDM", "N_K-IXO.RDM", "N_kno.rdm"}) changes.push_back({name, false, std::string(93100, 'k')});
+  for (const char* ext : {"UCH", "UC2", "REI", "REO", "REM", "RDM", "RX", "RX2", "RX3"})
+    changes.push_back({std::string("0000001n.") + ext, false, std::string(60000, 'p')});
+  SyncChoice files(sync);
+  for (auto _ : state) {
+    dz::DataArea area(files, dz::FromUtf8(folder.string()));
+    dz::Failure failure;
+    if (!area.Lock(failure) || !area.Commit(changes, failure)) {
+      state.SkipWithError(failure.file.c_str());
+      break;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CommitProject)->ArgName("synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
