@@ -187,7 +187,7 @@ void AddCheckCommand(CLI::App& app, int& status) {
   check->add_option("input", args->input, "the text file (*.txt), loaded and recognised first");
   check->add_option("--grid", args->grid, "a grid file (from load, recognize or check), reviewed as it stands");
   check->add_option("--mode", args->mode, "document mode for a text file: 0 normal, 1 double detail numbers, 2 water works")
-      ->check(CLI::Range(0, 2));
+      ->transform(WholeNumberFrom(0, 2));
   check->add_option("--config-dir", args->config_dir, "folder of the settings files (default: the program's folder)");
   check->add_option("--format", args->format, "text (default), tsv (row, column, kind, message) or json")
       ->check(CLI::IsMember({"text", "tsv", "json"}));
