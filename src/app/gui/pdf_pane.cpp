@@ -25,6 +25,12 @@ constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 6.0;
 constexpr int kMinKeyLength = 2;  // shorter texts ("m", "式") are found everywhere
 
+// Pixels per point at zoom 1, as QPdfView draws pages.
+qreal ScreenResolution() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInch() / 72.0 : 1.0;
+}
+
 bool Skipped(char16_t c) { return c < 0x20 || c == u' ' || c == u'\u3000' || c == 0x7F || c == 0xA0; }
 
 // Some PDFs name common kanji by their radical's code (U+2F2F for 工, U+2F08
@@ -88,7 +94,7 @@ QRect PdfPageView::PageRectInView() const {
   QPdfDocument* doc = document();
   if (!doc || doc->status() != QPdfDocument::Status::Ready || doc->pageCount() == 0) return {};
   const QSizeF points = doc->pagePointSize(pageNavigator()->currentPage());
-  const qreal resolution = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
+  const qreal resolution = ScreenResolution();
   const QMargins margins = documentMargins();
   const QSize port = viewport()->size();
   QSize size = (points * resolution).toSize();
@@ -191,6 +197,7 @@ bool PdfPane::OpenDocument(const QString& path) {
   view_->SetMarks({});
   marked_text_.clear();
   marked_bounds_.clear();
+  searched_ = looked_ = found_ = false;
   path_ = path;
   if (path.isEmpty()) {
     problem_ = QStringLiteral("PDFファイルがありません（テキストファイルの名前に拡張子がありません）。");
@@ -266,10 +273,11 @@ void PdfPane::ShowRow(int row, const QStringList& texts) {
     }
     page = hit.page >= 0 ? hit.page : from;
   }
-  ShowHit(page, hit);
+  ShowHit(page, hit, !texts.isEmpty());
 }
 
-void PdfPane::ShowHit(int page, const Hit& hit) {
+void PdfPane::ShowHit(int page, const Hit& hit, bool looked) {
+  looked_ = looked;
   found_ = hit.page >= 0;
   marked_text_.clear();
   marked_bounds_.clear();
@@ -304,9 +312,7 @@ void PdfPane::UpdateStatus() {
   const int page = CurrentPage();
   QString text = QStringLiteral("%1 / %2 頁").arg(page).arg(document_->pageCount());
   if (searched_) text += QStringLiteral("（頁の対応がないため、行の文字列で検索）");
-  if (!marked_text_.isEmpty() || searched_) {
-    if (!found_) text += QStringLiteral("　行の文字列はこの頁に見つかりません");
-  }
+  if (looked_ && !found_) text += QStringLiteral("　行の文字列はこの頁に見つかりません");
   status_->setText(text);
 }
 
@@ -326,8 +332,7 @@ void PdfPane::ChangeZoom(double step) {
   double factor = Zoom().factor;
   if (Zoom().fit_width && HasDocument()) {
     const QSizeF points = document_->pagePointSize(CurrentPage() - 1);
-    const qreal resolution = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
-    if (points.width() > 0) factor = view_->PageRectInView().width() / (points.width() * resolution);
+    if (points.width() > 0) factor = view_->PageRectInView().width() / (points.width() * ScreenResolution());
   }
   SetZoom({false, factor * step});
 }

@@ -110,7 +110,8 @@ class PdfPane : public QDockWidget {
 
   const PageText& TextOfPage(int page);
   Hit FindOnPage(int page, const QStringList& keys);
-  void ShowHit(int page, const Hit& hit);
+  // Shows the page; `looked` when the row had a text to look for.
+  void ShowHit(int page, const Hit& hit, bool looked);
   void SetStatus(const QString& text);
   void UpdateStatus();
   void ChangeZoom(double step);
@@ -126,7 +127,8 @@ class PdfPane : public QDockWidget {
   int pending_row_ = 0;
   QStringList pending_texts_;
   bool searched_ = false;  // the page was found by the row's text
-  bool found_ = false;
+  bool looked_ = false;    // the row shown had a text to look for
+  bool found_ = false;     // and it was found
   QString marked_text_;
   QList<QPolygonF> marked_bounds_;
 };

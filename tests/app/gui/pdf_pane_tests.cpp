@@ -1,9 +1,7 @@
 // The PDF pane against a PDF the test writes: one page per printed page of a
 // sample design document, its lines drawn as text.
 #include <QFile>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,54 +13,12 @@
 #include "app/session.h"
 #include "config/settings.h"
 #include "gui_test_main.h"
-#include "text/utf.h"
+#include "printed_pdf.h"
 
 using namespace dz;
 using namespace dz::gui;
 
 namespace {
-
-// The lines of a design-document text, split into printed pages at the page
-// numbers that close them ("1頁" ends page 1).
-std::vector<std::vector<Text>> PrintedPages(const QString& text_path) {
-  QFile file(text_path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  const Text content = DecodeUtf16Le(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  std::vector<std::vector<Text>> pages(1);
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find(u"\r\n", start);
-    if (end == Text::npos) end = content.size();
-    const Text line = content.substr(start, end - start);
-    start = end + 2;
-    if (pages.back().empty() && IsBlank(line) && pages.size() > 1) continue;
-    pages.back().push_back(line);
-    const Text compact = Compact(line);
-    if (EndsWith(compact, u"頁") && compact.size() <= 4) pages.emplace_back();
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-// Draws every page's lines as text, the cells of a line side by side.
-void WritePdf(const QString& path, const std::vector<std::vector<Text>>& pages) {
-  QPdfWriter writer(path);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setResolution(72);
-  QPainter painter(&writer);
-  QFont font(QStringLiteral("Noto Sans CJK JP"));
-  font.setPointSize(9);
-  painter.setFont(font);
-  for (size_t p = 0; p < pages.size(); ++p) {
-    if (p > 0) writer.newPage();
-    int y = 30;
-    for (const Text& line : pages[p]) {
-      painter.drawText(20, y, Q(line).replace(u'\t', QStringLiteral("  ")));
-      y += 14;
-    }
-  }
-}
 
 // The first row from `row` on whose first text field holds `text`, or 0.
 int RowWith(const Grid& grid, const Text& text, int row = 1) {
@@ -107,7 +63,7 @@ class PdfPaneTests : public QObject {
     QVERIFY(session_->LoadTextFile().ok);
     pdf_ = Q(session_->pdf_path);
     QCOMPARE(pdf_, Path("park_small.pdf"));
-    WritePdf(pdf_, printed_);
+    QVERIFY(WritePrintedPdf(pdf_, printed_));
   }
 
   // The loader's page map puts every row on the page the test drew its text on.
@@ -192,6 +148,7 @@ class PdfPaneTests : public QObject {
     pane->ShowRow(row, {QStringLiteral("どこにもない文字列")});
     QCOMPARE(pane->CurrentPage(), 4);
     QVERIFY(pane->MarkedRectInView().isEmpty());
+    QCOMPARE(pane->StatusText(), QStringLiteral("4 / 5 頁　行の文字列はこの頁に見つかりません"));
   }
 
   // A grid file with the page map follows by it; without it (or with one that
