@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp samples/sample_road.txt "$work/"
 cp -r samples/config "$work/config"
-build/tests/app/gui/print-pdf "$work/sample_road.txt" "$work/sample_road.pdf"
+QT_QPA_PLATFORM=offscreen build/tests/app/gui/print-pdf "$work/sample_road.txt" "$work/sample_road.pdf"
 xvfb-run -a -s "-screen 0 1600x900x24" \
-  build/src/app/gui/dizidoviz --config-dir "$work/config" --open "$work/sample_road.txt" --grab "$out"
+  build/src/app/gui/dizidoviz --config-dir "$work/config" --open "$work/sample_road.txt" --row 20 --grab "$out"
 echo "wrote $out"

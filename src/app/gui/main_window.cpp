@@ -26,6 +26,9 @@
 #include "app/gui/grid_model.h"
 #include "app/gui/grid_view.h"
 #include "app/gui/ignore_list_editor.h"
+#if DZ_HAVE_PDF_PANE
+#include "app/gui/pdf_pane.h"
+#endif
 #include "app/gui/qt_text.h"
 #include "app/gui/qt_user_interface.h"
 #include "app/gui/review_panel.h"
@@ -125,6 +128,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   connect(review_panel_, &ReviewPanel::cellRequested, view_, &GridView::GoToCell);
   connect(review_panel_, &ReviewPanel::editMade, this, [this](GridEdit edit) { Record(std::move(edit)); });
   connect(review_panel_, &ReviewPanel::findingsChanged, this, &MainWindow::ShowStatus);
+  BuildPdfPane();
   BuildMenu();
   StartUp();
 }
@@ -175,6 +179,12 @@ void MainWindow::BuildMenu() {
           &MainWindow::FindTextCommand);
   connect(AddAction(bar, "openPdf", QStringLiteral("PDFﾌｧｲﾙを開く(&F)")), &QAction::triggered, this,
           &MainWindow::OpenCompanionPdf);
+#if DZ_HAVE_PDF_PANE
+  QAction* show_pdf = pdf_pane_->toggleViewAction();
+  show_pdf->setObjectName(QStringLiteral("showPdfPane"));
+  show_pdf->setText(QStringLiteral("PDFを横に表示(&P)"));
+  bar->addAction(show_pdf);
+#endif
   connect(AddAction(bar, "convert", QStringLiteral("変換実行(&G)")), &QAction::triggered, this,
           &MainWindow::OpenConvertPanel);
 
@@ -261,8 +271,12 @@ void MainWindow::StartUp() {
 
 void MainWindow::RestoreLayout() {
   WindowLayout layout;
-  if (ReadWindowLayout(*session_.fs, session_.settings_folder, layout) && !layout.geometry.isEmpty() &&
-      restoreGeometry(layout.geometry)) {
+  const bool stored = ReadWindowLayout(*session_.fs, session_.settings_folder, layout);
+#if DZ_HAVE_PDF_PANE
+  if (layout.pdf_zoom > 0) pdf_pane_->SetZoom({false, layout.pdf_zoom});
+#endif
+  pdf_pane_placed_ = stored && !layout.docks.isEmpty() && restoreState(layout.docks);
+  if (stored && !layout.geometry.isEmpty() && restoreGeometry(layout.geometry)) {
     view_->SetColumnWidths(layout.column_widths);
     return;
   }
@@ -279,6 +293,10 @@ void MainWindow::SaveLayout() {
   WindowLayout layout;
   layout.geometry = saveGeometry();
   layout.column_widths = view_->ColumnWidths();
+  layout.docks = saveState();
+#if DZ_HAVE_PDF_PANE
+  if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
+#endif
   std::string ignored;
   WriteWindowLayout(*session_.fs, session_.settings_folder, layout, ignored);  // a lost layout costs nothing else
 }
@@ -355,6 +373,7 @@ void MainWindow::LoadChosenFile() {
   raise_levels_menu_->setEnabled(true);
   discarded_texts_->ShowTexts(session_.ignored_strings);
   UpdateSidePanels();
+  ShowCompanionPdf(true);
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
   review_panel_->TellAboutUnlinkedSheets(reporter.warnings);
 }
@@ -453,6 +472,7 @@ void MainWindow::OpenCompanionPdf() {
         ui_->ShowMessage(u"PDFファイルを開くプログラムが見つかりません: " + session_.pdf_path, Text(),
                          MessageIcon::kExclamation);
       }
+      ShowCompanionPdf(false);  // a PDF the user pointed at goes to the pane too
       return;
     }
     // File not found: say which file was expected, then let the user point at
@@ -464,6 +484,38 @@ void MainWindow::OpenCompanionPdf() {
     if (!chosen) return;
     session_.pdf_path = *chosen;
   }
+}
+
+void MainWindow::BuildPdfPane() {
+#if DZ_HAVE_PDF_PANE
+  pdf_pane_ = new PdfPane(this);
+  pdf_pane_->setWindowTitle(QStringLiteral("PDF（印刷された頁）"));
+  // Beside the review panel, so that the page keeps the window's height.
+  addDockWidget(Qt::RightDockWidgetArea, pdf_pane_);
+  splitDockWidget(review_panel_, pdf_pane_, Qt::Horizontal);
+  pdf_pane_->hide();
+  // The pane follows the current row once it rests.
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
+  });
+#endif
+}
+
+void MainWindow::ShowCompanionPdf(bool show) {
+#if DZ_HAVE_PDF_PANE
+  pdf_pane_->SetPageMap(session_.pages);
+  const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
+  if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
+  if (pdf_pane_->isVisibleTo(this) && !pdf_pane_placed_) {
+    // First shown: the printed page takes about two fifths of the window.
+    resizeDocks({pdf_pane_}, {width() * 2 / 5}, Qt::Horizontal);
+    pdf_pane_placed_ = true;
+  }
+  const QModelIndex current = view_->currentIndex();
+  if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
+#else
+  (void)show;
+#endif
 }
 
 // ---------------------------------------------------------------- conversion
@@ -555,6 +607,7 @@ bool MainWindow::OpenGridFrom(const QString& path) {
   ShowSummary(SummarizeRecognition(session_.grid));
   raise_levels_menu_->setEnabled(true);
   UpdateTitle();
+  ShowCompanionPdf(true);
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
   return true;
 }

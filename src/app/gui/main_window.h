@@ -30,6 +30,7 @@ class ConvertPanel;
 class DiscardedTextsFrame;
 class GridModel;
 class GridView;
+class PdfPane;
 class ReviewPanel;
 class StartCodePanel;
 
@@ -68,6 +69,8 @@ class MainWindow : public QMainWindow {
   StartCodePanel* startCodePanel() const { return start_code_panel_; }
   DiscardedTextsFrame* discardedTextsFrame() const { return discarded_texts_; }
   ReviewPanel* reviewPanel() const { return review_panel_; }
+  // The printed page beside the grid; null when the program is built without Qt PDF.
+  PdfPane* pdfPane() const { return pdf_pane_; }
   bool HasUnsavedCorrections() const { return session_.HasUnsavedCorrections(); }
   // The recognition summary and the review's count in the status bar.
   QString StatusText() const;
@@ -122,6 +125,10 @@ class MainWindow : public QMainWindow {
   bool ConfirmDiscard();
   void UpdateTitle();
   void UpdateSidePanels();
+  void BuildPdfPane();
+  // The PDF pane takes the document's companion PDF and page map, and is
+  // shown when `show` is set and the PDF opens.
+  void ShowCompanionPdf(bool show);
   void ShowSummary(const RecognitionSummary& summary);
   void ShowStatus();
 
@@ -145,6 +152,8 @@ class MainWindow : public QMainWindow {
   StartCodePanel* start_code_panel_ = nullptr;
   DiscardedTextsFrame* discarded_texts_ = nullptr;
   ReviewPanel* review_panel_ = nullptr;
+  PdfPane* pdf_pane_ = nullptr;
+  bool pdf_pane_placed_ = false;  // the pane has its size (from the stored layout or its first showing)
 
   QPointer<FindWindow> find_window_;
   QPointer<IgnoreListEditor> ignore_editor_;

@@ -98,7 +98,10 @@ StartupOptions ParseStartupOptions(const QStringList& arguments) {
   const QCommandLineOption grab(QStringLiteral("grab"),
                                 QStringLiteral("Save a picture of the main window to this PNG file and end."),
                                 QStringLiteral("PNG"));
-  parser.addOptions({config_dir, open, grab});
+  const QCommandLineOption row(QStringLiteral("row"),
+                               QStringLiteral("After --open, go to this grid row (the PDF pane shows its page)."),
+                               QStringLiteral("N"));
+  parser.addOptions({config_dir, open, row, grab});
   StartupOptions options;
   if (!parser.parse(arguments)) {
     options.ok = false;
@@ -109,6 +112,14 @@ StartupOptions ParseStartupOptions(const QStringList& arguments) {
   options.config_dir = parser.value(config_dir);
   options.open_file = parser.value(open);
   options.grab_file = parser.value(grab);
+  if (parser.isSet(row)) {
+    bool number = false;
+    options.row = parser.value(row).toInt(&number);
+    if (!number || options.row < 1) {
+      options.ok = false;
+      options.error = QStringLiteral("--row needs a grid row number (1 or more): ") + parser.value(row);
+    }
+  }
   return options;
 }
 

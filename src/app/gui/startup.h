@@ -46,11 +46,12 @@ struct StartupOptions {
   QString config_dir;  // the settings folder; the program's own folder when empty
   QString open_file;   // a text file or grid file to open at start
   QString grab_file;   // save a picture of the main window there and end
+  int row = 0;         // after --open, make this grid row the current one (0: the first)
   bool ok = true;
   QString error;
 };
 
-// --config-dir DIR, --open FILE, --grab PNG.
+// --config-dir DIR, --open FILE, --row N, --grab PNG.
 StartupOptions ParseStartupOptions(const QStringList& arguments);
 
 }  // namespace dz::gui

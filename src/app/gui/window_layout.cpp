@@ -26,6 +26,12 @@ bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, Window
     const QByteArray value = line.mid(eq + 1).trimmed();
     if (key == "geometry") {
       layout.geometry = QByteArray::fromBase64(value);
+    } else if (key == "docks") {
+      layout.docks = QByteArray::fromBase64(value);
+    } else if (key == "pdf_zoom") {
+      bool ok = false;
+      const double zoom = value.toDouble(&ok);
+      layout.pdf_zoom = ok && zoom > 0 && zoom < 100 ? zoom : 0;
     } else if (key == "columns") {
       for (const QByteArray& width : value.split(',')) {
         bool ok = false;
@@ -48,7 +54,8 @@ bool WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const
     if (i > 0) data += ',';
     data += std::to_string(layout.column_widths[i]);
   }
-  data += "\n";
+  data += "\ndocks=" + layout.docks.toBase64().toStdString();
+  data += "\npdf_zoom=" + QByteArray::number(layout.pdf_zoom).toStdString() + "\n";
   return fs.WriteAll(LayoutPath(settings_folder), data, error);
 }
 

@@ -119,6 +119,9 @@ class MainWindowTests : public QObject {
         "  raiseLevels -2=>-1,-3=>-2に自動変更",
         "findText 文字列検索(&M)",
         "openPdf PDFﾌｧｲﾙを開く(&F)",
+#if DZ_HAVE_PDF_PANE
+        "showPdfPane PDFを横に表示(&P)",
+#endif
         "convert 変換実行(&G)",
         "documentModeMenu 設定1(&T)",
         "  documentMode 通常設計書",

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/gui/grid_view.h"
+#include "app/gui/main_window.h"
 #include "app/gui/pdf_pane.h"
 #include "app/gui/qt_text.h"
 #include "app/session.h"
+#include "app/user_interface.h"
 #include "config/settings.h"
 #include "gui_test_main.h"
 #include "printed_pdf.h"
@@ -242,6 +245,51 @@ class PdfPaneTests : public QObject {
     QCOMPARE(changes.count(), 3);
     pane->SetZoom({false, 100.0});  // kept within reason
     QVERIFY(pane->Zoom().factor <= 6.0);
+  }
+
+  // In the main window: loading a text with its PDF beside it shows the pane,
+  // and the page follows the current row; without the PDF the pane stays
+  // closed and says why, and no row change asks anything.
+  void mainWindowShowsThePrintBesideTheGrid() {
+    QTemporaryDir config;
+    ScriptedUserInterface ui;
+    MainWindowOptions options;
+    options.settings_folder = config.path();
+    options.ui = &ui;
+    {
+      MainWindow window(options);
+      window.resize(1400, 800);
+      window.show();
+      PdfPane* pane = window.pdfPane();
+      QVERIFY(pane && pane->isHidden());
+      QVERIFY(window.OpenTextFile(T(Path("park_small.txt"))));
+      QVERIFY(pane->isVisible());
+      QVERIFY(pane->UsesPageMap());
+      QTRY_VERIFY(pane->width() > 400);
+      QTRY_COMPARE(pane->CurrentPage(), 1);
+      const int row = RowWith(window.session().grid, u"造園工");
+      window.gridView()->GoToCell(row, 2);
+      QTRY_COMPARE(pane->CurrentPage(), 3);
+      QCOMPARE(pane->MarkedText(), QStringLiteral("造園⼯"));  // as the PDF writer named the kanji
+      pane->SetZoom({false, 1.5});
+      window.close();
+    }
+    {
+      MainWindow window(options);  // the pane comes back open, with its zoom
+      QVERIFY(!window.pdfPane()->isHidden());
+      QCOMPARE(window.pdfPane()->Zoom(), (PdfZoom{false, 1.5}));
+
+      window.pdfPane()->hide();
+      QVERIFY(QFile::copy(Path("park_small.txt"), Path("no_print.txt")));
+      const size_t messages = ui.messages.size();
+      QVERIFY(window.OpenTextFile(T(Path("no_print.txt"))));
+      QVERIFY(window.pdfPane()->isHidden());
+      QVERIFY(window.pdfPane()->StatusText().startsWith(QStringLiteral("PDFファイルが見つかりません: ")));
+      for (int row = 1; row <= 30; ++row) window.gridView()->GoToCell(row, 2);
+      QTest::qWait(2 * PdfPane::kFollowDelayMs);
+      QCOMPARE(ui.messages.size(), messages);
+      QCOMPARE(window.pdfPane()->CurrentPage(), 0);
+    }
   }
 };
 
