@@ -490,9 +490,9 @@ void MainWindow::BuildPdfPane() {
 #if DZ_HAVE_PDF_PANE
   pdf_pane_ = new PdfPane(this);
   pdf_pane_->setWindowTitle(QStringLiteral("PDF（印刷された頁）"));
-  // Beside the review panel, so that the page keeps the window's height.
+  // Below the review panel, so that the grid keeps its width.
   addDockWidget(Qt::RightDockWidgetArea, pdf_pane_);
-  splitDockWidget(review_panel_, pdf_pane_, Qt::Horizontal);
+  splitDockWidget(review_panel_, pdf_pane_, Qt::Vertical);
   pdf_pane_->hide();
   // The pane follows the current row once it rests.
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -507,8 +507,10 @@ void MainWindow::ShowCompanionPdf(bool show) {
   const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
   if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
   if (pdf_pane_->isVisibleTo(this) && !pdf_pane_placed_) {
-    // First shown: the printed page takes about two fifths of the window.
+    // First shown: the printed page takes about two fifths of the window's
+    // width and most of its height.
     resizeDocks({pdf_pane_}, {width() * 2 / 5}, Qt::Horizontal);
+    if (!review_panel_->isHidden()) resizeDocks({review_panel_, pdf_pane_}, {height() / 4, height() * 3 / 4}, Qt::Vertical);
     pdf_pane_placed_ = true;
   }
   const QModelIndex current = view_->currentIndex();
