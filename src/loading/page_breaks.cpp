@@ -13,6 +13,9 @@ struct LineInfo {
   int number = 0;  // the printed number of a page-number line
 };
 
+// At most this many pages in a row may have lost their page-number line.
+constexpr int kMostLostPages = 3;
+
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The line without blanks and tabs, in narrow characters; a line of several
@@ -132,7 +135,9 @@ std::vector<int> PagesOfLines(const std::vector<TextView>& lines) {
         } else if (body) {
           open_page();
         }
-        page = std::max(page, line.number);  // a page whose number the tool lost still counts
+        // A page whose number line the tool lost still counts; a number far
+        // ahead of the count is no guide.
+        if (line.number > page && line.number <= page + kMostLostPages) page = line.number;
         break;
       case LineKind::kPageMark:
       case LineKind::kHead:
