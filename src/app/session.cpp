@@ -113,16 +113,35 @@ GridFileContent DocumentSession::GridContent() const {
   return content;
 }
 
-bool DocumentSession::SaveGrid(const std::string& path, std::string& error) {
-  if (!WriteGridFile(path, grid, GridContent(), *fs, error) || !WriteGridColors(path, grid, *fs, error)) return false;
+bool DocumentSession::SaveGrid(const std::string& path, std::string& error, GridFileFailure* failure) {
+  std::string reason;
+  // The grid file is written beside its place and then renamed (WriteGridFile);
+  // a failure names the file, the system's reason follows.
+  const bool written = WriteGridFile(path, grid, GridContent(), *fs, error);
+  if (!written || !WriteGridColors(path, grid, *fs, reason)) {
+    if (written) error = "cannot write " + GridColorsPath(path) + ": " + reason;
+    if (failure) *failure = {GridFileFailure::Kind::kCannotWrite, written ? GridColorsPath(path) : path, error, 0};
+    return false;
+  }
   grid_file_path = FromUtf8(path);
   history.MarkClean();
   return true;
 }
 
-bool DocumentSession::OpenGrid(const std::string& path, std::string& error) {
+bool DocumentSession::OpenGrid(const std::string& path, std::string& error, GridFileFailure* failure) {
   GridFileContent content;
-  if (!ReadGridFile(path, grid, content, *fs, error)) return false;
+  std::string data;
+  if (!fs->ReadAll(path, data, error)) {
+    if (failure) *failure = {GridFileFailure::Kind::kCannotRead, path, error, 0};
+    error = "cannot read " + path + ": " + error;
+    return false;
+  }
+  int line = 0;
+  if (!ParseGridFile(data, grid, content, error, &line)) {
+    if (failure) *failure = {GridFileFailure::Kind::kMalformed, path, error, line};
+    error = path + ": " + error;
+    return false;
+  }
   document_mode = content.header.mode;
   loaded_lines = content.header.loaded_lines;
   pdf_path = content.header.pdf;

@@ -34,6 +34,15 @@ struct RecognitionSummary {
 // the grid: unreferenced_sheets stays 0).
 RecognitionSummary SummarizeRecognition(const Grid& grid);
 
+// What went wrong with a grid file, for the programs to word.
+struct GridFileFailure {
+  enum class Kind { kNone, kCannotRead, kCannotWrite, kMalformed };
+  Kind kind = Kind::kNone;
+  std::string file;    // UTF-8 path of the file that failed
+  std::string detail;  // the system's reason, or what is wrong with the line
+  int line = 0;        // kMalformed: the line that is wrong
+};
+
 struct LoadOutcome {
   LoadResult load;
   bool recognized = false;
@@ -92,9 +101,11 @@ struct DocumentSession {
   GridFileContent GridContent() const;
   // The grid file with its colours file beside it; the document becomes that
   // file and counts as saved.
-  bool SaveGrid(const std::string& path, std::string& error);
-  // The grid file (and its colours, when the colours file is there).
-  bool OpenGrid(const std::string& path, std::string& error);
+  // On failure `error` says it in a line, `failure` (when given) by kind.
+  bool SaveGrid(const std::string& path, std::string& error, GridFileFailure* failure = nullptr);
+  // The grid file (and its colours, when the colours file is there). A file
+  // that cannot be read or is no grid file leaves the document as it was.
+  bool OpenGrid(const std::string& path, std::string& error, GridFileFailure* failure = nullptr);
 
  private:
   // The paths before the last ChooseTextFile, put back when its load fails.

@@ -55,11 +55,8 @@ bool SettingsFiles::ReadValues(const char* file_name, std::vector<SettingValue>&
 }
 
 bool SettingsFiles::WriteText(const char* file_name, const Text& content, std::string& error) {
-  if (!fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), error)) {
-    error = "cannot write " + PathOf(file_name) + ": " + error;
-    return false;
-  }
-  return true;
+  // The error is the system's reason; the programs name the file (PathOf).
+  return fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), error);
 }
 
 void SettingsFiles::ReadAll(Settings& settings) {

@@ -52,6 +52,8 @@ class SettingsFiles {
   void ReadIgnoreList(Settings& settings);
   void ReadStartCodes(Settings& settings);
 
+  // The writers return false with the system's reason in `error`; the file is
+  // PathOf its name.
   bool WriteTextFolder(const Settings& settings, std::string& error);
   // nowdata.ini with `folder` as its first value; the values after it stay
   // as the file holds them.

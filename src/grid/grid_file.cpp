@@ -48,7 +48,8 @@ bool ParseRowFlag(std::string_view s, int& value) {
   return false;
 }
 
-std::string LineError(size_t line, const std::string& what) {
+std::string LineError(int* error_line, size_t line, const std::string& what) {
+  if (error_line) *error_line = static_cast<int>(line);
   return "grid file line " + std::to_string(line) + ": " + what;
 }
 
@@ -115,7 +116,8 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   return out;
 }
 
-bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error) {
+bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error,
+                   int* error_line) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < data.size()) {
@@ -127,20 +129,20 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     start = nl + 1;
   }
   if (lines.empty() || lines[0].substr(0, kMagic.size()) != kMagic) {
-    error = LineError(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
+    error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
     return false;
   }
   GridFileContent parsed;
   auto header = SplitTabs(lines[0]);
   if (header[0] != kMagic) {
-    error = LineError(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
+    error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
     return false;
   }
   for (size_t i = 1; i < header.size(); ++i) {
     std::string_view pair = header[i];
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) {
-      error = LineError(1, "header value without \"=\": " + std::string(pair));
+      error = LineError(error_line, 1, "header value without \"=\": " + std::string(pair));
       return false;
     }
     std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
@@ -153,7 +155,7 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     else if (key == "pages") ok = parsed.header.pages.Parse(value);
     // Other keys are kept for later versions and ignored here.
     if (!ok) {
-      error = LineError(1, "bad value for " + std::string(key) + ": " + std::string(value));
+      error = LineError(error_line, 1, "bad value for " + std::string(key) + ": " + std::string(value));
       return false;
     }
   }
@@ -165,19 +167,19 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
   for (size_t i = 1; i < lines.size(); ++i) {
     auto values = SplitTabs(lines[i]);
     if (values.size() != Grid::kColumns + 1) {
-      error = LineError(i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
+      error = LineError(error_line, i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
       return false;
     }
     for (int c = 1; c <= Grid::kColumns; ++c) {
       Text text;
       if (!UnescapeCell(values[static_cast<size_t>(c - 1)], text)) {
-        error = LineError(i + 1, "bad escape in column " + std::to_string(c));
+        error = LineError(error_line, i + 1, "bad escape in column " + std::to_string(c));
         return false;
       }
       if (!text.empty()) loaded.SetText(static_cast<int>(i), c, std::move(text));
     }
     if (!ParseRowFlag(values[Grid::kColumns], parsed.separate_flags[i])) {
-      error = LineError(i + 1, "the separate-works flag must be 0, 1 or 2");
+      error = LineError(error_line, i + 1, "the separate-works flag must be 0, 1 or 2");
       return false;
     }
   }

@@ -41,8 +41,10 @@ struct GridFileContent {
 
 std::string FormatGridFile(const Grid& grid, const GridFileContent& content);
 // Fills `grid` (replacing its rows) and `content`. On a malformed file returns
-// false with an error that names the line, and leaves `grid` unchanged.
-bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error);
+// false with an error that names the line (also in `error_line` when given),
+// and leaves `grid` unchanged.
+bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error,
+                   int* error_line = nullptr);
 
 bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs,
                    std::string& error);

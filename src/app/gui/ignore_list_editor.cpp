@@ -76,7 +76,9 @@ void IgnoreListEditor::showEvent(QShowEvent* event) {
 void IgnoreListEditor::closeEvent(QCloseEvent* event) {
   std::string error;
   if (!SaveIgnoreList(session_, error)) {
-    ui_.ShowMessage(u"Zcut.ini を保存できません: " + FromUtf8(error), Text(), MessageIcon::kExclamation);
+    ui_.ShowMessage(u"読込行無視のための文字列を保存できません: " + FromUtf8(session_.Files().PathOf("Zcut.ini")) +
+                        u"\n(" + FromUtf8(error) + u")",
+                    Text(), MessageIcon::kExclamation);
   }
   QWidget::closeEvent(event);
 }

@@ -38,6 +38,7 @@
 #include "app/settings_commands.h"
 #include "conversion/data_area.h"
 #include "grid/grid_file.h"
+#include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
 
@@ -70,6 +71,23 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
 }
 
 std::string Utf8Path(const QString& path) { return path.toStdString(); }
+
+// A grid file that could not be saved or opened, in the user's words.
+Text GridFileFailureText(const GridFileFailure& failure) {
+  const Text file = FromUtf8(failure.file);
+  switch (failure.kind) {
+    case GridFileFailure::Kind::kCannotRead:
+      return u"グリッドファイルを読めません: " + file + u"\n(" + FromUtf8(failure.detail) + u")";
+    case GridFileFailure::Kind::kCannotWrite:
+      return u"グリッドを保存できません: " + file + u"\n(" + FromUtf8(failure.detail) + u")";
+    case GridFileFailure::Kind::kMalformed:
+      return u"グリッドファイルとして読めません: " + file + u"\n" + IntText(failure.line) +
+             u" 行目が正しくありません。グリッドは開く前のままです。";
+    case GridFileFailure::Kind::kNone:
+      break;
+  }
+  return file;
+}
 
 bool IsGridFile(const QString& path) {
   return path.endsWith(QLatin1String(kGridFileExtension), Qt::CaseInsensitive);
@@ -548,7 +566,8 @@ void MainWindow::ChooseDataAreaCommand() {
   if (!folder) return;
   std::string error;
   if (!SetDataAreaFolder(session_, *folder, error)) {
-    ui_->ShowMessage(u"データ領域を nowdata.ini に書き込めません: " + *folder + u"\n" + FromUtf8(error),
+    ui_->ShowMessage(u"データ領域を設定できません: " + FromUtf8(session_.Files().PathOf("nowdata.ini")) +
+                         u" に書き込めません。\n(" + FromUtf8(error) + u")",
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
@@ -586,9 +605,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::SaveGridTo(const QString& path) {
   std::string error;
-  if (!session_.SaveGrid(Utf8Path(path), error)) {
-    ui_->ShowMessage(u"グリッドを保存できません: " + T(path) + u"\n" + FromUtf8(error), Text(),
-                     MessageIcon::kCritical);
+  GridFileFailure failure;
+  if (!session_.SaveGrid(Utf8Path(path), error, &failure)) {
+    ui_->ShowMessage(GridFileFailureText(failure), Text(), MessageIcon::kCritical);
     return false;
   }
   UpdateTitle();
@@ -598,11 +617,12 @@ bool MainWindow::SaveGridTo(const QString& path) {
 bool MainWindow::OpenGridFrom(const QString& path) {
   std::string error;
   model_->BeginBulkChange();
-  const bool ok = session_.OpenGrid(Utf8Path(path), error);
+  GridFileFailure failure;
+  const bool ok = session_.OpenGrid(Utf8Path(path), error, &failure);
   if (ok) finder_.ClearMarks();
   model_->EndBulkChange();
   if (!ok) {
-    ui_->ShowMessage(u"グリッドを開けません: " + T(path) + u"\n" + FromUtf8(error), Text(), MessageIcon::kCritical);
+    ui_->ShowMessage(GridFileFailureText(failure), Text(), MessageIcon::kCritical);
     return false;
   }
   review_panel_->Refresh();

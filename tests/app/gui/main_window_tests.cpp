@@ -543,6 +543,7 @@ class MainWindowTests : public QObject {
     ui_->chosen_files.push_back(T(config_->filePath("broken.dzgrid")));
     Trigger("openGrid");
     QVERIFY(Contains(ui_->LastMessage(), u"broken.dzgrid"));
+    QVERIFY(Contains(ui_->LastMessage(), u"1 行目が正しくありません"));
     QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
   }
 
