@@ -19,8 +19,9 @@ size_t Count(TextView text, char16_t c) {
 }
 
 // Replaces `from` by `to`, then removes every half-width blank.
-Text ReplaceThenDropBlanks(TextView field, TextView from, TextView to) {
-  return RemoveHalfBlanks(ReplaceAll(field, from, to));
+void ReplaceThenDropBlanks(Text& field, TextView from, TextView to) {
+  ReplaceAllIn(field, from, to);
+  RemoveHalfBlanksIn(field);
 }
 
 // The sheet number that follows a marker, as the rules write it after adding 100.
@@ -117,24 +118,24 @@ Text ApplyPassARules(Text field, const FieldRuleContext& context) {
   // 2.
   if (field == u"dezi") Discard(field, context);
   // 3. A short bracketed number is kept apart from a quantity.
-  Text trimmed = Trim(field);
+  TextView trimmed = TrimView(field);
   if (StartsWith(trimmed, u"(")) {
     size_t p = InStr(field, u"("), q = InStr(field, u")");
     if (q < p + 5) field = TrimLeft(field) + u"_";
   }
   // 4. A bracketed leader line.
-  trimmed = Trim(field);
+  trimmed = TrimView(field);
   if ((StartsWith(trimmed, u"(") || StartsWith(trimmed, u"_(")) && EndsWith(trimmed, u")") &&
       Count(field, u'\u2010') == 6)
     Discard(field, context);
   // 5. A row of full-width periods.
-  if (Contains(Compact(field), u"．．．．．．．．．．")) Discard(field, context);
+  if (Contains(field, u"．") && Contains(Compact(field), u"．．．．．．．．．．")) Discard(field, context);
   // 6. Characters the text tool misreads.
-  field = ReplaceAll(field, u"I事", u"工事");
-  field = ReplaceAll(field, u"ｴ事", u"工事");
-  field = ReplaceAll(field, u"諾雑費", u"諸雑費");
-  field = ReplaceAll(field, u"話離費", u"諸雑費");
-  field = ReplaceAll(field, u"妹一設世話後", u"一般世話役\u3000");
+  ReplaceAllIn(field, u"I事", u"工事");
+  ReplaceAllIn(field, u"ｴ事", u"工事");
+  ReplaceAllIn(field, u"諾雑費", u"諸雑費");
+  ReplaceAllIn(field, u"話離費", u"諸雑費");
+  ReplaceAllIn(field, u"妹一設世話後", u"一般世話役\u3000");
   // 7. Water-works documents number their detail sheets after the main works.
   if (context.document_mode == 2) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
   return field;
@@ -142,7 +143,7 @@ Text ApplyPassARules(Text field, const FieldRuleContext& context) {
 
 Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
   // 1.
-  field = ReplaceAll(field, u"~", u"～");
+  ReplaceAllIn(field, u"~", u"～");
   // 2. A proprietary method's association name in the later fields goes.
   if (k >= 5) {
     while (true) {
@@ -157,14 +158,14 @@ Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleCont
   // 3.
   if (Contains(field, u"計(合計金額対象外を除く")) field = u"計";
   // 4.
-  field = ReplaceAll(field, u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外");
+  ReplaceAllIn(field, u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外");
   // 5. to 8.
-  field = ReplaceThenDropBlanks(field, u"第1次基準値", u"1次");
-  field = ReplaceThenDropBlanks(field, u"第2基準値", u"2次");
-  field = ReplaceThenDropBlanks(field, u"第2次基準値", u"2次");
-  field = ReplaceThenDropBlanks(field, u"排出ｶﾞｽ対策型", u"排対型");
+  ReplaceThenDropBlanks(field, u"第1次基準値", u"1次");
+  ReplaceThenDropBlanks(field, u"第2基準値", u"2次");
+  ReplaceThenDropBlanks(field, u"第2次基準値", u"2次");
+  ReplaceThenDropBlanks(field, u"排出ｶﾞｽ対策型", u"排対型");
   // 9. "?" stands for a character the text tool could not read.
-  field = ReplaceAll(field, u"?", u" ");
+  ReplaceAllIn(field, u"?", u" ");
   // 10.
   if (IsBlank(field)) field.clear();
   // 11. Sheet references written with a branch number.
@@ -200,13 +201,19 @@ Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleCont
   // 13.
   if (size_t p = InStr(field, u"(1日当り)")) field.erase(p - 1);
   // 14.
-  Text trimmed = Trim(field);
+  const TextView trimmed = TrimView(field);
   if (StartsWith(trimmed, u"第") && (EndsWith(trimmed, u"表") || Contains(trimmed, u"表市場単価を適用")))
     field = u"明細表" + field;
   // 15.
   field = RewriteSheetCode(std::move(field));
-  // 16. Final decision: the ignore list and page furniture.
-  Text t = RemoveSpaces(field);
+  // 16. Final decision: the ignore list and page furniture, judged on the
+  // text without blanks (the field itself when it holds none).
+  Text compacted;
+  TextView t = field;
+  if (field.find_first_of(u" \u3000") != Text::npos) {
+    compacted = RemoveSpaces(field);
+    t = compacted;
+  }
   int field_count = static_cast<int>(grid.GetInt(row, col::kFieldCount));
   if (context.ignore_list) {
     for (const Text& entry : *context.ignore_list)

@@ -101,7 +101,8 @@ class Loader {
     std::vector<TextView> fields = SplitTabs(line);
     grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxFields));
     for (size_t k = 1; k <= fields.size(); ++k) {
-      Text field = ApplyPassARules(TrimRight(fields[k - 1]), rules_);
+      Text field = TrimRight(fields[k - 1]);
+      if (!field.empty()) field = ApplyPassARules(std::move(field), rules_);  // an empty field stays empty
       if (k <= static_cast<size_t>(col::kMaxFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
     }
 
@@ -146,8 +147,10 @@ class Loader {
       if (r % kProgressEvery == 0 && options_.progress) options_.progress(r, rows);
       int fields = static_cast<int>(grid_.GetInt(r, col::kFieldCount));
       for (int k = 1; k <= fields && k <= col::kMaxFields; ++k) {
-        Text field = ToNarrow(Trim(grid_.GetText(r, col::Field(k))));
-        grid_.SetText(r, col::Field(k), ApplyPassCRules(std::move(field), k, r, grid_, rules_));
+        const Text& cell = grid_.GetText(r, col::Field(k));
+        if (cell.empty()) continue;  // the rules leave an empty field empty and touch nothing else
+        Text field = ToNarrow(TrimView(cell));
+        grid_.SetText(r, col::Field(k), field.empty() ? Text() : ApplyPassCRules(std::move(field), k, r, grid_, rules_));
       }
     }
   }

@@ -52,6 +52,22 @@ Text ReplaceAll(TextView text, TextView from, TextView to) {
   return out;
 }
 
+bool ReplaceAllIn(Text& text, TextView from, TextView to) {
+  if (from.empty()) return false;
+  size_t hit = TextView(text).find(from);
+  if (hit == TextView::npos) return false;
+  if (from.size() == to.size()) {
+    // Same length: overwrite in place.
+    do {
+      text.replace(hit, from.size(), to);
+      hit = TextView(text).find(from, hit + to.size());
+    } while (hit != TextView::npos);
+    return true;
+  }
+  text = ReplaceAll(text, from, to);
+  return true;
+}
+
 Text TrimLeft(TextView text) {
   size_t b = 0;
   while (b < text.size() && text[b] == u' ') ++b;
@@ -64,12 +80,14 @@ Text TrimRight(TextView text) {
   return Text(text.substr(0, e));
 }
 
-Text Trim(TextView text) {
+TextView TrimView(TextView text) {
   size_t b = 0, e = text.size();
   while (b < e && text[b] == u' ') ++b;
   while (e > b && text[e - 1] == u' ') --e;
-  return Text(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+Text Trim(TextView text) { return Text(TrimView(text)); }
 
 bool IsBlank(TextView text) {
   for (char16_t c : text)
@@ -92,12 +110,12 @@ Text RemoveSpaces(Text& text) {
 }
 
 Text RemoveHalfBlanks(TextView text) {
-  Text out;
-  out.reserve(text.size());
-  for (char16_t c : text)
-    if (c != u' ') out += c;
+  Text out(text);
+  RemoveHalfBlanksIn(out);
   return out;
 }
+
+void RemoveHalfBlanksIn(Text& text) { std::erase(text, u' '); }
 
 namespace {
 // Half-width forms of the full-width katakana U+30A1 to U+30FA; empty where

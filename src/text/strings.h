@@ -25,9 +25,14 @@ bool StartsWith(TextView text, TextView prefix);
 bool EndsWith(TextView text, TextView suffix);
 // Replaces every occurrence, left to right, without rescanning the replacement.
 Text ReplaceAll(TextView text, TextView from, TextView to);
+// The same on the caller's text; touches (and allocates) nothing when `from`
+// does not occur. True when something was replaced.
+bool ReplaceAllIn(Text& text, TextView from, TextView to);
 
 // Trim, TrimLeft and TrimRight remove U+0020 only.
 Text Trim(TextView text);
+// The part of `text` that Trim keeps, without a copy.
+TextView TrimView(TextView text);
 Text TrimLeft(TextView text);
 Text TrimRight(TextView text);
 // True when the text holds nothing but U+0020 and U+3000.
@@ -40,6 +45,8 @@ Text Compact(TextView text);
 Text RemoveSpaces(Text& text);
 // Removes every U+0020.
 Text RemoveHalfBlanks(TextView text);
+// Removes every U+0020 from the caller's text.
+void RemoveHalfBlanksIn(Text& text);
 
 // Full-width letters, digits, symbols, the ideographic space, katakana and
 // katakana punctuation become their half-width forms; a voiced or semi-voiced
