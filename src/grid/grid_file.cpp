@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view kMagic = "# dizidoviz grid";
 
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> parts;
+// Splits into `parts` (reused from line to line, so that no line allocates).
+void SplitTabs(std::string_view line, std::vector<std::string_view>& parts) {
+  parts.clear();
   size_t start = 0;
   while (true) {
     size_t tab = line.find('\t', start);
@@ -22,7 +23,23 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
     parts.push_back(line.substr(start, tab - start));
     start = tab + 1;
   }
-  return parts;
+}
+
+// Appends the text in UTF-8 with the escapes of the grid file.
+void AppendEscaped(std::string& out, TextView text) {
+  if (text.find_first_of(u"\\\t\n\r") == TextView::npos) {
+    AppendUtf8(out, text);
+    return;
+  }
+  for (char c : ToUtf8(text)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
 }
 
 bool ParseInt(std::string_view s, int& value) {
@@ -56,22 +73,16 @@ std::string LineError(int* error_line, size_t line, const std::string& what) {
 }  // namespace
 
 std::string EscapeCell(TextView text) {
-  std::string utf8 = ToUtf8(text);
   std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
+  AppendEscaped(out, text);
   return out;
 }
 
 bool UnescapeCell(std::string_view escaped, Text& text) {
+  if (escaped.find('\\') == std::string_view::npos) {
+    text = FromUtf8(escaped);
+    return true;
+  }
   std::string out;
   out.reserve(escaped.size());
   for (size_t i = 0; i < escaped.size(); ++i) {
@@ -106,7 +117,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   out += '\n';
   for (int r = 1; r <= grid.RowCount(); ++r) {
     for (int c = 1; c <= Grid::kColumns; ++c) {
-      out += EscapeCell(grid.GetText(r, c));
+      AppendEscaped(out, grid.GetText(r, c));
       out += '\t';
     }
     int flag = static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0;
@@ -133,7 +144,8 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     return false;
   }
   GridFileContent parsed;
-  auto header = SplitTabs(lines[0]);
+  std::vector<std::string_view> header;
+  SplitTabs(lines[0], header);
   if (header[0] != kMagic) {
     error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
     return false;
@@ -164,8 +176,9 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
   Grid loaded;
   loaded.SetRowCount(static_cast<int>(row_count));
   parsed.separate_flags.assign(row_count + 1, 0);
+  std::vector<std::string_view> values;
   for (size_t i = 1; i < lines.size(); ++i) {
-    auto values = SplitTabs(lines[i]);
+    SplitTabs(lines[i], values);
     if (values.size() != Grid::kColumns + 1) {
       error = LineError(error_line, i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
       return false;
@@ -183,15 +196,14 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
       return false;
     }
   }
-  // Keep the caller's observer and read-only columns; replace the rows.
+  // Keep the caller's observer, read-only columns, active cell and selection;
+  // replace the rows (moved, not copied).
   GridObserver* observer = grid.Observer();
   int old_count = grid.RowCount();
-  grid.SetObserver(nullptr);
-  grid.SetRowCount(0);
-  grid.SetRowCount(loaded.RowCount());
-  for (int r = 1; r <= loaded.RowCount(); ++r)
-    for (int c = 1; c <= Grid::kColumns; ++c)
-      if (!loaded.GetText(r, c).empty()) grid.SetText(r, c, loaded.GetText(r, c));
+  for (int c = 1; c <= Grid::kColumns; ++c) loaded.SetColumnReadOnly(c, grid.IsColumnReadOnly(c));
+  loaded.SetActiveCell(grid.ActiveCell());
+  loaded.SetSelection(grid.Selection());
+  grid = std::move(loaded);
   grid.SetObserver(observer);
   if (observer) {
     observer->RowCountChanged(old_count, grid.RowCount());

@@ -8,6 +8,8 @@
 namespace dz {
 
 std::string ToUtf8(std::u16string_view text);
+// Appends the UTF-8 form of `text` to `out`.
+void AppendUtf8(std::string& out, std::u16string_view text);
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view bytes);
 

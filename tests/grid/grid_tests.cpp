@@ -78,6 +78,7 @@ TEST(GridFile, RoundTripWithEscapes) {
   g.SetRowCount(3);
   g.SetText(1, 1, u"-999");
   g.SetText(1, 2, u"工事\t名\\x\n\r");
+  g.SetText(2, 11, u"𠮷野家 A-1 ｱｽﾌｧﾙﾄ");  // a surrogate pair, ASCII and half-width kana in one cell
   g.SetText(3, 32, u"last");
   GridFileContent content;
   content.header = {2, 120, true, true, u"c:\\d\\a.pdf", {}};
@@ -124,6 +125,43 @@ TEST(GridFile, PageMapInTheHeader) {
   EXPECT_TRUE(back.header.pages.Empty());
   EXPECT_EQ(back.header.pages.PageOfRow(1), 0);
   EXPECT_EQ(g.RowCount(), 1);
+}
+
+// Reading a grid file replaces the rows but keeps what belongs to the view:
+// the observer (told once), the read-only columns, the active cell.
+TEST(GridFile, ReadingReplacesRowsAndKeepsTheView) {
+  struct Recorder : GridObserver {
+    void CellsChanged(int row1, int col1, int row2, int col2) override { cells.push_back({row1, col1, row2, col2}); }
+    void RowCountChanged(int old_count, int new_count) override { counts.push_back({old_count, new_count}); }
+    std::vector<Block> cells;
+    std::vector<std::pair<int, int>> counts;
+  } recorder;
+  Grid source;
+  source.SetRowCount(2);
+  source.SetText(2, 11, u"new");
+  const std::string text = FormatGridFile(source, GridFileContent());
+
+  Grid g;
+  g.SetRowCount(5);
+  g.SetText(1, 11, u"old");
+  g.SetBackColor(1, 11, colors::kYellow);
+  g.SetColumnReadOnly(col::kMode, true);
+  g.SetActiveCell({4, 3});
+  g.SetObserver(&recorder);
+  GridFileContent content;
+  std::string error;
+  ASSERT_TRUE(ParseGridFile(text, g, content, error)) << error;
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.GetText(1, 11), u"");
+  EXPECT_EQ(g.GetText(2, 11), u"new");
+  EXPECT_EQ(g.GetBackColor(1, 11), colors::kWhite);
+  EXPECT_TRUE(g.IsColumnReadOnly(col::kMode));
+  EXPECT_EQ(g.ActiveCell().row, 4);
+  EXPECT_EQ(g.Observer(), &recorder);
+  ASSERT_EQ(recorder.counts.size(), 1u);
+  EXPECT_EQ(recorder.counts[0], std::make_pair(5, 2));
+  ASSERT_EQ(recorder.cells.size(), 1u);
+  EXPECT_EQ(recorder.cells[0].row2, 2);
 }
 
 TEST(GridFile, MalformedFilesNameTheLine) {
