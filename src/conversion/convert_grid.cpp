@@ -120,12 +120,12 @@ class GridWalk {
   }
 
  private:
-  const Text& Cell(int row, int col) const { return grid_.GetText(row, col); }
+  TextView Cell(int row, int col) const { return grid_.GetTextView(row, col); }
   double Number(int row, int col) const { return NumberValue(Cell(row, col)); }
   // The quantity of a row: the value of column 4 when its leading number is
   // not 0.
   double Quantity(int row) const {
-    const Text& text = Cell(row, col::kQuantity);
+    const TextView text = Cell(row, col::kQuantity);
     return NumberValue(text) != 0 ? QuantityValue(text) : 0;
   }
   int Flag(int row) const {
@@ -146,7 +146,7 @@ class GridWalk {
 
   // pass: 0 with one project, else 1 or 2.
   bool ConvertRow(int r, int pass) {
-    const Text& kind = Cell(r, col::kKind);
+    const TextView kind = Cell(r, col::kKind);
     if (kind == u"0") return true;
     if (!RowHasContent(grid_, r)) return true;
     ClearPendingRecord();
@@ -171,7 +171,7 @@ class GridWalk {
     }
   }
 
-  bool HeaderRow(int r, const Text& kind) {
+  bool HeaderRow(int r, TextView kind) {
     if (kind == u"-999") {
       st_.item.name = Trim(Cell(r, col::kName));
       st_.item.kikaku = Trim(Cell(r, col::kSpec));

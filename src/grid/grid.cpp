@@ -2,11 +2,88 @@
 #include "grid/grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dz {
 
-namespace {
-const Text kEmpty;
+Grid::Row::Row(const Row& other) { *this = other; }
+
+Grid::Row& Grid::Row::operator=(const Row& other) {
+  if (this == &other) return *this;
+  block.reset();
+  size = capacity = 0;
+  cols = 0;
+  if (other.cols > 0) {
+    const size_t bytes = other.cols * sizeof(uint32_t) + other.size * sizeof(char16_t);
+    block = std::make_unique<std::byte[]>(bytes);
+    std::memcpy(block.get(), other.block.get(), bytes);
+    size = capacity = other.size;
+    cols = other.cols;
+  }
+  colors.reset();
+  if (other.colors) {
+    colors = std::make_unique<CellColors[]>(kColumns);
+    std::copy(other.colors.get(), other.colors.get() + kColumns, colors.get());
+  }
+  return *this;
+}
+
+uint32_t Grid::Row::End(int col) const {
+  uint32_t end;
+  std::memcpy(&end, block.get() + static_cast<size_t>(col - 1) * sizeof(uint32_t), sizeof end);
+  return end;
+}
+
+char16_t* Grid::Row::Chars() const {
+  return reinterpret_cast<char16_t*>(block.get() + static_cast<size_t>(cols) * sizeof(uint32_t));
+}
+
+TextView Grid::Row::Cell(int col) const {
+  if (col > cols) return TextView();
+  const uint32_t start = col == 1 ? 0 : End(col - 1);
+  return TextView(Chars() + start, End(col) - start);
+}
+
+void Grid::Row::SetCell(int col, TextView text) {
+  const int new_cols = std::max<int>(cols, col);
+  const uint32_t start = col > cols ? size : (col == 1 ? 0 : End(col - 1));
+  const uint32_t old_length = col > cols ? 0 : End(col) - start;
+  const uint32_t new_size = size - old_length + static_cast<uint32_t>(text.size());
+  if (new_cols != cols || new_size > capacity) {
+    // A new block: more columns, or more characters than the block holds
+    // (with room to grow, as a row is usually written cell by cell).
+    const uint32_t new_capacity = new_size > capacity ? new_size + new_size / 2 : capacity;
+    auto fresh = std::make_unique<std::byte[]>(new_cols * sizeof(uint32_t) + new_capacity * sizeof(char16_t));
+    char16_t* chars = reinterpret_cast<char16_t*>(fresh.get() + new_cols * sizeof(uint32_t));
+    const char16_t* old_chars = cols > 0 ? Chars() : nullptr;
+    // Characters before the cell, the cell, the characters after it.
+    if (start > 0) std::memcpy(chars, old_chars, start * sizeof(char16_t));
+    if (!text.empty()) std::memcpy(chars + start, text.data(), text.size() * sizeof(char16_t));
+    const uint32_t tail = size - start - old_length;
+    if (tail > 0) std::memcpy(chars + start + text.size(), old_chars + start + old_length, tail * sizeof(char16_t));
+    for (int c = 1; c <= new_cols; ++c) {
+      uint32_t end = c <= cols ? End(c) : size;
+      if (c >= col) end = end - old_length + static_cast<uint32_t>(text.size());
+      std::memcpy(fresh.get() + (c - 1) * sizeof(uint32_t), &end, sizeof end);
+    }
+    block = std::move(fresh);
+    cols = static_cast<uint8_t>(new_cols);
+    capacity = new_capacity;
+    size = new_size;
+    return;
+  }
+  char16_t* chars = Chars();
+  const uint32_t tail = size - start - old_length;
+  if (text.size() != old_length && tail > 0)
+    std::memmove(chars + start + text.size(), chars + start + old_length, tail * sizeof(char16_t));
+  if (!text.empty()) std::memmove(chars + start, text.data(), text.size() * sizeof(char16_t));
+  if (text.size() != old_length) {
+    for (int c = col; c <= cols; ++c) {
+      uint32_t end = End(c) - old_length + static_cast<uint32_t>(text.size());
+      std::memcpy(block.get() + (c - 1) * sizeof(uint32_t), &end, sizeof end);
+    }
+  }
+  size = new_size;
 }
 
 void Grid::SetRowCount(int n) {
@@ -39,21 +116,16 @@ void Grid::RemoveRows(int row, int count) {
   }
 }
 
-const Text& Grid::GetText(int row, int col) const {
-  if (!InRange(row, col)) return kEmpty;
-  const Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (static_cast<size_t>(col) > r.cells.size()) return kEmpty;
-  return r.cells[static_cast<size_t>(col - 1)];
+TextView Grid::GetTextView(int row, int col) const {
+  if (!InRange(row, col)) return TextView();
+  return rows_[static_cast<size_t>(row - 1)].Cell(col);
 }
 
 void Grid::SetText(int row, int col, Text text) {
   if (!InRange(row, col)) return;
   Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (static_cast<size_t>(col) > r.cells.size()) {
-    if (text.empty()) return;
-    r.cells.resize(static_cast<size_t>(col));
-  }
-  r.cells[static_cast<size_t>(col - 1)] = std::move(text);
+  if (col > r.cols && text.empty()) return;
+  r.SetCell(col, text);
   Notify(row, col, row, col);
 }
 
@@ -65,20 +137,20 @@ void Grid::SetInt(int row, int col, int64_t value) { SetText(row, col, IntText(v
 
 Grid::CellColors& Grid::ColorsAt(int row, int col) {
   Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (r.colors.empty()) r.colors.resize(kColumns);
+  if (!r.colors) r.colors = std::make_unique<CellColors[]>(kColumns);
   return r.colors[static_cast<size_t>(col - 1)];
 }
 
 Rgb Grid::GetTextColor(int row, int col) const {
   if (!InRange(row, col)) return colors::kBlack;
   const Row& r = rows_[static_cast<size_t>(row - 1)];
-  return r.colors.empty() ? colors::kBlack : r.colors[static_cast<size_t>(col - 1)].text;
+  return !r.colors ? colors::kBlack : r.colors[static_cast<size_t>(col - 1)].text;
 }
 
 Rgb Grid::GetBackColor(int row, int col) const {
   if (!InRange(row, col)) return colors::kWhite;
   const Row& r = rows_[static_cast<size_t>(row - 1)];
-  return r.colors.empty() ? colors::kWhite : r.colors[static_cast<size_t>(col - 1)].back;
+  return !r.colors ? colors::kWhite : r.colors[static_cast<size_t>(col - 1)].back;
 }
 
 void Grid::SetTextColor(int row, int col, Rgb color) { SetBlockTextColor({row, col, row, col}, color); }
@@ -94,7 +166,7 @@ void Grid::SetBlockTextColor(const Block& block, Rgb color) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
-    if (color == colors::kBlack && rows_[static_cast<size_t>(r - 1)].colors.empty()) continue;
+    if (color == colors::kBlack && !rows_[static_cast<size_t>(r - 1)].colors) continue;
     for (int c = b.col1; c <= b.col2; ++c) ColorsAt(r, c).text = color;
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
@@ -104,7 +176,7 @@ void Grid::SetBlockBackColor(const Block& block, Rgb color) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
-    if (color == colors::kWhite && rows_[static_cast<size_t>(r - 1)].colors.empty()) continue;
+    if (color == colors::kWhite && !rows_[static_cast<size_t>(r - 1)].colors) continue;
     for (int c = b.col1; c <= b.col2; ++c) ColorsAt(r, c).back = color;
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
@@ -114,9 +186,8 @@ void Grid::ClearBlock(const Block& block) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
-    auto& cells = rows_[static_cast<size_t>(r - 1)].cells;
-    for (int c = b.col1; c <= b.col2 && static_cast<size_t>(c) <= cells.size(); ++c)
-      cells[static_cast<size_t>(c - 1)].clear();
+    Row& row = rows_[static_cast<size_t>(r - 1)];
+    for (int c = b.col1; c <= b.col2 && c <= row.cols; ++c) row.SetCell(c, TextView());
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
 }
@@ -126,7 +197,7 @@ void Grid::ResetBlockColors(const Block& block) {
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
     Row& row = rows_[static_cast<size_t>(r - 1)];
-    if (row.colors.empty()) continue;
+    if (!row.colors) continue;
     for (int c = b.col1; c <= b.col2; ++c) row.colors[static_cast<size_t>(c - 1)] = CellColors();
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
@@ -140,7 +211,7 @@ void Grid::SetColumnReadOnly(int col, bool read_only) {
 
 bool RowHasContent(const Grid& grid, int row) {
   for (int c = col::kKind; c <= col::kDetailNo; ++c) {
-    const Text cell = Compact(grid.GetText(row, c));
+    const Text cell = Compact(grid.GetTextView(row, c));
     if (!cell.empty() && cell != u".") return true;
   }
   return false;

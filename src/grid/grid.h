@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "text/strings.h"
@@ -81,7 +82,10 @@ class Grid {
   void RemoveRows(int row, int count);
 
   // Reading outside the grid or a cell never written gives the empty text.
-  const Text& GetText(int row, int col) const;
+  Text GetText(int row, int col) const { return Text(GetTextView(row, col)); }
+  // The same without a copy: a view into the grid's store, valid until that
+  // row is written again, removed or moved by inserting or removing rows.
+  TextView GetTextView(int row, int col) const;
   // Writing outside the columns is ignored; writing past the last row is ignored
   // (raise the row count first).
   void SetText(int row, int col, Text text);
@@ -118,9 +122,26 @@ class Grid {
     Rgb text = colors::kBlack;
     Rgb back = colors::kWhite;
   };
+  // The texts of a row's columns 1..cols back to back in one block: first
+  // `cols` end offsets (uint32_t), then the characters. Rows without text
+  // have no block; colours exist only for rows with a colour set.
   struct Row {
-    std::vector<Text> cells;         // grows to the last written column
-    std::vector<CellColors> colors;  // empty while every cell has the default colours
+    Row() = default;
+    Row(const Row& other);
+    Row& operator=(const Row& other);
+    Row(Row&&) noexcept = default;
+    Row& operator=(Row&&) noexcept = default;
+
+    TextView Cell(int col) const;
+    void SetCell(int col, TextView text);
+    uint32_t End(int col) const;  // end offset of column col (1..cols)
+    char16_t* Chars() const;
+
+    std::unique_ptr<std::byte[]> block;
+    uint32_t size = 0;      // characters in use
+    uint32_t capacity = 0;  // characters the block holds
+    uint8_t cols = 0;       // columns 1..cols are stored
+    std::unique_ptr<CellColors[]> colors;  // kColumns entries, or none while every cell has the default colours
   };
 
   bool InRange(int row, int col) const { return row >= 1 && row <= RowCount() && col >= 1 && col <= kColumns; }

@@ -117,7 +117,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   out += '\n';
   for (int r = 1; r <= grid.RowCount(); ++r) {
     for (int c = 1; c <= Grid::kColumns; ++c) {
-      AppendEscaped(out, grid.GetText(r, c));
+      AppendEscaped(out, grid.GetTextView(r, c));
       out += '\t';
     }
     int flag = static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0;

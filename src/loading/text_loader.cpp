@@ -147,7 +147,7 @@ class Loader {
       if (r % kProgressEvery == 0 && options_.progress) options_.progress(r, rows);
       int fields = static_cast<int>(grid_.GetInt(r, col::kFieldCount));
       for (int k = 1; k <= fields && k <= col::kMaxFields; ++k) {
-        const Text& cell = grid_.GetText(r, col::Field(k));
+        const TextView cell = grid_.GetTextView(r, col::Field(k));
         if (cell.empty()) continue;  // the rules leave an empty field empty and touch nothing else
         Text field = ToNarrow(TrimView(cell));
         grid_.SetText(r, col::Field(k), field.empty() ? Text() : ApplyPassCRules(std::move(field), k, r, grid_, rules_));

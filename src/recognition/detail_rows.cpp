@@ -59,7 +59,7 @@ void Recognizer::AccumulateDetailRow(int& i) {
     s_.current_row = i;
     CommitPendingRow(i);
   };
-  const auto cell = [this](int row, int position) -> const Text& { return grid_.GetText(row, 10 + position); };
+  const auto cell = [this](int row, int position) { return grid_.GetText(row, 10 + position); };
 
   if (AnyPending(p)) {
     ++s_.line_count;
@@ -121,7 +121,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     s_.current_row = i;
     CommitPendingRow(i);
   };
-  const auto cell = [this](int row, int position) -> const Text& { return grid_.GetText(row, 10 + position); };
+  const auto cell = [this](int row, int position) { return grid_.GetText(row, 10 + position); };
   const int next = i + 1;
 
   // A new item starts on the next line.

@@ -90,7 +90,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
 
   PendingRecord& p = s_.pending;
   p.row_kind = FormatWhole(NumberValue(number_text) + *start);
-  const auto cell = [this](int row, int column) -> const Text& { return grid_.GetText(row, column); };
+  const auto cell = [this](int row, int column) { return grid_.GetText(row, column); };
 
   if (number_layout) {
     // The heading row holds the name, the line below everything else.

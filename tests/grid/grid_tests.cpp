@@ -48,6 +48,39 @@ TEST(Grid, NumbersColoursAndBlocks) {
   EXPECT_EQ(g.GetBackColor(1, 1), colors::kWhite);
 }
 
+// A row keeps its cells back to back in one block: every write, in any order,
+// growing, shrinking or emptying a cell, must leave the other cells as they were.
+TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
+  Grid g;
+  g.SetRowCount(2);
+  Text model[Grid::kColumns + 1];
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int col = 1 + static_cast<int>(next(Grid::kColumns));
+    // Mostly short texts, now and then empty or long.
+    const uint32_t kind = next(10);
+    const size_t length = kind == 0 ? 0 : kind == 1 ? 200 + next(300) : next(12);
+    Text text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u'ぁ' + next(80));
+    g.SetText(1, col, text);
+    model[col] = text;
+    if (step % 100 == 0) {
+      Grid copy = g;  // a copy owns its own texts
+      g.SetText(1, col, u"changed");
+      ASSERT_EQ(copy.GetText(1, col), model[col]);
+      g.SetText(1, col, model[col]);
+    }
+    for (int c = 1; c <= Grid::kColumns; ++c) ASSERT_EQ(g.GetText(1, c), model[c]) << "step " << step << " col " << c;
+  }
+  EXPECT_EQ(g.GetText(2, 1), u"");
+  g.ClearBlock({1, 5, 1, 20});
+  for (int c = 1; c <= Grid::kColumns; ++c) EXPECT_EQ(g.GetText(1, c), c >= 5 && c <= 20 ? Text() : model[c]);
+}
+
 TEST(Grid, InsertAndRemoveRows) {
   Grid g;
   g.SetRowCount(3);
