@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document_generator.h"
-#include "text/file_system.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   using dz::bench::Layout;

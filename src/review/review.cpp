@@ -158,18 +158,18 @@ bool IsHeadingName(TextView plain_name) {
 class RowFields {
  public:
   RowFields(const Grid& grid, int row) {
-    for (int k = 1; k <= col::kMaxFields; ++k) fields_[k] = &grid.GetText(row, col::Field(k));
+    for (int k = 1; k <= col::kMaxFields; ++k) fields_[k] = grid.GetText(row, col::Field(k));
   }
-  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxFields ? *fields_[k] : empty_; }
+  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxFields ? fields_[k] : empty_; }
   // The first field that is not blank, or the empty text.
   const Text& FirstFilled() const {
     for (int k = 1; k <= col::kMaxFields; ++k)
-      if (!IsBlank(*fields_[k])) return *fields_[k];
+      if (!IsBlank(fields_[k])) return fields_[k];
     return empty_;
   }
 
  private:
-  std::array<const Text*, col::kMaxFields + 1> fields_{};
+  std::array<Text, col::kMaxFields + 1> fields_{};
   Text empty_;
 };
 
