@@ -36,14 +36,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
+# calc EXPR: floating-point arithmetic.
+calc() { awk "BEGIN { print $1 }"; }
 
 # best_of CMD...: runs the command `repeat` times, prints the best wall time in seconds.
 best_of() {
   local best="" t0 t1 t
   for ((i = 0; i < repeat; i++)); do
     t0=$(now); "$@" >/dev/null; t1=$(now)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    t=$(calc "$t1 - $t0")
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
   printf '%.3f' "$best"
 }
@@ -74,19 +76,19 @@ for lines in $sizes; do
     doc="$work/doc_${lines}_$layout.txt"
     "$generate" "$lines" "$layout" "$doc"
     bytes=$(stat -c %s "$doc")
-    mib=$(echo "$bytes / 1048576" | bc -l)
+    mib=$(calc "$bytes / 1048576")
     base=$(best_of baseline "$doc")
     run=$(best_of pipeline "$cli" "$doc" "$work/new")
-    peak=$(echo "$(cat "$work/new/peak") / 1024" | bc -l)
+    peak=$(calc "$(cat "$work/new/peak") / 1024")
     row=$(printf '| %d | %s | %.1f | %.3f | %.3f | %.0f | %.0f (%.1f) | %.1f |' "$lines" "$layout" "$mib" "$base" "$run" \
-      "$(echo "$lines / $run" | bc -l)" "$peak" "$(echo "$peak / $mib" | bc -l)" "$(echo "$run / $base" | bc -l)")
+      "$(calc "$lines / $run")" "$peak" "$(calc "$peak / $mib")" "$(calc "$run / $base")")
     if [ -n "$old_cli" ]; then
       old=$(best_of pipeline "$old_cli" "$doc" "$work/old")
-      old_peak=$(echo "$(cat "$work/old/peak") / 1024" | bc -l)
+      old_peak=$(calc "$(cat "$work/old/peak") / 1024")
       same=identical
       cmp -s "$work/old/doc.grid" "$work/new/doc.grid" && diff -r -q "$work/old/data" "$work/new/data" >/dev/null ||
         same=DIFFERENT
-      row="$row $(printf ' %.3f | %.0f | %.1f | %s |' "$old" "$old_peak" "$(echo "$old / $base" | bc -l)" "$same")"
+      row="$row $(printf ' %.3f | %.0f | %.1f | %s |' "$old" "$old_peak" "$(calc "$old / $base")" "$same")"
     fi
     echo "$row"
   done

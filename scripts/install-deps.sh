@@ -8,6 +8,7 @@ packages=(
   libcli11-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-pdf-dev
   fonts-noto-cjk
+  time
 )
 missing=()
 for p in "${packages[@]}"; do
