@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "conversion/b_mei.h"
-#include "conversion/b_tanka.h"
+#include "conversion/detail_files.h"
+#include "conversion/unit_price_files.h"
 #include "conversion/data_files.h"
 
 namespace {

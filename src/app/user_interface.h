@@ -1,8 +1,8 @@
 // The one way in which the commands of the desktop program speak to the
 // person in front of it: messages, questions, file and folder choices, the
 // beep, the clipboard, progress and the busy pointer. The desktop program implements
-// it with its dialogs; tests and the command line answer through
-// ScriptedUserInterface without a person.
+// it with its dialogs; tests answer through ScriptedUserInterface without a
+// person.
 #pragma once
 
 #include <deque>

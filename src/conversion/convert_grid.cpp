@@ -3,10 +3,10 @@
 #include <array>
 #include <limits>
 
-#include "conversion/b_koji.h"
-#include "conversion/b_mei.h"
-#include "conversion/b_tanka.h"
-#include "conversion/b_uchi.h"
+#include "conversion/project_files.h"
+#include "conversion/detail_files.h"
+#include "conversion/unit_price_files.h"
+#include "conversion/breakdown_files.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -139,7 +139,7 @@ class GridWalk {
   // Name, 規格, unit and sheet title of the row into the pending record.
   void TakeItemTexts(int row) {
     st_.item.name = Cell(row, col::kName);
-    st_.item.kikaku = Cell(row, col::kSpec);
+    st_.item.kikaku = Cell(row, col::kKikaku);
     st_.item.unit = Cell(row, col::kUnit);
     st_.item.sheet_title = Trim(Cell(row, col::kSheetTitle));
   }
@@ -174,7 +174,7 @@ class GridWalk {
   bool HeaderRow(int r, TextView kind) {
     if (kind == u"-999") {
       st_.item.name = Trim(Cell(r, col::kName));
-      st_.item.kikaku = Trim(Cell(r, col::kSpec));
+      st_.item.kikaku = Trim(Cell(r, col::kKikaku));
       Text name = st_.item.name;
       return SetProjectNames(RemoveSpaces(name), st_.item.kikaku);
     }
@@ -233,7 +233,7 @@ class GridWalk {
     int32_t k = ToInt32(Number(r, col::kKind));
     if (k >= 1) {
       st_.item.name = Cell(r, col::kName);
-      st_.item.kikaku = Cell(r, col::kSpec);
+      st_.item.kikaku = Cell(r, col::kKikaku);
       double per_quantity = Number(r, col::kQuantity);
       st_.item.per_quantity = per_quantity != 0 ? static_cast<float>(per_quantity) : 1.0f;
       st_.item.unit = Cell(r, col::kUnit);
@@ -246,7 +246,7 @@ class GridWalk {
     }
     int32_t d = ToInt32(Number(r, col::kDetailNo));
     st_.item.name = Cell(r, col::kName);
-    st_.item.kikaku = Cell(r, col::kSpec);
+    st_.item.kikaku = Cell(r, col::kKikaku);
     st_.item.unit = Cell(r, col::kUnit);
     st_.item.item_number = d;
     const double quantity = Quantity(r);

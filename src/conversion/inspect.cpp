@@ -1,9 +1,9 @@
 #include "conversion/inspect.h"
 
-#include "conversion/b_koji.h"
-#include "conversion/b_mei.h"
-#include "conversion/b_tanka.h"
-#include "conversion/b_uchi.h"
+#include "conversion/project_files.h"
+#include "conversion/detail_files.h"
+#include "conversion/unit_price_files.h"
+#include "conversion/breakdown_files.h"
 #include "conversion/conversion_state.h"
 #include "conversion/record_layout.h"
 #include "text/cp932.h"

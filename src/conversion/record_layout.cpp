@@ -16,8 +16,8 @@ namespace {
 using K = FieldKind;
 
 // Reserved fields: the system writes their empty value and nothing else.
-FieldSpec Reserved(const char* name, int offset, int width, FieldKind kind, int count = 1) {
-  return FieldSpec{name, offset, width, kind, count, 0, true};
+FieldLayout Reserved(const char* name, int offset, int width, FieldKind kind, int count = 1) {
+  return FieldLayout{name, offset, width, kind, count, 0, true};
 }
 
 }  // namespace
@@ -156,8 +156,8 @@ const RecordLayout& UnitPriceLayout() {
   return layout;
 }
 
-const FieldSpec& RecordLayout::Field(std::string_view field_name) const {
-  for (const FieldSpec& f : fields)
+const FieldLayout& RecordLayout::Field(std::string_view field_name) const {
+  for (const FieldLayout& f : fields)
     if (field_name == f.name) return f;
   throw std::out_of_range(std::string("no field ") + std::string(field_name) + " in " + name);
 }
@@ -224,7 +224,7 @@ bool IsNumberKind(FieldKind kind) {
 
 void FillEmpty(const RecordLayout& layout, std::string& bytes) {
   bytes.assign(layout.length, '\0');
-  for (const FieldSpec& f : layout.fields) {
+  for (const FieldLayout& f : layout.fields) {
     if (f.kind == K::kText) {
       std::memset(bytes.data() + f.offset, ' ', f.width);
     } else if (IsNumberKind(f.kind)) {
@@ -233,7 +233,7 @@ void FillEmpty(const RecordLayout& layout, std::string& bytes) {
   }
 }
 
-size_t ElementOffset(const FieldSpec& f, int index) {
+size_t ElementOffset(const FieldLayout& f, int index) {
   if (index < 0 || index >= f.count) throw std::out_of_range(std::string("element out of range in ") + f.name);
   return f.offset + static_cast<size_t>(index) * f.ElementWidth();
 }
@@ -289,32 +289,32 @@ Record::Record(const RecordLayout& layout, std::string_view bytes) : layout_(&la
 void Record::Clear() { FillEmpty(*layout_, bytes_); }
 
 void Record::SetText(std::string_view field, TextView text, int index) {
-  const FieldSpec& f = layout_->Field(field);
+  const FieldLayout& f = layout_->Field(field);
   std::string bytes = Cp932Field(text, f.ElementWidth());
   bytes_.replace(ElementOffset(f, index), f.ElementWidth(), bytes);
 }
 
 void Record::SetBytes(std::string_view field, std::string_view bytes, int index) {
-  const FieldSpec& f = layout_->Field(field);
+  const FieldLayout& f = layout_->Field(field);
   std::string value(bytes.substr(0, f.ElementWidth()));
   value.resize(f.ElementWidth(), f.kind == K::kText ? ' ' : '\0');
   bytes_.replace(ElementOffset(f, index), f.ElementWidth(), value);
 }
 
 void Record::SetNumber(std::string_view field, double value, int index) {
-  const FieldSpec& f = layout_->Field(field);
+  const FieldLayout& f = layout_->Field(field);
   PutNumber(bytes_, ElementOffset(f, index), f.kind, value);
 }
 
 Text Record::GetText(std::string_view field, int index) const { return Cp932().Decode(GetBytes(field, index)); }
 
 std::string Record::GetBytes(std::string_view field, int index) const {
-  const FieldSpec& f = layout_->Field(field);
+  const FieldLayout& f = layout_->Field(field);
   return bytes_.substr(ElementOffset(f, index), f.ElementWidth());
 }
 
 double Record::GetNumber(std::string_view field, int index) const {
-  const FieldSpec& f = layout_->Field(field);
+  const FieldLayout& f = layout_->Field(field);
   return GetNumberAt(bytes_, ElementOffset(f, index), f.kind);
 }
 
@@ -326,7 +326,7 @@ std::vector<DecodedField> DecodeRecord(const RecordLayout& layout, std::string_v
   Record record(layout, bytes);
   const std::string empty = EmptyRecord(layout);
   std::vector<DecodedField> out;
-  for (const FieldSpec& f : layout.fields) {
+  for (const FieldLayout& f : layout.fields) {
     int elements = (f.kind == K::kZero || f.kind == K::kNul) ? 1 : f.count;
     int width = (f.kind == K::kZero || f.kind == K::kNul) ? f.width : f.ElementWidth();
     for (int i = 0; i < elements; ++i) {

@@ -29,7 +29,7 @@ enum class FieldKind {
   kFloat64,
 };
 
-struct FieldSpec {
+struct FieldLayout {
   const char* name;
   int offset;
   int width;  // of the whole field; an array's elements share it equally
@@ -43,9 +43,9 @@ struct FieldSpec {
 struct RecordLayout {
   const char* name;
   int length;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldLayout> fields;
   // The field of this name; throws std::out_of_range for an unknown name.
-  const FieldSpec& Field(std::string_view field_name) const;
+  const FieldLayout& Field(std::string_view field_name) const;
 };
 
 // The layouts of the per-project and data-area files.
@@ -90,7 +90,7 @@ std::string EmptyRecord(const RecordLayout& layout);
 
 // One field element read back for display.
 struct DecodedField {
-  const FieldSpec* field;
+  const FieldLayout* field;
   int index;      // element of an array field
   Text value;     // readable: numbers in plain decimal, texts quoted, bytes in hex
   bool is_empty;  // holds the field's empty value

@@ -31,7 +31,7 @@ constexpr Rgb kYellow = MakeRgb(255, 255, 0);
 namespace col {
 constexpr int kKind = 1;
 constexpr int kName = 2;
-constexpr int kSpec = 3;
+constexpr int kKikaku = 3;
 constexpr int kQuantity = 4;
 constexpr int kUnit = 5;
 constexpr int kDetailNo = 6;

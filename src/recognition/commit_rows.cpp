@@ -92,7 +92,7 @@ void Recognizer::CommitPendingRow(int& i) {
     grid_.SetText(target, col::kName, Trim(p.name));
   }
 
-  grid_.SetText(target, col::kSpec, p.kikaku);
+  grid_.SetText(target, col::kKikaku, p.kikaku);
   grid_.SetText(target, col::kQuantity, p.quantity);
   grid_.SetText(target, col::kUnit, p.unit.empty() ? p.unit : NormalizeUnit(p.unit));
   grid_.SetText(target, col::kDetailNo, p.detail_number);

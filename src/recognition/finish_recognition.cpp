@@ -124,7 +124,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
             }
           }
           grid.SetText(i, col::kName, grid.GetText(n, col::kName));
-          grid.SetText(i, col::kSpec, grid.GetText(n, col::kSpec));
+          grid.SetText(i, col::kKikaku, grid.GetText(n, col::kKikaku));
           grid.SetText(i, col::kUnit, grid.GetText(n, col::kUnit));
           ++references;
           used[static_cast<size_t>(n)] = 1;

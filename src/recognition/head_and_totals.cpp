@@ -15,7 +15,7 @@ namespace {
 // A split project name stands when both parts stay below this many bytes.
 constexpr size_t kNameBytes = 50;
 // Characters of a long project name that go into the 規格.
-constexpr size_t kSpecChars = 100;
+constexpr size_t kKikakuChars = 100;
 
 // The levels by the leader run that begins a heading. Four leaders are no
 // heading; the longer runs are tested first.
@@ -89,7 +89,7 @@ void Recognizer::ReadProjectName(int& i) {
   if (!split_stands) {
     const Text head = CutToBytes(whole, kNameBytes);
     p.name = head;
-    if (head.size() < whole.size()) p.kikaku = Mid(whole, head.size() + 1, kSpecChars);
+    if (head.size() < whole.size()) p.kikaku = Mid(whole, head.size() + 1, kKikakuChars);
   }
 
   MarkFirstField(grid_, i);

@@ -579,7 +579,7 @@ GridEdit FixFinding(Grid& grid, const Finding& finding) {
       break;
     }
     case FindingKind::kHeadingTemporary:
-      for (int c : {col::kKind, col::kName, col::kSpec, col::kQuantity, col::kUnit, col::kDetailNo,
+      for (int c : {col::kKind, col::kName, col::kKikaku, col::kQuantity, col::kUnit, col::kDetailNo,
                     col::kSheetTitle}) {
         edit.Append(SetCellText(grid, r, c, Text()));
       }

@@ -11,7 +11,7 @@ class EditCommandsTest : public ::testing::Test {
     grid_.SetRowCount(3);
     grid_.SetText(1, col::kName, u"仮設工");
     grid_.SetText(2, col::kName, u"土工");
-    grid_.SetText(2, col::kSpec, u"掘削");
+    grid_.SetText(2, col::kKikaku, u"掘削");
   }
   Grid grid_;
   EditHistory history_;
@@ -38,15 +38,15 @@ TEST_F(EditCommandsTest, CutAsksFirstAndPasteBringsTheBlockBack) {
 
   CutSelection(grid_, history_, ui_);  // OK, the default
   EXPECT_EQ(ui_.clipboard, u"土工\t掘削\r\n");
-  EXPECT_EQ(grid_.GetText(2, col::kSpec), u"");
+  EXPECT_EQ(grid_.GetText(2, col::kKikaku), u"");
 
   grid_.SetSelection({3, 2, 3, 2});
   PasteClipboard(grid_, history_, ui_);
-  EXPECT_EQ(grid_.GetText(3, col::kSpec), u"掘削");
+  EXPECT_EQ(grid_.GetText(3, col::kKikaku), u"掘削");
 
   history_.Undo(grid_);
   history_.Undo(grid_);
-  EXPECT_EQ(grid_.GetText(2, col::kSpec), u"掘削");
+  EXPECT_EQ(grid_.GetText(2, col::kKikaku), u"掘削");
   EXPECT_EQ(grid_.GetText(3, col::kName), u"");
 }
 

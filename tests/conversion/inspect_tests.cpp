@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "conversion/b_koji.h"
-#include "conversion/b_mei.h"
-#include "conversion/b_tanka.h"
-#include "conversion/b_uchi.h"
+#include "conversion/project_files.h"
+#include "conversion/detail_files.h"
+#include "conversion/unit_price_files.h"
+#include "conversion/breakdown_files.h"
 #include "conversion/inspect.h"
 #include "image_files.h"
 #include "text/utf.h"

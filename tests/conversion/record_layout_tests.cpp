@@ -19,7 +19,7 @@ TEST(RecordLayout, FieldsTileTheRecord) {
     SCOPED_TRACE(layout.name);
     EXPECT_EQ(layout.length, lengths[i]);
     int at = 0;
-    for (const FieldSpec& f : layout.fields) {
+    for (const FieldLayout& f : layout.fields) {
       EXPECT_EQ(f.offset, at) << f.name;
       EXPECT_EQ(f.width % f.count, 0) << f.name;
       at = f.offset + f.width;

@@ -107,7 +107,7 @@ TEST_F(CommitRowsTest, WritesTheColumnsAndCleansName) {
   state.current_row = 1;
   int i = 1;
   recognizer.CommitPendingRow(i);
-  EXPECT_EQ(Cell(1, col::kSpec), "Gr-C");
+  EXPECT_EQ(Cell(1, col::kKikaku), "Gr-C");
   EXPECT_EQ(Cell(1, col::kQuantity), "12.5");
   EXPECT_EQ(Cell(1, col::kUnit), "m");
   EXPECT_EQ(Cell(1, col::kDetailNo), "3");

@@ -106,7 +106,7 @@ TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateW
   });
   Finish();
   EXPECT_EQ(TextAt(4, col::kName), U("塗替塗装"));
-  EXPECT_EQ(TextAt(4, col::kSpec), U("ふっ素樹脂"));
+  EXPECT_EQ(TextAt(4, col::kKikaku), U("ふっ素樹脂"));
   EXPECT_EQ(TextAt(4, col::kUnit), U("m2"));
   EXPECT_EQ(ModeColor(4), colors::kBlack);
   EXPECT_EQ(state.separate_works_mode, 0);

@@ -177,7 +177,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
     const char* what;
     Line fields;
     const char* pending_name;
-    const char* pending_spec;
+    const char* pending_kikaku;
     std::string pending;  // kind|name|kikaku|quantity|unit|detail afterwards
     int indent;
   } cases[] = {
@@ -194,7 +194,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
     Lines({c.fields});
     state.pending = PendingRecord();
     state.pending.name = U(c.pending_name);
-    state.pending.kikaku = U(c.pending_spec);
+    state.pending.kikaku = U(c.pending_kikaku);
     Columns(1, 2, 3, 4, 5);
     Read(1);
     int i = 1;

@@ -1,4 +1,4 @@
-#include "conversion/b_tanka.h"
+#include "conversion/unit_price_files.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "conversion/b_mei.h"
+#include "conversion/detail_files.h"
 
 #include "conversion/record_layout.h"
 #include "text/utf.h"

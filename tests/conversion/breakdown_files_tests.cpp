@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/b_uchi.h"
+#include "conversion/breakdown_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "conversion/b_tanka.h"
+#include "conversion/unit_price_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
 #include "text/numbers.h"

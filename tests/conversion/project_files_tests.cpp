@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/b_koji.h"
+#include "conversion/project_files.h"
 #include "image_files.h"
 
 namespace dz {

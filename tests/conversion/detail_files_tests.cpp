@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/b_mei.h"
+#include "conversion/detail_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/b_koji.h"
+#include "conversion/project_files.h"
 
 #include "text/numbers.h"
 #include "text/paths.h"

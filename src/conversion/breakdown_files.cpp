@@ -1,4 +1,4 @@
-#include "conversion/b_uchi.h"
+#include "conversion/breakdown_files.h"
 
 #include "conversion/record_layout.h"
 #include "text/utf.h"
