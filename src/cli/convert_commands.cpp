@@ -65,7 +65,7 @@ int RunPropose(const ProposeArgs& args) {
       PrintOut(IntText(session.conversion.project_number) + u"\n");
       return kOk;
     case ConversionOutcome::kNoFreeNumber:
-      PrintErr("Every project number from 1 to 9999999 is taken.\n");
+      PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) + " is taken.\n");
       return kFailed;
     default:
       return kFailed;  // the reason is printed
@@ -145,7 +145,8 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
         project = session.conversion.project_number;
         break;
       case ConversionOutcome::kNoFreeNumber:
-        PrintErr("Every project number from 1 to 9999999 is taken; give one with --project.\n");
+        PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) +
+                 " is taken; give one with --project.\n");
         return kFailed;
       default:
         return kFailed;

@@ -3,6 +3,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "conversion/conversion_state.h"
 #include "conversion/data_area.h"
 #include "conversion/inspect.h"
 #include "platform/file_system.h"
@@ -41,7 +42,7 @@ void AddInspectCommand(CLI::App& app, int& status) {
       app.add_subcommand("inspect", "Print a data area's project list, or a project's files, record by record");
   inspect->add_option("data_area", args->data_area, "the data area folder")->required();
   inspect->add_option("--project", args->project, "the project whose files are printed")
-      ->transform(WholeNumberFrom(int64_t{1}, int64_t{9999999}));
+      ->transform(WholeNumberFrom(int64_t{1}, int64_t{kMaxProjectNumber}));
   inspect->callback([args, &status] { status = RunInspect(*args); });
 }
 

@@ -6,6 +6,7 @@
 #include "conversion/project_files.h"
 #include "conversion/detail_files.h"
 #include "conversion/unit_price_files.h"
+#include "grid/row_kinds.h"
 #include "conversion/breakdown_files.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -153,18 +154,19 @@ class GridWalk {
     st_.item.per_quantity = 0;
     if (!Cell(r, col::kMode).empty()) st_.current_mode = ToInt32(Number(r, col::kMode));
 
-    if (kind == u"-999" || kind == u"-998" || kind == u"-996") {
+    if (IsRowKind(kind, RowKind::kProjectName) || IsRowKind(kind, RowKind::kProjectLocation) ||
+        IsRowKind(kind, RowKind::kWorkTypeClass)) {
       if (!HeaderRow(r, kind)) return false;
     }
 
     switch (st_.current_mode) {
-      case 0:
-      case 1:
+      case StageValue(ReadingStage::kBreakdown):
+      case StageValue(ReadingStage::kCostSummary):
         if (pass == 1 && Flag(r) == 1) return true;
         if (pass == 2 && Flag(r) < 1) return true;
-        return st_.current_mode == 0 ? BreakdownLine(r) : SheetArrayEntry(r);
-      case 3:
-      case 4:
+        return st_.current_mode == StageValue(ReadingStage::kBreakdown) ? BreakdownLine(r) : SheetArrayEntry(r);
+      case StageValue(ReadingStage::kSheetExpected):
+      case StageValue(ReadingStage::kSheetLines):
         return DetailSteps(r);
       default:
         return true;
@@ -172,13 +174,13 @@ class GridWalk {
   }
 
   bool HeaderRow(int r, TextView kind) {
-    if (kind == u"-999") {
+    if (IsRowKind(kind, RowKind::kProjectName)) {
       st_.item.name = Trim(Cell(r, col::kName));
       st_.item.kikaku = Trim(Cell(r, col::kKikaku));
       Text name = st_.item.name;
       return SetProjectNames(RemoveSpaces(name), st_.item.kikaku);
     }
-    if (kind == u"-998") {
+    if (IsRowKind(kind, RowKind::kProjectLocation)) {
       st_.item.name = Cell(r, col::kName);
       Text name = st_.item.name;
       return SetProjectLocation(RemoveSpaces(name));
@@ -196,7 +198,7 @@ class GridWalk {
     Text heading;
     double v = Number(r, col::kKind);
     if (v != 0) {
-      if (v == -1 || v == -2 || v == -3) {
+      if (IsHeadingKind(v)) {
         code = static_cast<int32_t>(v);
         st_.item.name = Cell(r, col::kName);
         heading = st_.item.name;
@@ -240,7 +242,7 @@ class GridWalk {
       st_.item.item_number = k;
       return StartSheet();
     }
-    if (k == -994) {
+    if (k == RowKindValue(RowKind::kSheetTotal)) {
       st_.current_sheet_record = 0;
       return true;
     }
@@ -255,8 +257,8 @@ class GridWalk {
         st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
         if (!EnsureUnitPrice()) return false;
       }
-      if (d > 100000) {
-        st_.item.item_number = d - 100000;
+      if (d > kSheetlessDetailOffset) {
+        st_.item.item_number = d - kSheetlessDetailOffset;
         st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
         if (!EnsureUnitPrice()) return false;
       }
@@ -366,7 +368,7 @@ bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles
 bool HasSomethingToConvert(const Grid& grid) {
   for (int r = 1; r <= grid.RowCount(); ++r) {
     const Text& kind = grid.GetText(r, col::kKind);
-    if (kind == u"-999" || (kind.empty() && !IsBlank(grid.GetText(r, col::kName)))) return true;
+    if (IsRowKind(kind, RowKind::kProjectName) || (kind.empty() && !IsBlank(grid.GetText(r, col::kName)))) return true;
   }
   return false;
 }

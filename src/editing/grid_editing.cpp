@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "grid/row_kinds.h"
 #include "text/numbers.h"
 
 namespace dz {
@@ -54,7 +55,7 @@ void AppendCell(Text& out, const Text& cell) {
 void ApplyCodeRule(Grid& grid, GridEdit& edit, int row) {
   const Text code = Trim(grid.GetText(row, col::kCode));
   const int f1 = col::Field(1), f2 = col::Field(2), f3 = col::Field(3);
-  if (code == u"-1" || code == u"-2" || code == u"-3") {
+  if (IsHeadingKind(TextView(code))) {
     // The row is marked as a breakdown heading: it needs a lump-sum unit and
     // quantity, which a following row that holds nothing else gives up.
     if (grid.GetText(row, f1).empty()) return;
@@ -71,11 +72,11 @@ void ApplyCodeRule(Grid& grid, GridEdit& edit, int row) {
     if (grid.GetText(row, f3) == kOne) Write(grid, edit, row, f3, Text());
     const Text& first = grid.GetText(row, f1);
     if (first == kDirectCostTotal || first == kContractCost || first == kTotal) Write(grid, edit, row, f1, Text());
-  } else if (code == u"-997") {
+  } else if (IsRowKind(code, RowKind::kDirectCostTotal)) {
     if (grid.GetText(row, f1).empty()) Write(grid, edit, row, f1, kDirectCostTotal);
-  } else if (code == u"-995") {
+  } else if (IsRowKind(code, RowKind::kContractCost)) {
     if (grid.GetText(row, f1).empty()) Write(grid, edit, row, f1, kContractCost);
-  } else if (code == u"-994") {
+  } else if (IsRowKind(code, RowKind::kSheetTotal)) {
     if (grid.GetText(row, f1).empty()) Write(grid, edit, row, f1, kTotal);
   }
 }
@@ -115,11 +116,11 @@ GridEdit RaiseLevels(Grid& grid) {
   GridEdit edit;
   for (int r = 1; r <= grid.RowCount(); ++r) {
     const Text& kind = grid.GetText(r, col::kKind);
-    if (kind == u"-997" || kind == u"-995") break;
-    if (kind == u"-2") {
-      Write(grid, edit, r, col::kKind, u"-1");
-    } else if (kind == u"-3") {
-      Write(grid, edit, r, col::kKind, u"-2");
+    if (IsRowKind(kind, RowKind::kDirectCostTotal) || IsRowKind(kind, RowKind::kContractCost)) break;
+    if (IsRowKind(kind, RowKind::kHeading2)) {
+      Write(grid, edit, r, col::kKind, RowKindCell(RowKind::kHeading1));
+    } else if (IsRowKind(kind, RowKind::kHeading3)) {
+      Write(grid, edit, r, col::kKind, RowKindCell(RowKind::kHeading2));
     }
   }
   return edit;

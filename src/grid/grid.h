@@ -41,7 +41,7 @@ constexpr int kCode = 9;
 constexpr int kFieldCount = 10;
 constexpr int kFirstField = 11;  // text field k is column 10 + k
 constexpr int kLastField = 32;
-constexpr int kMaxFields = 22;
+constexpr int kMaxTextFields = 22;  // text fields the grid holds per row
 constexpr int kCount = 32;
 constexpr int Field(int k) { return 10 + k; }
 }  // namespace col

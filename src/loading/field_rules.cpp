@@ -39,7 +39,7 @@ Text RenumberWaterWorks(Text field, int offset) {
   return field;
 }
 
-// Pass C rule 12.4: a sheet title of the first field is rewritten to begin
+// A sheet title of the first field is rewritten to begin
 // with "明細表".
 void RewriteSheetTitle(Text& field, Text s) {
   if (Contains(s, u"組立")) return;
@@ -75,7 +75,7 @@ void RewriteSheetTitle(Text& field, Text s) {
   }
 }
 
-// Pass C rule 15: sheet codes such as "S-2号" or "B1号" are written "S単2号".
+// Sheet codes such as "S-2号" or "B1号" are written "S単2号".
 Text RewriteSheetCode(Text field) {
   size_t p = InStr(field, u"SP");
   if (p != 0) {

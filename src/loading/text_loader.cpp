@@ -99,11 +99,11 @@ class Loader {
 
     int row = AddRow();
     std::vector<TextView> fields = SplitTabs(line);
-    grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxFields));
+    grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxTextFields));
     for (size_t k = 1; k <= fields.size(); ++k) {
       Text field = TrimRight(fields[k - 1]);
       if (!field.empty()) field = ApplyPassARules(std::move(field), rules_);  // an empty field stays empty
-      if (k <= static_cast<size_t>(col::kMaxFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
+      if (k <= static_cast<size_t>(col::kMaxTextFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
     }
 
     // A per-quantity phrase padded to the end of the first field goes to a row of its own.
@@ -146,7 +146,7 @@ class Loader {
     for (int r = 1; r <= rows; ++r) {
       if (r % kProgressEvery == 0 && options_.progress) options_.progress(r, rows);
       int fields = static_cast<int>(grid_.GetInt(r, col::kFieldCount));
-      for (int k = 1; k <= fields && k <= col::kMaxFields; ++k) {
+      for (int k = 1; k <= fields && k <= col::kMaxTextFields; ++k) {
         const TextView cell = grid_.GetTextView(r, col::Field(k));
         if (cell.empty()) continue;  // the rules leave an empty field empty and touch nothing else
         Text field = ToNarrow(TrimView(cell));

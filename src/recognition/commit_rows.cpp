@@ -54,7 +54,7 @@ Text WithoutLeadingHyphens(const Text& name) {
 
 void Recognizer::CommitPendingRow(int& i) {
   PendingRecord& p = s_.pending;
-  if (s_.state == 1 && p.detail_number.empty() && !p.quantity.empty()) {
+  if (s_.state == ReadingStage::kCostSummary && p.detail_number.empty() && !p.quantity.empty()) {
     // An amount of the cost summary without a sheet reference is not an item.
     ClearPendingRecord();
     return;
@@ -98,7 +98,7 @@ void Recognizer::CommitPendingRow(int& i) {
   grid_.SetText(target, col::kDetailNo, p.detail_number);
   if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, p.sheet_title);
 
-  grid_.SetInt(target, col::kMode, s_.state);
+  grid_.SetInt(target, col::kMode, StageValue(s_.state));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
   grid_.SetTextColor(target, col::kMode, separate ? colors::kRed : colors::kBlack);
@@ -110,7 +110,7 @@ void Recognizer::CommitPendingRow(int& i) {
 void Recognizer::ReadColumnHeaderLine(int& i) {
   s_.columns.kikaku = 0;
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
-  const int last = std::min(s_.field_count, RecognitionState::kMaxFields);
+  const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   for (int k = 2; k <= last; ++k) {
     const Text t = Compact(Trim(s_.fields[k]));
     if (Contains(t, u"名称")) name = k;
@@ -128,12 +128,12 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     s_.header_line_text = s_.fields[1];
     columns.name = name > 0 ? name : 1;
     if (s_.fields[1] == u"単価番号") columns.unit_price_number_layout = true;
-    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == 3) {
+    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == ReadingStage::kSheetExpected) {
       // The sheet's title item ends at its column header.
       s_.current_row = i - 1;
       CommitPendingRow(i);
       s_.current_row = i;
-      s_.state = 4;
+      s_.state = ReadingStage::kSheetLines;
     }
   }
 
@@ -155,7 +155,7 @@ void Recognizer::ResetColumnIndexes() {
 void Recognizer::FillModeColumn() {
   const int row = s_.current_row;
   if (row < 1 || row > grid_.RowCount()) return;
-  if (grid_.GetText(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, s_.state);
+  if (grid_.GetText(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, StageValue(s_.state));
 }
 
 void Recognizer::SplitLongName() {

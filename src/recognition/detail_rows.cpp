@@ -37,7 +37,7 @@ bool AnyPending(const PendingRecord& p) {
 
 const Text& FieldOrEmpty(const RecognitionState& s, int position) {
   static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
   return s.fields[static_cast<size_t>(position)];
 }
 
@@ -196,25 +196,25 @@ void Recognizer::ReadSundryRate(int& i) {
 }
 
 void Recognizer::DetectLetteredLayout(int& i) {
-  const int state = s_.state;
+  const ReadingStage state = s_.state;
   const bool heading = IsLetteredHeading(s_.fields[2]);
   // The look-aheads read the grid and leave the row being recognised current.
   const auto heading_at = [this](int row) { return IsLetteredHeading(grid_.GetText(row, col::Field(2))); };
 
-  if (state == 1 && !s_.heading_seen && heading) s_.heading_seen = true;
-  if (state == 0 && !s_.heading_seen && heading) s_.heading_seen = true;
-  if (state == 3 && !s_.heading_seen && heading) {
+  if (state == ReadingStage::kCostSummary && !s_.heading_seen && heading) s_.heading_seen = true;
+  if (state == ReadingStage::kBreakdown && !s_.heading_seen && heading) s_.heading_seen = true;
+  if (state == ReadingStage::kSheetExpected && !s_.heading_seen && heading) {
     s_.lettered = true;
     if (heading_at(i + 3)) s_.heading_seen = true;
   }
-  if (state == 3 && !s_.heading_seen && heading) {
+  if (state == ReadingStage::kSheetExpected && !s_.heading_seen && heading) {
     s_.lettered = true;
     if (heading_at(i + 4)) s_.heading_seen = true;
   }
 
   // The sheet's first line "A(" after a lettered heading starts the sheet.
   if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), u"A(")) {
-    s_.state = 3;
+    s_.state = ReadingStage::kSheetExpected;
     s_.heading_seen = false;
     ResetColumnIndexes();
     s_.skip = 0;

@@ -28,12 +28,16 @@ constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
 
 constexpr TextView kConsumptionTax = u"消費税相当額";
 
+// A sheet row's colour tells its letter: the ranges lie between the built-in
+// start numbers of the T, C and S sheets and of the temporary unit prices.
 Rgb KindBackground(double kind) {
-  if (kind == -1 || kind == -2 || kind == -3) return kHeadingBack;
-  if (kind >= 1 && kind <= 999) return kBSheetBack;
-  if (kind >= 1001 && kind <= 1999) return kTSheetBack;
-  if (kind >= 2001 && kind <= 2999) return kCSheetBack;
-  if (kind >= 3001 && kind <= 3999) return kSSheetBack;
+  if (IsHeadingKind(kind)) return kHeadingBack;
+  const int t_start = kDefaultStartCodes[kTStart], c_start = kDefaultStartCodes[kCStart],
+            s_start = kDefaultStartCodes[kSStart], temporary_start = kDefaultStartCodes[kTemporaryStart];
+  if (kind >= 1 && kind <= t_start - 1) return kBSheetBack;
+  if (kind >= t_start + 1 && kind <= c_start - 1) return kTSheetBack;
+  if (kind >= c_start + 1 && kind <= s_start - 1) return kCSheetBack;
+  if (kind >= s_start + 1 && kind <= temporary_start - 1) return kSSheetBack;
   return colors::kWhite;
 }
 
@@ -157,7 +161,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   }
 
   // Sweep 2: temporary numbers for the items that refer to no sheet.
-  s_.state = 0;
+  s_.state = ReadingStage::kBreakdown;
   int64_t counter = temporary_start;
   auto assign_temporary = [&](int row) {
     ++counter;
@@ -171,13 +175,13 @@ void Recognizer::FinishRecognition(int& restart_flag) {
     if (!RowHasContent(grid, i) || grid.GetText(i, col::kMode).empty()) continue;
     const int64_t state = grid.GetInt(i, col::kMode);
     const Text detail = grid.GetText(i, col::kDetailNo);
-    if (state == 0) {
+    if (state == StageValue(ReadingStage::kBreakdown)) {
       if (NumberValue(kind_text) == 0 && Compact(detail).empty()) assign_temporary(i);
-    } else if (state == 1) {
+    } else if (state == StageValue(ReadingStage::kCostSummary)) {
       if (NumberValue(kind_text) == 0 && detail.empty()) assign_temporary(i);
-    } else if (state == 3 || state == 4) {
+    } else if (state == StageValue(ReadingStage::kSheetExpected) || state == StageValue(ReadingStage::kSheetLines)) {
       const int64_t kind = grid.GetInt(i, col::kKind);
-      if (kind > 0 || kind == -994) continue;
+      if (kind > 0 || kind == RowKindValue(RowKind::kSheetTotal)) continue;
       const Text name = grid.GetText(i, col::kName);
       if (name == u"計") continue;  // a subtotal line
       const Text bare_name = Compact(name);
@@ -195,7 +199,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
   for (int n = 1; n <= rows; ++n) {
-    if (NumberValue(grid.GetText(n, col::kMode)) == 0) {
+    if (NumberValue(grid.GetText(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
       breakdown_rows_by_detail[NumberValue(grid.GetText(n, col::kDetailNo))].push_back(n);
     } else {
       first_row_by_kind.emplace(NumberValue(grid.GetText(n, col::kKind)), n);
@@ -204,7 +208,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   // Sweep 3 writes only column 6 of rows of state 4, which the indexes do not
   // hold, so they stay valid for the whole sweep.
   for (int i = 1; i <= rows; ++i) {
-    if (grid.GetText(i, col::kMode).empty() || grid.GetInt(i, col::kMode) != 4) continue;
+    if (grid.GetText(i, col::kMode).empty() || grid.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
     const int64_t r = grid.GetInt(i, col::kDetailNo);
     const auto sheet = first_row_by_kind.find(static_cast<double>(r));
     const int stop = sheet == first_row_by_kind.end() ? rows + 1 : sheet->second;
@@ -222,7 +226,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
       }
     }
     if (sheet == first_row_by_kind.end() && r < 0 && r < temporary_start && grid.GetText(i, col::kUnit) != u"%") {
-      grid.SetInt(i, col::kDetailNo, r + 100000);
+      grid.SetInt(i, col::kDetailNo, r + kSheetlessDetailOffset);
     }
   }
 }

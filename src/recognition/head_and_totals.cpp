@@ -37,25 +37,25 @@ void MarkFirstField(Grid& grid, int row) { grid.SetTextColor(row, col::Field(1),
 }  // namespace
 
 void Recognizer::ReadProjectName(int& i) {
-  if (s_.state != -3) return;
+  if (s_.state != ReadingStage::kAwaitProjectName) return;
   Text& field1 = s_.fields[1];
   PendingRecord& p = s_.pending;
 
   // Title form: "<project name>設計書".
   if (size_t at = InStr(field1, u"設計書")) {
     MarkFirstField(grid_, i);
-    p.row_kind = u"-999";
+    p.row_kind = RowKindText(RowKind::kProjectName);
     p.name = Trim(Left(field1, at - 1));
     s_.current_row = i;
     CommitPendingRow(i);
-    s_.state = -2;
+    s_.state = ReadingStage::kAwaitLocation;
     return;  // a line holding both forms gives one project name row
   }
 
   // Label form: "工事名" followed by the name, or the name on the next line.
   const size_t at = InStr(field1, u"工事名");
   if (at == 0) return;
-  p.row_kind = u"-999";
+  p.row_kind = RowKindText(RowKind::kProjectName);
   p.name = Trim(Mid(field1, at + 3));
   const Text& field2 = s_.fields[2];
   if (p.name.empty() && field2.empty()) {
@@ -95,11 +95,11 @@ void Recognizer::ReadProjectName(int& i) {
   MarkFirstField(grid_, i);
   s_.current_row = i;
   CommitPendingRow(i);
-  s_.state = -2;
+  s_.state = ReadingStage::kAwaitLocation;
 }
 
 void Recognizer::ReadLocation(int& i) {
-  if (s_.state != -2) return;
+  if (s_.state != ReadingStage::kAwaitLocation) return;
   Text& field1 = s_.fields[1];
   TextView label;
   size_t at = 0;
@@ -114,7 +114,7 @@ void Recognizer::ReadLocation(int& i) {
 
   PendingRecord& p = s_.pending;
   const Text& field2 = s_.fields[2];
-  p.row_kind = u"-998";
+  p.row_kind = RowKindText(RowKind::kProjectLocation);
   p.name = Trim(Mid(field1, at + label.size()));
   if (p.name.empty() && field2.empty()) {
     ++i;
@@ -126,7 +126,7 @@ void Recognizer::ReadLocation(int& i) {
   MarkFirstField(grid_, i);
   s_.current_row = i;
   CommitPendingRow(i);
-  s_.state = -1;
+  s_.state = ReadingStage::kAwaitDirectCostTotal;
   field1.clear();
 }
 
@@ -145,12 +145,12 @@ void Recognizer::ReadDirectCostTotal(int& i) {
     CommitPendingRow(i);
   }
 
-  p.row_kind = u"-997";
+  p.row_kind = RowKindText(RowKind::kDirectCostTotal);
   p.name = u"直接工事費計";
   s_.current_row = i;
   MarkFirstField(grid_, i);
   CommitPendingRow(i);
-  s_.state = 1;
+  s_.state = ReadingStage::kCostSummary;
   s_.row_consumed = true;
 }
 
@@ -196,21 +196,21 @@ void Recognizer::AssignIndentLevel() {
   p.name = TrimRight(p.name);
 
   std::array<int, 3>& ref = s_.level_indents;
-  if (p.row_kind == u"-1" && ref[0] == -1) {
+  if (IsRowKind(p.row_kind, RowKind::kHeading1) && ref[0] == -1) {
     ref[0] = n;
   } else if (ref[0] >= 0 && ref[0] < n) {
     if (ref[1] <= 0) {
       ref[1] = n;
-      p.row_kind = u"-2";
+      p.row_kind = RowKindText(RowKind::kHeading2);
     } else if (ref[1] < n) {
-      p.row_kind = u"-3";
+      p.row_kind = RowKindText(RowKind::kHeading3);
       if (ref[2] == 0) {
         ref[2] = n;
       } else if (ref[2] < n) {
         p.row_kind.clear();  // deeper than level 3 is no heading
       }
     } else {
-      p.row_kind = u"-2";
+      p.row_kind = RowKindText(RowKind::kHeading2);
     }
   }
 

@@ -23,7 +23,7 @@ void Recognizer::ReadRowFields(int& r) {
   // user) reads as 30.
   const Text& count = grid_.GetText(r, col::kFieldCount);
   if (HasLeadingNumber(count)) {
-    s_.field_count = static_cast<int>(std::clamp<int64_t>(RoundToInt(NumberValue(count)), 0, RecognitionState::kMaxFields));
+    s_.field_count = static_cast<int>(std::clamp<int64_t>(RoundToInt(NumberValue(count)), 0, RecognitionState::kMaxReadFields));
   }
 
   for (int k = 1; k <= s_.field_count; ++k) s_.fields[k] = TrimRight(grid_.GetText(r, col::Field(k)));
@@ -51,11 +51,11 @@ void Recognizer::ReadDetailSheetLine(int& i) {
     p.quantity = Text(1, u'1');
     CommitPendingRow(i);
     s_.current_row = i;
-    s_.state = 4;
+    s_.state = ReadingStage::kSheetLines;
   }
   if (at_header) return;
 
-  const Text n = s_.columns.name >= 1 && s_.columns.name <= RecognitionState::kMaxFields
+  const Text n = s_.columns.name >= 1 && s_.columns.name <= RecognitionState::kMaxReadFields
                      ? s_.fields[static_cast<size_t>(s_.columns.name)]
                      : Text();
 
@@ -146,11 +146,11 @@ void Recognizer::PromoteLevels() {
     if (NumberValue(kind) > 0) break;  // the first sheet row and all below stay
     const Text trimmed = Trim(kind);
     if (trimmed == u"-4") {
-      grid_.SetText(r, col::kKind, u"-3");
-    } else if (trimmed == u"-2") {
-      grid_.SetText(r, col::kKind, u"-1");
-    } else if (trimmed == u"-3") {
-      grid_.SetText(r, col::kKind, u"-2");
+      grid_.SetText(r, col::kKind, RowKindCell(RowKind::kHeading3));
+    } else if (IsRowKind(trimmed, RowKind::kHeading2)) {
+      grid_.SetText(r, col::kKind, RowKindCell(RowKind::kHeading1));
+    } else if (IsRowKind(trimmed, RowKind::kHeading3)) {
+      grid_.SetText(r, col::kKind, RowKindCell(RowKind::kHeading2));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "grid/row_kinds.h"
 #include "text/strings.h"
 
 namespace dz {
@@ -32,17 +33,17 @@ struct ColumnPositions {
 };
 
 struct RecognitionState {
-  static constexpr int kMaxFields = 30;
+  // The most text fields a row is read with (the grid holds fewer; the rest
+  // read empty).
+  static constexpr int kMaxReadFields = 30;
 
-  // Where the pass believes it is: -3..-1 head, 0 breakdown, 1 cost summary,
-  // 2 waiting for the contract cost, 3 new sheet expected, 4 sheet lines,
-  // 5 the general conditions (共通仕様書).
-  int state = -3;
+  // Where the pass believes it is.
+  ReadingStage state = ReadingStage::kAwaitProjectName;
 
   // The current row as ReadRowFields read it: fields[k] is text field k
   // (column 10 + k), right-trimmed; fields[0] and fields past the field count
   // are empty.
-  std::array<Text, kMaxFields + 1> fields;
+  std::array<Text, kMaxReadFields + 1> fields;
   int field_count = 0;
   Text code;  // column 9, right-trimmed
 

@@ -57,7 +57,7 @@ void Recognizer::MarkNameCell(int row) {
 Text Recognizer::CompactText() { return Trim(RemoveSpaces(s_.fields[1])); }
 
 bool Recognizer::RestIsBlank() {
-  const int last = std::min(s_.field_count, RecognitionState::kMaxFields);
+  const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   for (int k = 2; k <= last; ++k) {
     if (!Trim(RemoveSpaces(s_.fields[k])).empty()) return false;
   }
@@ -66,7 +66,7 @@ bool Recognizer::RestIsBlank() {
 
 const Text& Recognizer::FieldAt(int position) const {
   static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
   return s_.fields[position];
 }
 
@@ -99,7 +99,7 @@ void Recognizer::RecognizeRows() {
   s_.heading_seen = false;
   s_.current_detail_sheet_number.clear();
   s_.sheet_kind = 0;
-  s_.state = -3;
+  s_.state = ReadingStage::kAwaitProjectName;
   ClearPendingRecord();
   ResetColumnIndexes();
   const std::array<int, 5>& codes = ctx_.settings ? ctx_.settings->start_codes : kDefaultStartCodes;
@@ -124,26 +124,26 @@ void Recognizer::RecognizeRows() {
     const int read_row = i;
     Text* f = s_.fields.data();
 
-    bool to_end = s_.code == u"0";
+    bool to_end = s_.code == stage_code::kEndReading;
 
     // Work-type class: the first "工種区分" row of the pass.
     if (!to_end && Contains(f[1], kWorkTypeClass) && s_.work_type_row == 0) {
       if (!s_.pending.name.empty()) Flush(i);
-      s_.pending.row_kind = u"-996";
+      s_.pending.row_kind = RowKindText(RowKind::kWorkTypeClass);
       s_.pending.name = Mid(f[1], InStr(f[1], kWorkTypeClass) + kWorkTypeClass.size());
       if (!f[2].empty()) s_.pending.name = f[2];
       CommitAt(i);
       s_.work_type_row = i;
-      if (s_.state == 4) s_.state = 1;
+      if (s_.state == ReadingStage::kSheetLines) s_.state = ReadingStage::kCostSummary;
       to_end = true;
     }
 
     if (!to_end) {
       // Sheet titles that start a new sheet while sheet lines are read.
-      if (s_.state == 4) {
+      if (s_.state == ReadingStage::kSheetLines) {
         if (s_.lettered && StartsWith(f[1], u"円")) {
           if (Trim(grid_.GetText(i - 1, col::Field(1))) == u"金") {
-            s_.state = 3;
+            s_.state = ReadingStage::kSheetExpected;
             s_.header_line_text.clear();
           }
         } else if (!s_.lettered) {
@@ -151,7 +151,7 @@ void Recognizer::RecognizeRows() {
           if (DetailSheetNumber(f[1], number)) {
             s_.pending.row_kind = number;
             if (number != s_.current_detail_sheet_number) {
-              s_.state = 3;
+              s_.state = ReadingStage::kSheetExpected;
               s_.header_line_text.clear();
             }
           }
@@ -160,33 +160,33 @@ void Recognizer::RecognizeRows() {
 
       // The user's code of column 9 forces a decision.
       const Text& code = s_.code;
-      if (code == u"1") {
-        s_.state = 0;
-      } else if (code == u"2") {
-        s_.state = 1;
-      } else if (code == u"3") {
-        s_.state = 3;
+      if (code == stage_code::kBreakdown) {
+        s_.state = ReadingStage::kBreakdown;
+      } else if (code == stage_code::kCostSummary) {
+        s_.state = ReadingStage::kCostSummary;
+      } else if (code == stage_code::kSheetExpected) {
+        s_.state = ReadingStage::kSheetExpected;
         ResetColumnIndexes();
-      } else if (code == u"5") {
-        s_.state = 5;
+      } else if (code == stage_code::kGeneralConditions) {
+        s_.state = ReadingStage::kGeneralConditions;
         ResetColumnIndexes();
-      } else if (code == u"-995") {
+      } else if (IsRowKind(code, RowKind::kContractCost)) {
         f[1] = u"請負金額";
-        s_.state = 3;
-      } else if (code == u"-997") {
+        s_.state = ReadingStage::kSheetExpected;
+      } else if (IsRowKind(code, RowKind::kDirectCostTotal)) {
         f[1] = u"直接工事費";
-        s_.state = 2;
-      } else if (code == u"-999") {
+        s_.state = ReadingStage::kAwaitContractCost;
+      } else if (IsRowKind(code, RowKind::kProjectName)) {
         f[1] = u"工事名" + f[1];
-      } else if (code == u"-998") {
+      } else if (IsRowKind(code, RowKind::kProjectLocation)) {
         f[1] = u"工事場所" + f[1];
       }
 
       // Global tests.
-      if (s_.state == 2 && Contains(f[6], u"号") && !stepped_back[static_cast<size_t>(i)]) {
+      if (s_.state == ReadingStage::kAwaitContractCost && Contains(f[6], u"号") && !stepped_back[static_cast<size_t>(i)]) {
         // The summary goes on: read the row above again in state 1, then this one.
         stepped_back[static_cast<size_t>(i)] = 1;
-        s_.state = 1;
+        s_.state = ReadingStage::kCostSummary;
         i = std::max(i - 2, 0);
         to_end = true;
       }
@@ -194,22 +194,22 @@ void Recognizer::RecognizeRows() {
 
     if (!to_end) {
       Text c = CompactText();
-      if ((c == u"請負工事費" && s_.state > 0) ||
-          (s_.state == 2 && IsOneOf(f[1], {u"本工事費内訳書工種:", u"本工事費", u"補助工事"}))) {
+      if ((c == u"請負工事費" && StageValue(s_.state) > 0) ||
+          (s_.state == ReadingStage::kAwaitContractCost && IsOneOf(f[1], {u"本工事費内訳書工種:", u"本工事費", u"補助工事"}))) {
         if (s_.restart_row == 0) {
-          s_.state = 2;
+          s_.state = ReadingStage::kAwaitContractCost;
           s_.separate_works_mode = 0;
         } else {
           // The contract cost again: read the part after the first one once more.
           i = s_.restart_row;
           s_.reread_count += 1;
-          s_.state = -1;
+          s_.state = ReadingStage::kAwaitDirectCostTotal;
           s_.restart_row = 0;
           ClearPendingRecord();
         }
       }
       if (Compact(f[1]) == u"共通仮設費計") {
-        s_.state = 2;
+        s_.state = ReadingStage::kAwaitContractCost;
         MarkRow(read_row);
       }
       DetectLetteredLayout(i);
@@ -218,44 +218,44 @@ void Recognizer::RecognizeRows() {
 
     if (!to_end) {
       const Text c = CompactText();
-      if (s_.state == 4 && IsOneOf(Trim(f[1]), {u"市単独工事", u"整備促進工事", u"附帯工事費"})) {
+      if (s_.state == ReadingStage::kSheetLines && IsOneOf(Trim(f[1]), {u"市単独工事", u"整備促進工事", u"附帯工事費"})) {
         s_.separate_works_mode = 1;
-        s_.state = -1;
+        s_.state = ReadingStage::kAwaitDirectCostTotal;
         s_.separate_works_seen = true;
         s_.separate_flags[static_cast<size_t>(read_row)] = 1;
       }
-      if (f[1] == u"単価番号" && s_.state == 1) {
-        s_.state = 3;
+      if (f[1] == u"単価番号" && s_.state == ReadingStage::kCostSummary) {
+        s_.state = ReadingStage::kSheetExpected;
         ResetColumnIndexes();
       }
-      if (s_.state == 0 && IsOneOf(c, {u"補助工事", u"本工事費"}) && RestIsBlank()) s_.state = -3;
-      if (s_.lettered && s_.state == 3 && StartsWith(c, u"工事明(1")) {
-        s_.state = -3;
+      if (s_.state == ReadingStage::kBreakdown && IsOneOf(c, {u"補助工事", u"本工事費"}) && RestIsBlank()) s_.state = ReadingStage::kAwaitProjectName;
+      if (s_.lettered && s_.state == ReadingStage::kSheetExpected && StartsWith(c, u"工事明(1")) {
+        s_.state = ReadingStage::kAwaitProjectName;
         s_.separate_works_mode = 1;
       }
-      if (s_.lettered && s_.state == 1 && StartsWith(c, u"A(1")) s_.state = 3;
-      if (s_.state == 1 && IsOneOf(c, {u"補助工事", u"本工事費内訳書工種:", u"本工事費"})) s_.state = 2;
-      if (s_.state == 1 && f[1].empty() && !f[3].empty()) f[1] = f[3];
+      if (s_.lettered && s_.state == ReadingStage::kCostSummary && StartsWith(c, u"A(1")) s_.state = ReadingStage::kSheetExpected;
+      if (s_.state == ReadingStage::kCostSummary && IsOneOf(c, {u"補助工事", u"本工事費内訳書工種:", u"本工事費"})) s_.state = ReadingStage::kAwaitContractCost;
+      if (s_.state == ReadingStage::kCostSummary && f[1].empty() && !f[3].empty()) f[1] = f[3];
 
       switch (s_.state) {
-        case -3:
-        case -2:
-        case -1:
+        case ReadingStage::kAwaitProjectName:
+        case ReadingStage::kAwaitLocation:
+        case ReadingStage::kAwaitDirectCostTotal:
           HandleHeadRow(i);
           break;
-        case 0:
+        case ReadingStage::kBreakdown:
           HandleBreakdownRow(i);
           break;
-        case 1:
+        case ReadingStage::kCostSummary:
           HandleSummaryRow(i);
           break;
-        case 2:
+        case ReadingStage::kAwaitContractCost:
           HandleDirectCostRow(i);
           break;
-        case 3:
+        case ReadingStage::kSheetExpected:
           HandleSheetStartRow(i);
           break;
-        case 4:
+        case ReadingStage::kSheetLines:
           HandleSheetLineRow(i);
           break;
         default:

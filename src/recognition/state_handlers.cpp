@@ -32,7 +32,7 @@ bool HasParenAt(TextView text, size_t pos) { return text.size() >= pos && text[p
 
 // The cell of another row at a column position of the current sheet.
 Text CellAt(const Grid& grid, int row, int position) {
-  if (position < 1 || position > col::kMaxFields) return Text();
+  if (position < 1 || position > col::kMaxTextFields) return Text();
   return grid.GetText(row, col::Field(position));
 }
 
@@ -59,7 +59,7 @@ void Recognizer::HandleHeadRow(int& i) {
 
   MarkRow(i);
   s_.pending.name = Trim(s_.fields[1]);
-  s_.state = 0;
+  s_.state = ReadingStage::kBreakdown;
   CommitAt(i);
   if (s_.reread_count >= 1) {
     // The part read a second time is the separately accounted works.
@@ -124,7 +124,7 @@ void Recognizer::HandleBreakdownRow(int& i) {
   s_.row_consumed = false;
   ReadDirectCostTotal(i);
   if (StartsWith(c, u"A(") || Trim(f[1]) == u"施工") {
-    s_.state = 3;
+    s_.state = ReadingStage::kSheetExpected;
     ResetColumnIndexes();
     s_.skip = 0;
     s_.row_consumed = true;
@@ -159,7 +159,7 @@ void Recognizer::HandleBreakdownRow(int& i) {
         p.row_kind = s_.code;
       } else {
         const Text& above = grid_.GetText(i - 1, col::kKind);
-        if (IsOneOf(above, {u"-1", u"-2", u"-3"})) p.row_kind = above;
+        if (IsHeadingKind(above)) p.row_kind = above;
       }
       s_.current_row = i;
       AssignIndentLevel();
@@ -240,10 +240,10 @@ void Recognizer::HandleDirectCostRow(int& i) {
     // Whatever a sheet-title reader left pending before the cost summary does
     // not belong on the contract-cost row.
     ClearPendingRecord();
-    s_.pending.row_kind = u"-995";
+    s_.pending.row_kind = RowKindText(RowKind::kContractCost);
     s_.pending.name = u"請負工事費";
     CommitAt(i);
-    s_.state = 3;
+    s_.state = ReadingStage::kSheetExpected;
     ResetColumnIndexes();
     s_.columns.name = 1;
     s_.skip = 0;
@@ -264,7 +264,7 @@ void Recognizer::HandleSheetStartRow(int& i) {
 
   if (Contains(f[1], u"共通仕様書")) {
     // Nothing of the general conditions (共通仕様書) is recognised.
-    s_.state = 5;
+    s_.state = ReadingStage::kGeneralConditions;
     MarkRow(i);
     return;
   }
@@ -286,12 +286,12 @@ void Recognizer::HandleSheetStartRow(int& i) {
       !p.quantity.empty()) {
     MarkRow(i);
     CommitAt(i);
-    s_.state = 4;
+    s_.state = ReadingStage::kSheetLines;
   }
   if (s_.columns.name > 1) {
     const Text& name_field = FieldAt(s_.columns.name);
     if (HasParenAt(name_field, 3) || HasParenAt(name_field, 2)) {
-      s_.state = 4;
+      s_.state = ReadingStage::kSheetLines;
       MarkRow(i);
     }
   }
@@ -353,11 +353,11 @@ void Recognizer::HandleSheetLineRow(int& i) {
   if (!p.name.empty()) Flush(i);
   if (s_.skip == 0) {
     MarkNameCell(i);
-    p.row_kind = u"-994";
+    p.row_kind = RowKindText(RowKind::kSheetTotal);
     p.name = u"計";
     CommitAt(i);
   }
-  s_.state = 3;
+  s_.state = ReadingStage::kSheetExpected;
   s_.skip = 0;
   if (s_.columns.name == 1) s_.header_line_text.clear();
 }

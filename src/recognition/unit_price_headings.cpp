@@ -24,7 +24,7 @@ Text HeadingQuantity(Recognizer& recognizer, PendingRecord& pending, const Text&
 
 const Text& FieldOrEmpty(const RecognitionState& s, int position) {
   static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxFields) return kEmpty;
+  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
   return s.fields[static_cast<size_t>(position)];
 }
 
@@ -85,7 +85,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     s_.sheet_kind = 2;
   } else {
     s_.sheet_kind = 1;
-    s_.state = 4;
+    s_.state = ReadingStage::kSheetLines;
   }
 
   PendingRecord& p = s_.pending;

@@ -158,18 +158,18 @@ bool IsHeadingName(TextView plain_name) {
 class RowFields {
  public:
   RowFields(const Grid& grid, int row) {
-    for (int k = 1; k <= col::kMaxFields; ++k) fields_[k] = grid.GetText(row, col::Field(k));
+    for (int k = 1; k <= col::kMaxTextFields; ++k) fields_[k] = grid.GetText(row, col::Field(k));
   }
-  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxFields ? fields_[k] : empty_; }
+  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxTextFields ? fields_[k] : empty_; }
   // The first field that is not blank, or the empty text.
   const Text& FirstFilled() const {
-    for (int k = 1; k <= col::kMaxFields; ++k)
+    for (int k = 1; k <= col::kMaxTextFields; ++k)
       if (!IsBlank(fields_[k])) return fields_[k];
     return empty_;
   }
 
  private:
-  std::array<Text, col::kMaxFields + 1> fields_{};
+  std::array<Text, col::kMaxTextFields + 1> fields_{};
   Text empty_;
 };
 
@@ -214,7 +214,7 @@ std::optional<Reference> FindReference(TextView field, const std::array<int, 5>&
 }
 
 bool HasReference(const RowFields& fields, const std::array<int, 5>& start_codes) {
-  for (int k = 2; k <= col::kMaxFields; ++k)
+  for (int k = 2; k <= col::kMaxTextFields; ++k)
     if (FindReference(fields[k], start_codes)) return true;
   return false;
 }
@@ -257,7 +257,7 @@ std::optional<PerQuantity> FindPerQuantity(TextView field, TextView above) {
 
 // The last filled field of a row (where a split phrase's figure stands).
 const Text& LastFilled(const RowFields& fields) {
-  for (int k = col::kMaxFields; k >= 1; --k)
+  for (int k = col::kMaxTextFields; k >= 1; --k)
     if (!IsBlank(fields[k])) return fields[k];
   return fields[0];
 }
@@ -265,7 +265,7 @@ const Text& LastFilled(const RowFields& fields) {
 // The sheet's title line: a line at or above the sheet's first row that names
 // the sheet by number ("明細表 第3号", "第13号表", "B単1号").
 bool IsTitleLine(const RowFields& fields) {
-  for (int k = 1; k <= col::kMaxFields; ++k) {
+  for (int k = 1; k <= col::kMaxTextFields; ++k) {
     const Text t = Plain(fields[k]);
     const size_t number_end = t.find(u'号');
     if (number_end == Text::npos) continue;
@@ -278,7 +278,7 @@ bool IsTitleLine(const RowFields& fields) {
 }
 
 bool IsColumnHeader(const RowFields& fields) {
-  for (int k = 1; k <= col::kMaxFields; ++k) {
+  for (int k = 1; k <= col::kMaxTextFields; ++k) {
     const Text t = Plain(fields[k]);
     if (t == u"名称" || t == u"数量" || t == u"単位") return true;
   }
@@ -376,7 +376,7 @@ class Reviewer {
     const bool cost_summary = !IsBlank(mode) && (state == 1 || state == 2);
     if (cost_summary && !HasReference(fields, in_.start_codes)) return;  // an amount, not an item
 
-    for (int k = 2; k <= col::kMaxFields; ++k) {
+    for (int k = 2; k <= col::kMaxTextFields; ++k) {
       const std::optional<double> quantity = WholeNumber(fields[k]);
       if (!quantity || *quantity <= 0) continue;
       const Text* unit = nullptr;
@@ -425,7 +425,7 @@ class Reviewer {
       const RowFields fields(grid_, t);
       if (t > title && IsColumnHeader(fields)) break;
       const RowFields above(grid_, t - 1);
-      for (int k = 1; k <= col::kMaxFields; ++k) {
+      for (int k = 1; k <= col::kMaxTextFields; ++k) {
         const std::optional<PerQuantity> phrase = FindPerQuantity(fields[k], LastFilled(above));
         if (!phrase || NumberValue(phrase->figure) == 1 || NumberValue(phrase->figure) <= 0) continue;
         const Text current = IsBlank(quantity) ? Text(u"なし") : Trim(quantity);
@@ -442,7 +442,7 @@ class Reviewer {
     const Text& name = grid_.GetText(r, col::kName);
     if (IsBlank(name)) return;
     const double kind_value = NumberValue(kind);
-    if (kind_value == -999 || kind_value == -998) return;  // project name and location
+    if (kind_value == RowKindValue(RowKind::kProjectName) || kind_value == RowKindValue(RowKind::kProjectLocation)) return;  // project name and location
     if (MayHaveLeader(name) && WithoutLeader(name) != Trim(name)) {
       Add(r, col::kName, FindingKind::kLeader, u"品名に引出線が残っています: " + Trim(name), Trim(name));
     }
@@ -470,7 +470,7 @@ class Reviewer {
 
   // 6. A reference in a remarks cell that names no sheet of the document.
   void UnknownReference(int r, const RowFields& fields) {
-    for (int k = 2; k <= col::kMaxFields; ++k) {
+    for (int k = 2; k <= col::kMaxTextFields; ++k) {
       const std::optional<Reference> ref = FindReference(fields[k], in_.start_codes);
       if (!ref || sheets_.count(ref->sheet)) continue;
       if (Contains(Plain(fields[1]), u"工事名")) return;  // the page head repeats the project name

@@ -47,7 +47,7 @@ TEST(PageBreaks, NumbersMarksAndTheOfficeLine) {
 // The first row whose text fields hold `text` (narrow form), or 0.
 int RowWith(const Grid& grid, TextView text) {
   for (int r = 1; r <= grid.RowCount(); ++r)
-    for (int k = 1; k <= col::kMaxFields; ++k)
+    for (int k = 1; k <= col::kMaxTextFields; ++k)
       if (Contains(grid.GetText(r, col::Field(k)), text)) return r;
   return 0;
 }

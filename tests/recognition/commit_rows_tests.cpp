@@ -22,7 +22,7 @@ TEST_F(CommitRowsTest, TargetIsTheFirstRowWithABlankNameAndThePastTheEndRowIsApp
   grid.SetText(1, col::kName, u"x");
   grid.SetText(2, col::kName, u"  ");
   state.separate_flags.assign(4, 0);
-  state.state = 0;
+  state.state = ReadingStage::kBreakdown;
   Recognizer recognizer(state, Context());
 
   Commit(recognizer, "", "a");
@@ -52,7 +52,7 @@ TEST_F(CommitRowsTest, SummaryAmountWithoutDetailNumberIsDropped) {
   grid.SetRowCount(2);
   state.separate_flags.assign(3, 0);
   Recognizer recognizer(state, Context());
-  state.state = 1;
+  state.state = ReadingStage::kCostSummary;
   state.pending.quantity = u"3";
   Commit(recognizer, "", "共通費");
   EXPECT_EQ(Cell(1, col::kName), "");
@@ -70,7 +70,7 @@ TEST_F(CommitRowsTest, SummaryAmountWithoutDetailNumberIsDropped) {
 TEST_F(CommitRowsTest, ModeColumnIsRedForSeparateWorksByTheRowPointer) {
   grid.SetRowCount(2);
   state.separate_flags = {0, 0, 1};
-  state.state = 4;
+  state.state = ReadingStage::kSheetLines;
   Recognizer recognizer(state, Context());
   Commit(recognizer, "", "a", /*current_row=*/1, /*pointer=*/2);
   EXPECT_EQ(Cell(1, col::kMode), "4");
@@ -157,7 +157,7 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
 
 TEST_F(CommitRowsTest, ColumnHeaderClosesTheSheetTitleItemAndStartsTheResplitOnce) {
   Load({{{"第3号明細表"}}, {{"工種", "名称", "数量", "", "単位", "摘要"}}});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   state.pending.row_kind = u"3";
   state.pending.name = u"舗装工";
   state.pending.quantity = u"1";
@@ -165,7 +165,7 @@ TEST_F(CommitRowsTest, ColumnHeaderClosesTheSheetTitleItemAndStartsTheResplitOnc
   state.row = 2;
   recognizer.ReadRowFields(state.row);
   recognizer.ReadColumnHeaderLine(state.row);
-  EXPECT_EQ(state.state, 4);
+  EXPECT_EQ(StageValue(state.state), 4);
   EXPECT_EQ(Cell(1, col::kKind), "3");
   EXPECT_EQ(Cell(1, col::kName), "舗装工");
   EXPECT_EQ(Cell(1, col::kMode), "3");

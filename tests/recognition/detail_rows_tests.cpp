@@ -12,7 +12,7 @@ namespace {
 class DetailRowsTest : public RecognizerTest {
  protected:
   void SetUp() override {
-    state.state = 4;
+    state.state = ReadingStage::kSheetLines;
     Columns(1, 2, 3, 4, 5);
   }
 
@@ -212,7 +212,7 @@ TEST_F(RecognizerTest, DetectLetteredLayout) {
     lines[0] = {"", kHeading};
     if (c.heading_row_below) lines[static_cast<size_t>(c.heading_row_below - 1)] = {"", kHeading};
     Lines(lines);
-    state.state = c.state;
+    state.state = ReadingStage(c.state);
     state.lettered = false;
     state.heading_seen = false;
     Read(1);
@@ -226,7 +226,7 @@ TEST_F(RecognizerTest, DetectLetteredLayout) {
 
   // Without the run of asterisks after "号" there is no heading.
   Lines({{"", "S単12号"}, {""}, {""}, {"", "S単13号"}});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   state.lettered = false;
   state.heading_seen = false;
   Read(1);
@@ -237,14 +237,14 @@ TEST_F(RecognizerTest, DetectLetteredLayout) {
 
 TEST_F(RecognizerTest, LetteredSheetStartsAtItsFirstLine) {
   Lines({{"Ａ（１）　舗装工"}});
-  state.state = 1;
+  state.state = ReadingStage::kCostSummary;
   state.heading_seen = true;
   state.skip = 1;
   state.columns.quantity = 3;
   Read(1);
   int i = 1;
   Rec().DetectLetteredLayout(i);
-  EXPECT_EQ(state.state, 3);
+  EXPECT_EQ(StageValue(state.state), 3);
   EXPECT_FALSE(state.heading_seen);
   EXPECT_EQ(state.skip, 0);
   EXPECT_EQ(state.columns.quantity, 0);  // the column positions are forgotten

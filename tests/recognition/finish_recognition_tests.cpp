@@ -284,7 +284,7 @@ TEST_F(FinishRecognitionTest, TemporaryNumbersInRowOrder) {
   EXPECT_EQ(Cell(8, col::kDetailNo), "4003");
   EXPECT_EQ(Cell(10, col::kDetailNo), "");
   EXPECT_EQ(Cell(11, col::kDetailNo), "");
-  EXPECT_EQ(state.state, 0);
+  EXPECT_EQ(StageValue(state.state), 0);
 }
 
 TEST_F(FinishRecognitionTest, TemporaryNumbersStartAfterTheConfiguredStart) {

@@ -28,12 +28,12 @@ class HeadTest : public RecognizerTest {
   void Run(const HeadCase& c, void (Recognizer::*procedure)(int&)) {
     SCOPED_TRACE(c.what);
     Lines(c.lines);
-    state.state = c.state;
+    state.state = ReadingStage(c.state);
     Read(1);
     int i = 1;
     (Rec().*procedure)(i);
     EXPECT_EQ(i, c.pointer);
-    EXPECT_EQ(state.state, c.state_after);
+    EXPECT_EQ(StageValue(state.state), c.state_after);
     ASSERT_EQ(grid.RowCount(), static_cast<int>(c.rows.size()));
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Row(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
     if (c.state_after != c.state) {
@@ -88,7 +88,7 @@ TEST_F(HeadTest, ReadLocation) {
 
 TEST_F(RecognizerTest, DirectCostTotalClosesTheOpenItemAbove) {
   Lines({{"区画線工"}, {"  掘削"}, {"共通仮設費"}});
-  state.state = 0;
+  state.state = ReadingStage::kBreakdown;
   state.pending.name = u"掘削";
   state.pending.quantity = u" 50 ";
   state.pending.unit = u"m3";
@@ -98,7 +98,7 @@ TEST_F(RecognizerTest, DirectCostTotalClosesTheOpenItemAbove) {
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(Row(2), "|掘削||50|m3|");
   EXPECT_EQ(Row(3), "-997|直接工事費計||||");
-  EXPECT_EQ(state.state, 1);
+  EXPECT_EQ(StageValue(state.state), 1);
   EXPECT_TRUE(state.row_consumed);
   EXPECT_EQ(grid.GetTextColor(3, col::Field(1)), colors::kRed);
 }
@@ -112,12 +112,12 @@ TEST_F(RecognizerTest, DirectCostTotalLines) {
     SCOPED_TRACE(c.field1);
     Lines({{c.field1}});
     state = RecognitionState();
-    state.state = 0;
+    state.state = ReadingStage::kBreakdown;
     Read(1);
     int i = 1;
     Rec().ReadDirectCostTotal(i);
     EXPECT_EQ(Row(1), c.total ? "-997|直接工事費計||||" : "|||||");
-    EXPECT_EQ(state.state, c.total ? 1 : 0);
+    EXPECT_EQ(StageValue(state.state), c.total ? 1 : 0);
     EXPECT_EQ(state.row_consumed, c.total);
   }
 }
@@ -143,7 +143,7 @@ TEST_F(RecognizerTest, ReadLeaderLevel) {
     SCOPED_TRACE(c.what);
     Lines(c.lines);
     state = RecognitionState();
-    state.state = 0;
+    state.state = ReadingStage::kBreakdown;
     Columns(1, 2, 3, 4, 5);
     state.pending.quantity = u"1";
     Read(1);

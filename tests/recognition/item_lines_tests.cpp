@@ -61,7 +61,7 @@ TEST_F(RecognizerTest, ReadRowFieldsTakesTheFieldCountCodeAndColours) {
   // A count larger than the slots reads the thirty fields there are.
   grid.SetInt(4, col::kFieldCount, 500);
   Read(4);
-  EXPECT_EQ(state.field_count, RecognitionState::kMaxFields);
+  EXPECT_EQ(state.field_count, RecognitionState::kMaxReadFields);
   EXPECT_EQ(state.fields[1], u"i");
 }
 
@@ -105,7 +105,7 @@ TEST_F(RecognizerTest, ReadDetailSheetLinePerQuantity) {
     SCOPED_TRACE(c.name);
     Lines({{"明細表 第3号"}, {c.name}});
     state = RecognitionState();
-    state.state = 4;
+    state.state = ReadingStage::kSheetLines;
     state.current_detail_sheet_number = u"3";
     state.header_line_text = u"名称";
     Columns(1, 0, 3, 4, 5);
@@ -138,7 +138,7 @@ TEST_F(RecognizerTest, PerQuantityLineNeedsAnEmptyQuantityUnlessTheNameIsInField
 
 TEST_F(RecognizerTest, DetailSheetTitleStartsOrContinuesASheet) {
   Lines({{"明細表 第１２号"}, {"明細表 第12号"}, {"明細表"}, {"第13号"}, {"第14号"}});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   state.current_detail_sheet_number = u"11";
   state.skip = 1;
 
@@ -175,7 +175,7 @@ TEST_F(RecognizerTest, DetailSheetTitleStartsOrContinuesASheet) {
 
 TEST_F(RecognizerTest, ColumnHeaderClosesTheSheetTitle) {
   Lines({{"明細表 第12号"}, {"舗装工"}, {"名称", "規格"}});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   state.header_line_text = u"名称";
   state.pending.row_kind = u"12";
   state.pending.name = u"舗装工";
@@ -183,14 +183,14 @@ TEST_F(RecognizerTest, ColumnHeaderClosesTheSheetTitle) {
   int i = 3;
   Rec().ReadDetailSheetLine(i);
   EXPECT_EQ(Row(2), "12|舗装工||1||");
-  EXPECT_EQ(state.state, 4);
+  EXPECT_EQ(StageValue(state.state), 4);
   EXPECT_EQ(state.current_row, 3);
 }
 
 TEST_F(RecognizerTest, EmptyHeaderLineTextMatchesNoEmptyField) {
   // Before any column header, a row with an empty text field 1 is still read.
   Lines({{"", "10m当り"}});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   Columns(2, 0, 3, 4, 5);
   Read(1);
   int i = 1;

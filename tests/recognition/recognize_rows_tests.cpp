@@ -168,7 +168,7 @@ TEST_F(RecognizeRowsTest, RerunGivesTheSameResultAndKeepsTheTextColumns) {
     for (int c = 1; c <= col::kCount; ++c) first.push_back(Cell(r, c));
   }
   state.columns.name = 5;  // leftovers of an earlier pass do not count
-  state.state = 4;
+  state.state = ReadingStage::kSheetLines;
   Recognize();
   std::vector<std::string> second;
   for (int r = 1; r <= grid.RowCount(); ++r) {

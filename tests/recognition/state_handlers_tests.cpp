@@ -45,7 +45,7 @@ TEST_F(StateHandlersTest, HeadRowOpensTheBreakdownOnALoneHeading) {
     Recognizer recognizer(state, Context());
     Handle(recognizer, 1, -1, &Recognizer::HandleHeadRow);
     EXPECT_EQ(Cell(1, col::kName), c.opens ? c.fields[0] : "");
-    EXPECT_EQ(state.state, c.opens ? 0 : -1);
+    EXPECT_EQ(StageValue(state.state), c.opens ? 0 : -1);
     EXPECT_EQ(grid.GetTextColor(1, col::Field(1)), c.opens ? colors::kRed : colors::kBlack);
     EXPECT_EQ(state.separate_flags[1], c.flag);
     EXPECT_EQ(state.separate_works_mode, c.flag);
@@ -150,7 +150,7 @@ TEST_F(StateHandlersTest, ContractCostStartsTheSheetsAndRemembersTheRestartRow) 
   EXPECT_EQ(Cell(1, col::kKind), "-995");
   EXPECT_EQ(Cell(1, col::kName), "請負工事費");
   EXPECT_EQ(Cell(1, col::kUnit), "");
-  EXPECT_EQ(state.state, 3);
+  EXPECT_EQ(StageValue(state.state), 3);
   EXPECT_EQ(state.restart_row, 2);
   EXPECT_EQ(state.reread_count, 1);
   EXPECT_EQ(state.separate_works_mode, 0);
@@ -191,7 +191,7 @@ TEST_F(StateHandlersTest, SheetTotalClosesTheSheet) {
     EXPECT_EQ(Cell(2, col::kKind), c.total_row ? "-994" : "");
     EXPECT_EQ(Cell(2, col::kName), c.total_row ? "計" : "");
     EXPECT_EQ(grid.GetTextColor(2, col::Field(1)), c.total_row ? colors::kRed : colors::kBlack);
-    EXPECT_EQ(state.state, 3);
+    EXPECT_EQ(StageValue(state.state), 3);
     EXPECT_EQ(state.skip, 0);
     EXPECT_TRUE(state.header_line_text.empty());
   }

@@ -83,7 +83,7 @@ class RecognizerTest : public ::testing::Test {
   // Reads row i as the pass does and hands it to `handler` in the given state.
   template <typename Handler>
   void Handle(Recognizer& recognizer, int i, int in_state, Handler handler) {
-    state.state = in_state;
+    state.state = ReadingStage(in_state);
     state.row = i;
     recognizer.ReadRowFields(state.row);
     (recognizer.*handler)(state.row);

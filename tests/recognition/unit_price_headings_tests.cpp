@@ -11,7 +11,7 @@ namespace {
 class HeadingTest : public RecognizerTest {
  protected:
   void SetUp() override {
-    state.state = 3;
+    state.state = ReadingStage::kSheetExpected;
     state.s_start = 3000;
     state.t_start = 1000;
     state.c_start = 2000;
@@ -34,7 +34,7 @@ TEST_F(HeadingTest, SheetNumberAndLetter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     Lines({{"", c.field}, {""}, {""}, {""}, {""}, {""}});
-    state.state = 3;
+    state.state = ReadingStage::kSheetExpected;
     state.sheet_kind = 0;
     state.last_row_kind_written.clear();
     Read(1);
@@ -42,7 +42,7 @@ TEST_F(HeadingTest, SheetNumberAndLetter) {
     Rec().ReadUnitPriceSheetHeading(i);
     EXPECT_EQ(ToUtf8(state.last_row_kind_written), c.kind);
     EXPECT_EQ(state.sheet_kind, c.sheet_kind);
-    EXPECT_EQ(state.state, c.state);
+    EXPECT_EQ(StageValue(state.state), c.state);
     if (*c.kind == 0) {
       EXPECT_EQ(i, 1);
       for (int r = 1; r <= 6; ++r) EXPECT_EQ(Row(r), "|||||");
@@ -63,7 +63,7 @@ TEST_F(HeadingTest, SHeadingGathersFourLinesSkippingFilledRows) {
   EXPECT_EQ(i, 6);
   EXPECT_EQ(Row(6), "3012|舗装工|t=5cm|1250.5|m2|");
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(Row(r), "|||||") << "row " << r;
-  EXPECT_EQ(state.state, 3);
+  EXPECT_EQ(StageValue(state.state), 3);
 }
 
 TEST_F(HeadingTest, TAndBHeadings) {
@@ -76,12 +76,12 @@ TEST_F(HeadingTest, TAndBHeadings) {
   EXPECT_EQ(i, 4);
   EXPECT_EQ(Row(4), "1005|ｺﾝｸﾘｰﾄ打設|18-8-40|10.|m3|");
   EXPECT_EQ(grid.GetTextColor(4, col::Field(2)), colors::kRed);
-  EXPECT_EQ(state.state, 4);
+  EXPECT_EQ(StageValue(state.state), 4);
 
   Line heading = lines[0];
   heading[1] = "B単3号***";
   Lines({heading, lines[1], lines[2], lines[3]});
-  state.state = 3;
+  state.state = ReadingStage::kSheetExpected;
   Read(1);
   i = 1;
   Rec().ReadUnitPriceSheetHeading(i);
@@ -112,7 +112,7 @@ TEST_F(HeadingTest, HeadingQuantitiesAreFormattedAndAnEmptyOneStaysEmpty) {
     for (const auto& h : headings) {
       SCOPED_TRACE(h.head);
       Lines(h.lines);
-      state.state = 3;
+      state.state = ReadingStage::kSheetExpected;
       state.last_row_kind_written.clear();
       Read(1);
       int i = 1;
@@ -124,7 +124,7 @@ TEST_F(HeadingTest, HeadingQuantitiesAreFormattedAndAnEmptyOneStaysEmpty) {
     Columns(2, 3, 4, 5, 8);
     state.columns.unit_price_number_layout = true;
     Lines({{"C単7号", "ｺﾝｸﾘｰﾄ打設"}, {"x", "18-8-40", "", "", "m3", "", "", q.cell}});
-    state.state = 3;
+    state.state = ReadingStage::kSheetExpected;
     state.last_row_kind_written.clear();
     Read(1);
     int i = 1;
@@ -155,7 +155,7 @@ TEST_F(HeadingTest, UnitPriceNumberLayout) {
     SCOPED_TRACE(c.field1);
     // The line below is read even though its text field 1 is filled.
     Lines({{c.field1, " ｺﾝｸﾘｰﾄ打設 "}, {"x", " 18-8-40 ", "", "", " m3 ", "", "", " 1,250 "}});
-    state.state = 3;
+    state.state = ReadingStage::kSheetExpected;
     state.last_row_kind_written.clear();
     Read(1);
     int i = 1;
@@ -168,7 +168,7 @@ TEST_F(HeadingTest, UnitPriceNumberLayout) {
     EXPECT_EQ(i, 2);
     EXPECT_EQ(Row(2), "2007|ｺﾝｸﾘｰﾄ打設|18-8-40|1250.|m3|");
     EXPECT_EQ(grid.GetTextColor(2, col::Field(2)), colors::kRed);
-    EXPECT_EQ(state.state, 4);
+    EXPECT_EQ(StageValue(state.state), 4);
   }
 }
 

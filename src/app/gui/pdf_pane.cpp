@@ -67,7 +67,7 @@ QStringList RowSearchTexts(const Grid& grid, int row) {
     QString comparable = Comparable(Q(text), nullptr);
     if (comparable.size() >= kMinKeyLength && !texts.contains(comparable)) texts << comparable;
   };
-  for (int k = 1; k <= col::kMaxFields; ++k) add(grid.GetText(row, col::Field(k)));
+  for (int k = 1; k <= col::kMaxTextFields; ++k) add(grid.GetText(row, col::Field(k)));
   add(grid.GetText(row, col::kName));
   return texts;
 }
