@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "config/setting_values.h"
+#include "conversion/project_files.h"
+#include "conversion/record_layout.h"
 #include "platform/local_time.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -14,12 +16,6 @@ namespace dz {
 namespace {
 
 constexpr const char* kKnoIni = "Kno.INI";
-constexpr const char* kProjectIndex = "N_K-IXO.RDM";
-constexpr const char* kProjectFile = "N_KOJI.RDM";
-constexpr size_t kIndexRecordLength = 300;
-constexpr size_t kIndexSlots = 42;
-constexpr size_t kIndexSlotWidth = 7;
-constexpr size_t kProjectRecordLength = 931;
 // Numbers tried at most when looking for a free project number.
 constexpr int64_t kMaxTries = kMaxProjectNumber;
 
@@ -115,30 +111,33 @@ bool ConversionDriver::ReadKnoIni(int64_t& value) {
 bool ConversionDriver::LoadProjectIndex() {
   index_.clear();
   std::string error;
-  bool index_exists = files_->Exists(kProjectIndex, error);
+  bool index_exists = files_->Exists(kProjectIndexFileName, error);
   if (!error.empty()) return FailReading(error);
   if (index_exists) {
-    const std::string* index = files_->Open(kProjectIndex, error);
+    const std::string* index = files_->Open(kProjectIndexFileName, error);
     if (!index) return FailReading(error);
-    const size_t records = index->size() / kIndexRecordLength;
+    const size_t record_length = static_cast<size_t>(kProjectIndexSlots.record_length);
+    const size_t slots = static_cast<size_t>(kProjectIndexSlots.slots_per_record);
+    const size_t slot_width = static_cast<size_t>(kProjectIndexSlots.slot_width);
+    const size_t records = index->size() / record_length;
     for (size_t r = 0; r < records; ++r) {
-      for (size_t s = 0; s < kIndexSlots; ++s) {
-        int32_t number = SlotNumber(std::string_view(*index).substr(r * kIndexRecordLength + s * kIndexSlotWidth,
-                                                                    kIndexSlotWidth));
+      for (size_t s = 0; s < slots; ++s) {
+        int32_t number = SlotNumber(std::string_view(*index).substr(r * record_length + s * slot_width, slot_width));
         if (number < 0) continue;
-        int64_t record = static_cast<int64_t>(r) * kIndexSlots + s + 1;
+        int64_t record = static_cast<int64_t>(r) * slots + s + 1;
         if (record > INT32_MAX) continue;
         index_.try_emplace(number, static_cast<int32_t>(record));  // the first slot holding it counts
       }
     }
   }
   project_file_records_ = 0;
-  bool project_file_exists = files_->Exists(kProjectFile, error);
+  bool project_file_exists = files_->Exists(kProjectFileName, error);
   if (!error.empty()) return FailReading(error);
   if (project_file_exists) {
-    const std::string* projects = files_->Open(kProjectFile, error);
+    const std::string* projects = files_->Open(kProjectFileName, error);
     if (!projects) return FailReading(error);
-    project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / kProjectRecordLength, INT32_MAX));
+    const size_t project_length = static_cast<size_t>(ProjectLayout().length);
+    project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / project_length, INT32_MAX));
   }
   return true;
 }

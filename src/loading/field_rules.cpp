@@ -107,7 +107,7 @@ bool IsNumberCell(const Text& text) {
 }  // namespace
 
 Text ApplyPassARules(Text field, const FieldRuleContext& context) {
-  // 1. A sheet reference that lost its "第" gets it back.
+  // A sheet reference that lost its "第" gets it back.
   if (field != u"明細単価番号" && !Contains(field, u"組立")) {
     if (Contains(field, u"明")) {
       if (!Contains(field, u"第") && Contains(field, u"号")) field.insert(InStr(field, u"明"), u"第");
@@ -115,36 +115,36 @@ Text ApplyPassARules(Text field, const FieldRuleContext& context) {
       if (!Contains(field, u"第") && Contains(field, u"号")) field.replace(InStr(field, u"施") - 1, 1, u"明第");
     }
   }
-  // 2.
+  // A lone marker word the text tool leaves goes.
   if (field == u"dezi") Discard(field, context);
-  // 3. A short bracketed number is kept apart from a quantity.
+  // A short bracketed number is kept apart from a quantity.
   TextView trimmed = TrimView(field);
   if (StartsWith(trimmed, u"(")) {
     size_t p = InStr(field, u"("), q = InStr(field, u")");
     if (q < p + 5) field = TrimLeft(field) + u"_";
   }
-  // 4. A bracketed leader line.
+  // A bracketed leader line.
   trimmed = TrimView(field);
   if ((StartsWith(trimmed, u"(") || StartsWith(trimmed, u"_(")) && EndsWith(trimmed, u")") &&
       Count(field, u'\u2010') == 6)
     Discard(field, context);
-  // 5. A row of full-width periods.
+  // A row of full-width periods.
   if (Contains(field, u"．") && Contains(Compact(field), u"．．．．．．．．．．")) Discard(field, context);
-  // 6. Characters the text tool misreads.
+  // Characters the text tool misreads.
   ReplaceAllIn(field, u"I事", u"工事");
   ReplaceAllIn(field, u"ｴ事", u"工事");
   ReplaceAllIn(field, u"諾雑費", u"諸雑費");
   ReplaceAllIn(field, u"話離費", u"諸雑費");
   ReplaceAllIn(field, u"妹一設世話後", u"一般世話役\u3000");
-  // 7. Water-works documents number their detail sheets after the main works.
+  // Water-works documents number their detail sheets after the main works.
   if (context.document_mode == 2) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
   return field;
 }
 
 Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
-  // 1.
+  // A half-width tilde becomes the full-width wave dash.
   ReplaceAllIn(field, u"~", u"～");
-  // 2. A proprietary method's association name in the later fields goes.
+  // A proprietary method's association name in the later fields goes.
   if (k >= 5) {
     while (true) {
       size_t p = InStr(field, u"ﾛｯｸﾎﾞﾙﾄ工");
@@ -155,20 +155,20 @@ Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleCont
       else field.erase(p - 1, last - p + 1);
     }
   }
-  // 3.
+  // A total that excludes items outside the total is a plain total.
   if (Contains(field, u"計(合計金額対象外を除く")) field = u"計";
-  // 4.
+  // The overhead-exclusion remark is written in the form the recognition expects.
   ReplaceAllIn(field, u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外");
-  // 5. to 8.
+  // Long names of reference values and machine types are shortened.
   ReplaceThenDropBlanks(field, u"第1次基準値", u"1次");
   ReplaceThenDropBlanks(field, u"第2基準値", u"2次");
   ReplaceThenDropBlanks(field, u"第2次基準値", u"2次");
   ReplaceThenDropBlanks(field, u"排出ｶﾞｽ対策型", u"排対型");
-  // 9. "?" stands for a character the text tool could not read.
+  // "?" stands for a character the text tool could not read.
   ReplaceAllIn(field, u"?", u" ");
-  // 10.
+  // A field of blanks only is empty.
   if (IsBlank(field)) field.clear();
-  // 11. Sheet references written with a branch number.
+  // Sheet references written with a branch number.
   if (k >= 2) {
     if (size_t p = InStr(field, u"第 1-")) field = u"明細表 第 " + Mid(field, p + 5);
     size_t p = InStr(field, u"単 1-");
@@ -177,7 +177,7 @@ Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleCont
       field = u"明細表 第" + NumberPlus100(Mid(field, p + 4)) + Mid(field, q);
     if (size_t t = InStr(field, u"特 1-")) field = u"明細表 第 " + Mid(field, t + 5);
   }
-  // 12. The first field: sheet titles and summary names.
+  // The first field: sheet titles and summary names.
   if (k == 1) {
     if (row >= 2 && TrimRight(grid.GetText(row - 1, col::kFirstField)) == u"第" && Contains(field, u"号")) {
       grid.SetText(row - 1, col::kFirstField, Text());
@@ -198,15 +198,15 @@ Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleCont
     if (StartsWith(field, u"作業の種類=")) field.clear();
     if (field == u"直接工事費" || field == u"純工事費" || field == u"工事原価") field += u"計";
   }
-  // 13.
+  // A per-day remark ends the field.
   if (size_t p = InStr(field, u"(1日当り)")) field.erase(p - 1);
-  // 14.
+  // A sheet title "第…表" is marked as a detail sheet title.
   const TextView trimmed = TrimView(field);
   if (StartsWith(trimmed, u"第") && (EndsWith(trimmed, u"表") || Contains(trimmed, u"表市場単価を適用")))
     field = u"明細表" + field;
-  // 15.
+  // Sheet codes written with a letter.
   field = RewriteSheetCode(std::move(field));
-  // 16. Final decision: the ignore list and page furniture, judged on the
+  // Final decision: the ignore list and page furniture, judged on the
   // text without blanks (the field itself when it holds none).
   Text compacted;
   TextView t = field;

@@ -22,26 +22,26 @@ Text PassA(const Text& field, int mode, Text* ignored = nullptr) {
 
 TEST(PassARules, EachRuleFiresAndHoldsBack) {
   const RuleCase cases[] = {
-      // 1. sheet references without "第"
+      // sheet references without "第"
       {u"明12号", u"明第12号"},
       {u"施12号", u"明第12号"},
       {u"明細単価番号", u"明細単価番号"},
       {u"組立明1号", u"組立明1号"},
       {u"明第1号", u"明第1号"},
       {u"明12", u"明12"},
-      // 2.
+      // the lone marker word
       {u"dezi", u"", true},
       {u"dezix", u"dezix"},
-      // 3. short bracketed texts get "_"
+      // short bracketed texts get "_"
       {u"  (1)", u"(1)_"},
       {u"(12345)", u"(12345)"},
-      // 4. bracketed leader of six U+2010
+      // bracketed leader of six U+2010
       {u"(‐‐‐‐‐‐)", u"", true},
       {u"(‐‐‐‐‐)", u"(‐‐‐‐‐)"},
-      // 5. ten full-width periods, blanks between them ignored
+      // ten full-width periods, blanks between them ignored
       {u"．．．．．　．．．．．", u"", true},
       {u"．．．．．．．．．", u"．．．．．．．．．"},
-      // 6. misread characters
+      // misread characters
       {u"I事名", u"工事名"},
       {u"ｴ事", u"工事"},
       {u"諾雑費", u"諸雑費"},
@@ -87,7 +87,7 @@ TEST(PassCRules, EachRuleFiresAndHoldsBack) {
     const char16_t* out;
   } cases[] = {
       {u"1~2", 2, 3, u"1～2"},
-      // 2. only from the fifth field on
+      // only from the fifth field on
       {u"Aﾛｯｸﾎﾞﾙﾄ工(全国特定法面保護協会)B", 5, 6, u"AB"},
       {u"Aﾛｯｸﾎﾞﾙﾄ工全国特定法面保護協会", 5, 6, u"A"},
       {u"Aﾛｯｸﾎﾞﾙﾄ工(全国特定法面保護協会)B", 4, 6, u"Aﾛｯｸﾎﾞﾙﾄ工(全国特定法面保護協会)B"},
@@ -98,13 +98,13 @@ TEST(PassCRules, EachRuleFiresAndHoldsBack) {
       {u"排出ｶﾞｽ対策型 2", 2, 3, u"排対型2"},
       {u"φ?60", 2, 3, u"φ 60"},
       {u"?", 2, 3, u""},
-      // 11. branch-numbered references, not in the first field
+      // branch-numbered references, not in the first field
       {u"第?1-3号", 2, 3, u"明細表 第 号"},  // blanks are gone by now; "?" makes one
       {u"単?1-3号", 2, 3, u"明細表 第103号"},
       {u"単?1-0号", 2, 3, u"単 1-0号"},
       {u"特?1-7号", 2, 3, u"明細表 第 号"},
       {u"第 1-3号", 2, 3, u"第1-3号"},
-      // 12. the first field
+      // the first field
       {u"工種", 1, 3, u""},
       {u"下水道課", 1, 1, u""},
       {u"作業の種類=A", 1, 3, u""},
@@ -117,19 +117,19 @@ TEST(PassCRules, EachRuleFiresAndHoldsBack) {
       {u"A第3号", 1, 1, u"明細表 第3号"},
       {u"A第345678901号", 1, 1, u"A第345678901号"},
       {u"組立第3号", 1, 1, u"組立第3号"},
-      // 13.
+      // per-day remark
       {u"運転(1日当り)ｸﾚｰﾝ", 2, 3, u"運転"},
-      // 14.
+      // sheet titles "第…表"
       {u"第3号表", 2, 3, u"明細表第3号表"},
       {u"第3号表市場単価を適用する", 2, 3, u"明細表第3号表市場単価を適用する"},
-      // 15. sheet codes
+      // sheet codes
       {u"xSP-12号表y", 2, 3, u"SP-12号表"},
       {u"S-2号", 2, 3, u"S単2号"},
       {u"B単1号", 2, 3, u"B単1号"},
       {u"T3号", 2, 3, u"T単3号"},
       {u"JIS S 1号", 2, 3, u"JISS1号"},
       {u"SUS304", 2, 3, u"SUS304"},
-      // 16. ignore list and page furniture
+      // ignore list and page furniture
       {u"美浜台市都市整備課", 2, 3, u""},
       {u"M1234", 1, 1, u""},
       {u"M1234", 1, 2, u"M1234"},
