@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "grid/document_mode.h"
 #include "conversion/conversion_driver.h"
 #include "conversion/conversion_state.h"
 #include "editing/grid_editing.h"
@@ -55,7 +56,7 @@ struct DocumentSession {
   FileSystem* fs;
   std::string settings_folder;  // UTF-8 path of the settings files
   Settings settings;
-  int document_mode = 0;  // 0 "通常設計書", 1 "二重の明細番号の場合", 2 "vavuve"
+  int document_mode = 0;  // a DocumentMode
 
   Text text_file_path;
   Text text_file_name;

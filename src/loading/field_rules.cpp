@@ -137,7 +137,7 @@ Text ApplyPassARules(Text field, const FieldRuleContext& context) {
   ReplaceAllIn(field, u"話離費", u"諸雑費");
   ReplaceAllIn(field, u"妹一設世話後", u"一般世話役\u3000");
   // Water-works documents number their detail sheets after the main works.
-  if (context.document_mode == 2) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
+  if (IsDocumentMode(context.document_mode, DocumentMode::kWaterWorks)) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
   return field;
 }
 

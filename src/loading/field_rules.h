@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "grid/document_mode.h"
 #include "grid/grid.h"
 
 namespace dz {
 
 struct FieldRuleContext {
-  int document_mode = 0;
+  int document_mode = 0;  // a DocumentMode
   int water_works_offset = 300;
   const std::vector<Text>* ignore_list = nullptr;
   Text* ignored_strings = nullptr;  // discarded texts are appended here

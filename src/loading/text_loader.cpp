@@ -129,7 +129,7 @@ class Loader {
         grid_.SetText(r - 1, col::kFirstField, grid_.GetText(r - 1, col::kFirstField) + u"当り");
         grid_.SetText(r, col::kFirstField, Text());
       }
-      if (options_.document_mode == 2 && r < rows) {
+      if (IsDocumentMode(options_.document_mode, DocumentMode::kWaterWorks) && r < rows) {
         const Text& here = grid_.GetText(r, col::kFirstField);
         size_t era = InStr(here, u"平成");
         if (era != 0 && InStr(here, u"年度", era + 2) != 0 && Contains(grid_.GetText(r + 1, col::kFirstField), u"工事")) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/document_mode.h"
 #include "grid/grid.h"
 #include "grid/page_map.h"
 #include "grid/progress.h"
@@ -16,7 +17,7 @@
 namespace dz {
 
 struct LoadOptions {
-  int document_mode = 0;         // 0, 1 or 2
+  int document_mode = 0;         // a DocumentMode
   int water_works_offset = 300;  // start code 4
   std::vector<Text> ignore_list;
   // Every 100 lines of pass A (lines read of the file's lines) and every 100

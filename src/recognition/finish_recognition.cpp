@@ -195,7 +195,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
 
   // Sweep 3: in the document mode "二重の明細番号の場合" the sheets' items may
   // carry small detail numbers that also number the breakdown's sheets.
-  if (ctx_.document_mode != 1) return;
+  if (!IsDocumentMode(ctx_.document_mode, DocumentMode::kDoubleDetailNumbers)) return;
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
   for (int n = 1; n <= rows; ++n) {

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "config/settings.h"
+#include "grid/document_mode.h"
 #include "grid/grid.h"
 #include "recognition/recognition_state.h"
 
@@ -47,7 +48,7 @@ Text UnlinkedSheetText(TextView row_kind);
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;
-  int document_mode = 0;
+  int document_mode = 0;  // a DocumentMode
   int loaded_lines = 0;
   bool grid_visible = true;
   RecognitionReporter* reporter = nullptr;  // may be null
