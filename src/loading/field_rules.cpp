@@ -106,7 +106,7 @@ bool IsNumberCell(const Text& text) {
 
 }  // namespace
 
-Text ApplyPassARules(Text field, const FieldRuleContext& context) {
+Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   // A sheet reference that lost its "第" gets it back.
   if (field != u"明細単価番号" && !Contains(field, u"組立")) {
     if (Contains(field, u"明")) {
@@ -141,7 +141,7 @@ Text ApplyPassARules(Text field, const FieldRuleContext& context) {
   return field;
 }
 
-Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
+Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
   // A half-width tilde becomes the full-width wave dash.
   ReplaceAllIn(field, u"~", u"～");
   // A proprietary method's association name in the later fields goes.

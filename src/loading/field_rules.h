@@ -1,6 +1,6 @@
-// The rewriting rules that clean the loaded text fields: the pass A rules
-// applied to each field as its line is read, the pass C rules applied to every
-// cell after all lines are in, and the column re-split of split numbers.
+// The rewriting rules that clean the loaded text fields: the rules applied to
+// each field as its line is read, the cleaning rules applied to every cell
+// after all lines are in, and the column re-split of split numbers.
 #pragma once
 
 #include <vector>
@@ -18,13 +18,13 @@ struct FieldRuleContext {
   int* ignored_count = nullptr;
 };
 
-// Pass A rules for one field (trailing blanks already removed).
-Text ApplyPassARules(Text field, const FieldRuleContext& context);
+// The rules for one field as its line is read (trailing blanks already removed).
+Text CleanFieldAsRead(Text field, const FieldRuleContext& context);
 
-// Pass C rules for text field k of grid row `row` (the field already trimmed
+// The cleaning rules for text field k of grid row `row` (the field already trimmed
 // and narrowed). May read and change column 11 of the previous row. Returns
 // the text to write back.
-Text ApplyPassCRules(Text field, int k, int row, Grid& grid, const FieldRuleContext& context);
+Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context);
 
 // Joins quantities that the text tool split over two rows or two cells, and
 // rewrites unit-price references in the remarks cell. Positions are text field

@@ -102,7 +102,7 @@ class Loader {
     grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxTextFields));
     for (size_t k = 1; k <= fields.size(); ++k) {
       Text field = TrimRight(fields[k - 1]);
-      if (!field.empty()) field = ApplyPassARules(std::move(field), rules_);  // an empty field stays empty
+      if (!field.empty()) field = CleanFieldAsRead(std::move(field), rules_);  // an empty field stays empty
       if (k <= static_cast<size_t>(col::kMaxTextFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
     }
 
@@ -150,7 +150,7 @@ class Loader {
         const TextView cell = grid_.GetTextView(r, col::Field(k));
         if (cell.empty()) continue;  // the rules leave an empty field empty and touch nothing else
         Text field = ToNarrow(TrimView(cell));
-        grid_.SetText(r, col::Field(k), field.empty() ? Text() : ApplyPassCRules(std::move(field), k, r, grid_, rules_));
+        grid_.SetText(r, col::Field(k), field.empty() ? Text() : RewriteGridField(std::move(field), k, r, grid_, rules_));
       }
     }
   }

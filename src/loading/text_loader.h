@@ -1,6 +1,7 @@
 // Loading a design-document text (UTF-16, one printed line per line, fields
-// separated by tabs) into the import grid: pass A reads the lines into rows,
-// pass B joins rows, pass C narrows and rewrites every cell.
+// separated by tabs) into the import grid: the reading turns the lines into
+// rows, the joining puts split rows together, the cleaning narrows and
+// rewrites every cell.
 #pragma once
 
 #include <functional>
@@ -20,8 +21,8 @@ struct LoadOptions {
   int document_mode = 0;         // a DocumentMode
   int water_works_offset = 300;  // start code 4
   std::vector<Text> ignore_list;
-  // Every 100 lines of pass A (lines read of the file's lines) and every 100
-  // rows of pass C (rows cleaned of the grid's rows).
+  // Every 100 lines of the reading (lines read of the file's lines) and every
+  // 100 rows of the cleaning (rows cleaned of the grid's rows).
   ProgressFn progress;
 };
 

@@ -17,7 +17,7 @@ Text PassA(const Text& field, int mode, Text* ignored = nullptr) {
   FieldRuleContext context;
   context.document_mode = mode;
   context.ignored_strings = ignored;
-  return ApplyPassARules(field, context);
+  return CleanFieldAsRead(field, context);
 }
 
 TEST(PassARules, EachRuleFiresAndHoldsBack) {
@@ -64,10 +64,10 @@ TEST(PassARules, WaterWorksRenumbersDetailSheetsInModeTwoOnly) {
   FieldRuleContext context;
   context.document_mode = 2;
   context.water_works_offset = 50;
-  EXPECT_EQ(ApplyPassARules(u"第5号明細表", context), u"第055号明細表");
+  EXPECT_EQ(CleanFieldAsRead(u"第5号明細表", context), u"第055号明細表");
 }
 
-// Pass C on one field of a grid row with the given field count.
+// The cleaning of one field of a grid row with the given field count.
 Text PassC(const Text& field, int k, int field_count = 3, const Text& previous_first = u"") {
   Grid grid;
   grid.SetRowCount(2);
@@ -76,7 +76,7 @@ Text PassC(const Text& field, int k, int field_count = 3, const Text& previous_f
   FieldRuleContext context;
   static const std::vector<Text> ignore = BuiltInIgnoreList();
   context.ignore_list = &ignore;
-  return ApplyPassCRules(field, k, 2, grid, context);
+  return RewriteGridField(field, k, 2, grid, context);
 }
 
 TEST(PassCRules, EachRuleFiresAndHoldsBack) {
@@ -148,11 +148,11 @@ TEST(PassCRules, LoneDaiAboveJoinsTheTitle) {
   grid.SetText(1, col::kFirstField, u"第 ");
   grid.SetInt(2, col::kFieldCount, 2);
   FieldRuleContext context;
-  EXPECT_EQ(ApplyPassCRules(u"4号", 1, 2, grid, context), u"明細表 第4号");
+  EXPECT_EQ(RewriteGridField(u"4号", 1, 2, grid, context), u"明細表 第4号");
   EXPECT_EQ(grid.GetText(1, col::kFirstField), u"");
   // Only for the first field.
   grid.SetText(1, col::kFirstField, u"第");
-  EXPECT_EQ(ApplyPassCRules(u"4号", 2, 2, grid, context), u"4号");
+  EXPECT_EQ(RewriteGridField(u"4号", 2, 2, grid, context), u"4号");
   EXPECT_EQ(grid.GetText(1, col::kFirstField), u"第");
 }
 
