@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-pdf-dev
   fonts-noto-cjk
   time
+  g++-mingw-w64-x86-64-posix wine64 zip unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,9 @@
 int main(int argc, char** argv) {
   CLI::App app{"DIZidoviz: turns design-document texts into the estimating system's data files"};
   app.require_subcommand(1);
+  // Options are "--name" on every system: a Windows path may begin with "/".
+  // (Set before the subcommands, which take it over.)
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", "dizidoviz-cli 2.14");
   int status = 0;
   dz::cli::AddLoadCommands(app, status);

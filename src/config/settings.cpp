@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include "config/setting_values.h"
+#include "platform/path_style.h"
 #include "text/cp932.h"
 #include "text/paths.h"
 #include "text/utf.h"
@@ -78,8 +79,9 @@ void SettingsFiles::ReadDataArea(Settings& settings) {
       if (auto v = ReadInt16(values[2])) settings.third_value = *v;
     }
   }
-  // Without a configured folder there is no data area (on Windows "\" would
-  // stand for the root of the current drive; elsewhere it means nothing).
+  // Without a configured folder the data area is the system's default: the
+  // root of the current drive on Windows, none elsewhere.
+  if (settings.data_area.empty()) settings.data_area = Text(DefaultDataAreaFolder());
   if (!settings.data_area.empty()) settings.data_area = WithTrailingSeparator(settings.data_area);
 }
 

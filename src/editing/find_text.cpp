@@ -1,41 +1,12 @@
 #include "editing/find_text.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include "editing/grid_editing.h"
+#include "platform/letter_case.h"
 #include "text/numbers.h"
 
 namespace dz {
 
 namespace {
-
-// Unicode lower case from the C library's UTF-8 character tables; plain ASCII
-// when those tables are not available.
-class LowerCase {
- public:
-  LowerCase() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
-  ~LowerCase() {
-    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
-  }
-  LowerCase(const LowerCase&) = delete;
-  LowerCase& operator=(const LowerCase&) = delete;
-
-  char16_t operator()(char16_t ch) const {
-    if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
-    if (locale_ == static_cast<locale_t>(0) || (ch >= 0xD800 && ch <= 0xDFFF)) return ch;
-    wint_t lower = towlower_l(static_cast<wint_t>(ch), locale_);
-    return lower <= 0xFFFF ? static_cast<char16_t>(lower) : ch;
-  }
-
- private:
-  locale_t locale_;
-};
-
-const LowerCase& Lower() {
-  static const LowerCase lower;
-  return lower;
-}
 
 // The text of a cell as the find sees it; column 0 holds the row number.
 Text CellText(const Grid& grid, int row, int col) {
@@ -46,10 +17,7 @@ Text CellText(const Grid& grid, int row, int col) {
 }  // namespace
 
 Text FindKey(TextView text) {
-  Text key = ToNarrow(Trim(text));
-  const LowerCase& lower = Lower();
-  for (char16_t& ch : key) ch = lower(ch);
-  return key;
+  return LowerCase(ToNarrow(Trim(text)));
 }
 
 void TextFinder::SetSearchText(Text text) {

@@ -1,5 +1,7 @@
 #include "text/paths.h"
 
+#include "platform/path_style.h"
+
 namespace dz {
 
 namespace {
@@ -19,7 +21,7 @@ Text FolderPart(TextView path) {
 
 Text WithTrailingSeparator(TextView folder) {
   if (!folder.empty() && IsSeparator(folder.back())) return Text(folder);
-  return Text(folder) + u"/";
+  return Text(folder) + NativeSeparator();
 }
 
 Text JoinPath(TextView folder, TextView name) {

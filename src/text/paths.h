@@ -10,7 +10,7 @@ namespace dz {
 Text FileNamePart(TextView path);
 // The text up to and including the last separator (empty when there is none).
 Text FolderPart(TextView path);
-// The folder with a separator at its end ("/" when it has none).
+// The folder with a separator at its end (the system's own when it has none).
 Text WithTrailingSeparator(TextView folder);
 // Joins a folder and a file name, adding a separator when needed.
 Text JoinPath(TextView folder, TextView name);

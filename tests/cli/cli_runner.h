@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/process.h"
 
 namespace dz {
 
@@ -21,26 +21,38 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+// A path as the program takes it: UTF-8 (a folder with a Japanese name too).
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("dz_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = std::filesystem::temp_directory_path() / ("dz_cli_" + std::to_string(std::random_device()()) + "_" +
+                                                     test->test_suite_name() + "_" + test->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "config");
   }
   void TearDown() override { std::filesystem::remove_all(root); }
 
   // Runs the program with the scratch settings folder; `out` and `err`
-  // receive what it printed. Returns the exit status.
+  // receive what it printed. The arguments are separated by blanks (none of
+  // them holds one). Returns the exit status.
   int Run(const std::string& args) {
-    std::string command = std::string(DZ_CLI_PATH) + " " + args + " --config-dir " + (root / "config").string() +
-                          " >" + (root / "out").string() + " 2>" + (root / "err").string();
-    int status = std::system(command.c_str());
+    std::vector<std::string> argv{DZ_CLI_PATH};
+    std::istringstream words(args);
+    for (std::string word; words >> word;) argv.push_back(word);
+    argv.push_back("--config-dir");
+    argv.push_back(Utf8(root / "config"));
+    std::string error;
+    const int status = RunProgram(argv, Utf8(root / "out"), Utf8(root / "err"), error);
+    EXPECT_GE(status, 0) << error;
     out = ReadFile(root / "out");
     err = ReadFile(root / "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   std::filesystem::path root;

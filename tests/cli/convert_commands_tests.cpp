@@ -1,9 +1,13 @@
 // The convert and propose subcommands, run as the user runs them.
+#include <algorithm>
+
 #include "cli/cli_runner.h"
 #include "common/utf16_bytes.h"
 #include "conversion/record_layout.h"
 #include "grid/grid_file.h"
+#include "platform/cp932.h"
 #include "platform/file_system.h"
+#include "platform/path_style.h"
 #include "text/strings.h"
 #include "text/utf.h"
 
@@ -37,17 +41,19 @@ class ConvertCommandTest : public CliTest {
     ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
   }
   std::string Area() const { return (root / "area").string(); }
+  // The separator the program adds to a folder that lacks one.
+  static std::string Separator() { return std::string(1, static_cast<char>(NativeSeparator())); }
 };
 
 TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
-  std::ofstream(root / "area" / "Kno.INI") << "41\r\n";
+  std::ofstream(root / "area" / "Kno.INI", std::ios::binary) << "41\r\n";
   ASSERT_EQ(Run("propose --data-area " + Area()), 0) << err;
   EXPECT_EQ(out, "42\n");
 
   ASSERT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --date 2018/11/05"),
             0)
       << err;
-  EXPECT_EQ(out, "データ領域= " + Area() + "/\n工事no 42 で転送終了\n");
+  EXPECT_EQ(out, "データ領域= " + Area() + Separator() + "\n工事no 42 で転送終了\n");
   EXPECT_EQ(ReadFile(root / "area" / "N_kno.rdm"), "1\r\n");
   EXPECT_EQ(fs::file_size(root / "area" / "0000042n.UCH"), 2u * 104);  // the name row and the item
   const std::string project_file = ReadFile(root / "area" / "N_KOJI.RDM");
@@ -68,7 +74,7 @@ TEST_F(ConvertCommandTest, ProposesAndConvertsAndAsksBeforeOverwriting) {
 
 TEST_F(ConvertCommandTest, LoadsRecognisesAndConvertsATextFile) {
   ASSERT_EQ(Run(std::string("convert ") + DZ_SAMPLES_DIR + "/park_small.txt --data-area " + Area()), 0) << err;
-  EXPECT_EQ(out, "データ領域= " + Area() + "/\n工事no 1 で転送終了\n");
+  EXPECT_EQ(out, "データ領域= " + Area() + Separator() + "\n工事no 1 で転送終了\n");
   EXPECT_GT(fs::file_size(root / "area" / "0000001n.UCH"), 104u);
   EXPECT_GT(fs::file_size(root / "area" / "0000001n.REI"), 76u);
   // The PDF beside the text file is named in the project record.
@@ -76,14 +82,21 @@ TEST_F(ConvertCommandTest, LoadsRecognisesAndConvertsATextFile) {
 }
 
 TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string()), 1);
-  EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
+  // On Windows an unset data area is the root of the current drive.
+  if (DefaultDataAreaFolder().empty()) {
+    EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string()), 1);
+    EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
+  }
   EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --date 2018-11-05"),
             1);
   EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
   EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + (root / "missing").string()),
             1);
-  EXPECT_NE(err.find((root / "missing").string()), std::string::npos) << err;
+  // The folder is named (on Windows "/" may stand for its "\").
+  std::string named = err, missing = (root / "missing").string();
+  std::replace(named.begin(), named.end(), '\\', '/');
+  std::replace(missing.begin(), missing.end(), '\\', '/');
+  EXPECT_NE(named.find(missing), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));
 
   // A UTF-16 text in which nothing is recognised.
@@ -91,6 +104,29 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
   EXPECT_EQ(Run("convert " + (root / "notice.txt").string() + " --data-area " + Area()), 1);
   EXPECT_NE(err.find("変換するものがありません"), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));
+}
+
+TEST_F(ConvertCommandTest, FoldersAndFilesWithJapaneseNames) {
+  // A document and its data area as estimators keep them: Japanese names on
+  // the command line, in the messages and in the project record.
+  const fs::path area = root / fs::path(u8"データ領域");
+  fs::create_directories(area);
+  fs::create_directories(root / u8"工事資料");
+  fs::copy_file(std::string(DZ_SAMPLES_DIR) + "/park_small.txt", root / u8"工事資料" / u8"公園設計書.txt");
+  const std::string input = Utf8(root / u8"工事資料" / u8"公園設計書.txt");
+  ASSERT_EQ(Run("convert " + input + " --data-area " + Utf8(area) + " --date 2024/06/01"), 0) << err;
+  EXPECT_EQ(out, "データ領域= " + Utf8(area) + Separator() + "\n工事no 1 で転送終了\n");
+  EXPECT_GT(fs::file_size(area / "0000001n.UCH"), 104u);
+  // The PDF beside the text file is named in cp932.
+  EXPECT_NE(ReadFile(area / "N_KOJI.RDM").find(Cp932().Encode(u"公園設計書.pdf")), std::string::npos);
+
+  // A grid file and a missing file in such a folder.
+  const std::string grid = Utf8(root / u8"工事資料" / u8"公園.grid");
+  ASSERT_EQ(Run("load " + input + " --grid-out " + grid), 0) << err;
+  EXPECT_TRUE(fs::exists(root / u8"工事資料" / u8"公園.grid"));
+  const std::string missing = Utf8(root / u8"工事資料" / u8"無い.grid");
+  EXPECT_NE(Run("convert --grid " + missing + " --data-area " + Utf8(area) + " --overwrite --project 1"), 0);
+  EXPECT_NE(err.find(missing), std::string::npos) << err;
 }
 
 // The code field of every record of a project file.
@@ -143,7 +179,7 @@ TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {
   EXPECT_NE(out.find("工事no 7 : 8 で転送終了"), std::string::npos) << out;
   ASSERT_EQ(Run("convert --grid " + grid_path + options + (root / "from_grid").string()), 0) << err;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root / "from_text")) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(root / "from_text")) names.push_back(Utf8(entry.path().filename()));
   EXPECT_GT(names.size(), 10u);
   for (const std::string& name : names) {
     EXPECT_EQ(ReadFile(root / "from_grid" / name), ReadFile(root / "from_text" / name)) << name;

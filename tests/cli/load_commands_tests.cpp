@@ -94,13 +94,13 @@ TEST_F(LoadCommandTest, BadInputFailsWithAMessage) {
 
   // A text in another encoding is refused, named, and no grid file is written.
   const std::string utf8 = (root / "road_utf8.txt").string();
-  std::ofstream(utf8) << "工事名\t市道舗装工事\r\n";
+  std::ofstream(utf8, std::ios::binary) << "工事名\t市道舗装工事\r\n";
   EXPECT_NE(Run("load " + utf8 + " --grid-out " + GridPath()), 0);
   EXPECT_NE(err.find(utf8), std::string::npos) << err;
   EXPECT_NE(err.find("UTF-16 のテキストではありません (UTF-8 のようです)"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(GridPath()));
 
-  std::ofstream(GridPath()) << "# dizidoviz grid\nnot a row\n";
+  std::ofstream(GridPath(), std::ios::binary) << "# dizidoviz grid\nnot a row\n";
   EXPECT_NE(Run("recognize " + GridPath()), 0);
   EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(GridPath()), "# dizidoviz grid\nnot a row\n");

@@ -4,6 +4,7 @@
 
 #include "config/setting_values.h"
 #include "config/settings.h"
+#include "platform/path_style.h"
 #include "text/cp932.h"
 
 namespace dz {
@@ -33,7 +34,8 @@ TEST_F(SettingsTest, MissingFilesGiveDefaults) {
   s.ignore_list.clear();
   Files().ReadAll(s);
   EXPECT_EQ(s.text_folder, u"c:\\derez\\");
-  EXPECT_EQ(s.data_area, u"");
+  // No data area configured: the system's default (the drive's root on Windows).
+  EXPECT_EQ(s.data_area, Text(DefaultDataAreaFolder()));
   EXPECT_EQ(s.start_codes, kDefaultStartCodes);
   ASSERT_EQ(s.ignore_list.size(), 20u);
   EXPECT_EQ(s.ignore_list[0], u"事務所");
@@ -82,7 +84,7 @@ TEST_F(SettingsTest, DataAreaAndTextFolder) {
   Write("txtdir.ini", u"\"\"\r\n");
   Settings s;
   Files().ReadAll(s);
-  EXPECT_EQ(s.data_area, u"d:\\zarod\\data/");
+  EXPECT_EQ(s.data_area, u"d:\\zarod\\data" + Text(1, NativeSeparator()));
   EXPECT_EQ(s.system_kind, u"K");
   EXPECT_EQ(s.third_value, 7);
   EXPECT_EQ(s.text_folder, u"c:\\derez\\");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/path_style.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 #include "text/paths.h"
@@ -122,7 +123,8 @@ TEST(Paths, BothSeparators) {
   EXPECT_EQ(FileNamePart(u"/home/u/a.txt"), u"a.txt");
   EXPECT_EQ(FolderPart(u"a.txt"), u"");
   EXPECT_EQ(FileNamePart(u"a.txt"), u"a.txt");
-  EXPECT_EQ(WithTrailingSeparator(u"/data"), u"/data/");
+  EXPECT_EQ(WithTrailingSeparator(u"/data"), u"/data" + Text(1, NativeSeparator()));
+  EXPECT_EQ(WithTrailingSeparator(u"/data/"), u"/data/");
   EXPECT_EQ(WithTrailingSeparator(u"d:\\data\\"), u"d:\\data\\");
 }
 

@@ -1,0 +1,45 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace dz {
+
+int RunProgram(const std::vector<std::string>& args, const std::string& output_file, const std::string& error_file,
+               std::string& error) {
+  if (args.empty()) {
+    error = "no program named";
+    return -1;
+  }
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (child == 0) {
+    const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error = std::strerror(errno);
+      return -1;
+    }
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  error = "ended by signal " + std::to_string(WTERMSIG(status));
+  return -1;
+}
+
+}  // namespace dz
