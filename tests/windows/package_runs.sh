@@ -18,8 +18,8 @@ grep -q 'データ領域' README.txt && grep -q 'Run the sample' README.txt
 
 mkdir データ領域
 "$wine" dizidoviz-cli.exe load 'samples\sample_road.txt' --config-dir 'samples\config' \
-  --grid-out sample_road.grid 2>/dev/null
-"$wine" dizidoviz-cli.exe convert --grid sample_road.grid --data-area データ領域 --config-dir 'samples\config' \
+  --grid-out sample_road.dzgrid 2>/dev/null
+"$wine" dizidoviz-cli.exe convert --grid sample_road.dzgrid --data-area データ領域 --config-dir 'samples\config' \
   >out.txt
 expected=$(printf 'データ領域= データ領域\\\n工事no 1 で転送終了')
 [ "$(cat out.txt)" = "$expected" ] || { echo "convert printed:"; cat out.txt; exit 1; }
