@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/path_style.h"
 #include "text/numbers.h"
 
 namespace dz {
@@ -138,17 +139,19 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
   ASSERT_TRUE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n", error));
   session_.ReadSettings();
   ASSERT_TRUE(SetDataAreaFolder(session_, u"/srv/data", error)) << error;
-  EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
+  // The folder gets the system's separator at its end.
+  const Text chosen = u"/srv/data" + Text(1, NativeSeparator());
+  EXPECT_EQ(session_.settings.data_area, chosen);
   Settings read;
   session_.Files().ReadDataArea(read);
-  EXPECT_EQ(read.data_area, u"/srv/data/");
+  EXPECT_EQ(read.data_area, chosen);
   EXPECT_EQ(read.system_kind, u"K");
   EXPECT_EQ(read.third_value, 7);
 
   session_.settings_folder = (folder_ / "missing").string();
   EXPECT_FALSE(SetDataAreaFolder(session_, u"/elsewhere", error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(session_.settings.data_area, u"/srv/data/");
+  EXPECT_EQ(session_.settings.data_area, chosen);
 }
 
 TEST(SetDocumentMode, TakesTheThreeModesOnly) {
