@@ -134,6 +134,23 @@ class LocalFs final : public FileSystem {
     return true;
   }
 
+  bool Sync(const std::string& path, std::string& error) override {
+    // Windows cannot put a folder's entries on the disk by themselves; the
+    // renames that change them are written through instead (see Rename).
+    if (IsDirectory(path)) return true;
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid() || !FlushFileBuffers(file.get())) {
+      error = LastErrorText();
+      return false;
+    }
+    return true;
+  }
+
+  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
+    return TryLockFile(path, lock, error);
+  }
+
   bool Exists(const std::string& path) override { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
   bool IsDirectory(const std::string& path) override {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,6 +28,15 @@ inline std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// True when the message names the path (on Windows the program may write its
+// "\" separators as "/").
+inline bool Names(std::string message, const std::filesystem::path& path) {
+  std::string named = Utf8(path);
+  std::replace(message.begin(), message.end(), '\\', '/');
+  std::replace(named.begin(), named.end(), '\\', '/');
+  return message.find(named) != std::string::npos;
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,16 +52,23 @@ class CliTest : public ::testing::Test {
   // receive what it printed. The arguments are separated by blanks (none of
   // them holds one). Returns the exit status.
   int Run(const std::string& args) {
+    const int status = RunInto(args, "out", "err");
+    out = ReadFile(root / "out");
+    err = ReadFile(root / "err");
+    return status;
+  }
+
+  // Runs the program as Run does, its output and error streams into the
+  // files of those names in the scratch folder. Several may run at once.
+  int RunInto(const std::string& args, const std::string& output_name, const std::string& error_name) const {
     std::vector<std::string> argv{DZ_CLI_PATH};
     std::istringstream words(args);
     for (std::string word; words >> word;) argv.push_back(word);
     argv.push_back("--config-dir");
     argv.push_back(Utf8(root / "config"));
     std::string error;
-    const int status = RunProgram(argv, Utf8(root / "out"), Utf8(root / "err"), error);
+    const int status = RunProgram(argv, Utf8(root / output_name), Utf8(root / error_name), error);
     EXPECT_GE(status, 0) << error;
-    out = ReadFile(root / "out");
-    err = ReadFile(root / "err");
     return status;
   }
 

@@ -1,6 +1,4 @@
 // The convert and propose subcommands, run as the user runs them.
-#include <algorithm>
-
 #include "cli/cli_runner.h"
 #include "common/utf16_bytes.h"
 #include "conversion/record_layout.h"
@@ -92,11 +90,7 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
   EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
   EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + (root / "missing").string()),
             1);
-  // The folder is named (on Windows "/" may stand for its "\").
-  std::string named = err, missing = (root / "missing").string();
-  std::replace(named.begin(), named.end(), '\\', '/');
-  std::replace(missing.begin(), missing.end(), '\\', '/');
-  EXPECT_NE(named.find(missing), std::string::npos) << err;
+  EXPECT_TRUE(Names(err, root / "missing")) << err;
   EXPECT_TRUE(fs::is_empty(root / "area"));
 
   // A UTF-16 text in which nothing is recognised.

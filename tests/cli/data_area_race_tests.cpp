@@ -1,6 +1,7 @@
 // Two real conversions racing over one data area: the system's lock lets one
 // in at a time, whatever lock file an earlier run left behind.
 #include <set>
+#include <thread>
 
 #include "cli/cli_runner.h"
 #include "grid/grid_file.h"
@@ -45,13 +46,13 @@ class DataAreaRaceTest : public CliTest {
     ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
   }
 
-  // The command that converts the document as project `number`, its exit
-  // status into run<k>.rc and its messages into run<k>.err.
-  std::string Conversion(int k, int number) const {
-    const std::string run = (root / ("run" + std::to_string(k))).string();
-    return "( " + std::string(DZ_CLI_PATH) + " convert --grid " + (root / "doc.dzgrid").string() + " --data-area " +
-           (root / "area").string() + " --date 2018/11/05 --project " + std::to_string(number) + " --config-dir " +
-           (root / "config").string() + " >" + run + ".out 2>" + run + ".err; echo $? >" + run + ".rc )";
+  // Converts the document as project `number`, its output and messages into
+  // run<k>.out and run<k>.err; returns the exit status.
+  int Conversion(int k, int number) const {
+    const std::string run = "run" + std::to_string(k);
+    return RunInto("convert --grid " + Utf8(root / "doc.dzgrid") + " --data-area " + Utf8(root / "area") +
+                       " --date 2018/11/05 --project " + std::to_string(number),
+                   run + ".out", run + ".err");
   }
 };
 
@@ -62,25 +63,29 @@ TEST_F(DataAreaRaceTest, EveryRunConvertsOrRefusesClearlyAndNoProjectIsLost) {
     SCOPED_TRACE("round " + std::to_string(round));
     // A third of the rounds find a lock file left behind by a run that died:
     // empty, or naming a process that is gone.
-    if (round % 3 == 1) std::ofstream(lock) << "";
-    if (round % 3 == 2) std::ofstream(lock) << "999999\n";
+    if (round % 3 == 1) std::ofstream(lock, std::ios::binary) << "";
+    if (round % 3 == 2) std::ofstream(lock, std::ios::binary) << "999999\n";
     const int first = 2 * round + 1;
     const int second = 2 * round + 2;
-    const std::string both = Conversion(1, first) + " & " + Conversion(2, second) + " & wait";
-    ASSERT_EQ(std::system(("sh -c '" + both + "'").c_str()), 0);
+    int status[2];
+    {
+      std::thread other([&] { status[1] = Conversion(2, second); });
+      status[0] = Conversion(1, first);
+      other.join();
+    }
     for (int k : {1, 2}) {
-      const std::string run = (root / ("run" + std::to_string(k))).string();
-      const std::string rc = ReadFile(run + ".rc");
-      const std::string messages = ReadFile(run + ".err");
+      const fs::path run = root / ("run" + std::to_string(k));
+      const std::string messages = ReadFile(run.string() + ".err");
       const int number = k == 1 ? first : second;
-      if (rc == "0\n") {
-        EXPECT_NE(ReadFile(run + ".out").find("工事no " + std::to_string(number) + " で転送終了"), std::string::npos);
+      if (status[k - 1] == 0) {
+        EXPECT_NE(ReadFile(run.string() + ".out").find("工事no " + std::to_string(number) + " で転送終了"),
+                  std::string::npos);
         reported.insert(number);
       } else {
-        EXPECT_EQ(rc, "1\n") << messages;
+        EXPECT_EQ(status[k - 1], 1) << messages;
         // Refused: the data area is in use, named in the message.
         EXPECT_NE(messages.find("使用中"), std::string::npos) << messages;
-        EXPECT_NE(messages.find((root / "area").string()), std::string::npos) << messages;
+        EXPECT_TRUE(Names(messages, root / "area")) << messages;
       }
     }
     EXPECT_FALSE(fs::exists(root / "area" / "dizidoviz.journal"));
@@ -90,8 +95,7 @@ TEST_F(DataAreaRaceTest, EveryRunConvertsOrRefusesClearlyAndNoProjectIsLost) {
   EXPECT_EQ(indexed, reported);
   EXPECT_GE(reported.size(), 30u);  // at least one run of each round got in
   // Nothing is left to block the next run.
-  EXPECT_EQ(std::system(("sh -c '" + Conversion(1, 999) + "'").c_str()), 0);
-  EXPECT_EQ(ReadFile(root / "run1.rc"), "0\n") << ReadFile(root / "run1.err");
+  EXPECT_EQ(Conversion(1, 999), 0) << ReadFile(root / "run1.err");
 }
 
 }  // namespace

@@ -59,22 +59,26 @@ TEST_F(LocalFileSystemTest, LockFileLeftBehindIsTaken) {
 }
 
 // Removed or replaced from outside, the lock is no longer held, and letting
-// go does not remove the file that took its place.
+// go does not remove the file that took its place. (Windows refuses to remove
+// or replace the held lock file at all: the lock then stays held.)
 TEST_F(LocalFileSystemTest, LockFileRemovedOrReplacedIsNoLongerHeld) {
   std::unique_ptr<FileLock> lock;
   std::string error;
+  std::error_code refused;
   ASSERT_EQ(files.TryLock(lock_path, lock, error), LockAttempt::kTaken) << error;
-  fs::remove(lock_path);
-  EXPECT_FALSE(lock->StillHeld());
+  const bool removed = fs::remove(lock_path, refused);
+  EXPECT_EQ(lock->StillHeld(), !removed);
   lock->Release();
+  EXPECT_FALSE(fs::exists(lock_path));
 
   ASSERT_EQ(files.TryLock(lock_path, lock, error), LockAttempt::kTaken) << error;
   const fs::path other = folder / "other";
   std::ofstream(other) << "someone else's";
-  fs::rename(other, lock_path);
-  EXPECT_FALSE(lock->StillHeld());
+  fs::rename(other, lock_path, refused);
+  const bool replaced = !refused;
+  EXPECT_EQ(lock->StillHeld(), !replaced);
   lock->Release();
-  EXPECT_TRUE(fs::exists(lock_path));
+  EXPECT_EQ(fs::exists(lock_path), replaced);
 }
 
 TEST_F(LocalFileSystemTest, LockAndSyncNameTheirFailures) {

@@ -87,7 +87,7 @@ TEST(Cp932Rules, UnmappableAndInvalidInput) {
   // one character; a lone surrogate is one too).
   const std::vector<Case> encoded = {
       {u"半角ｶﾅと全角", "\x94\xBC\x8A\x70\xB6\xC5\x82\xC6\x91\x53\x8A\x70"},
-      {u"①Ⅱ㈱", "\x87\x40\x87\x55\x87\x8D"},
+      {u"①Ⅱ㈱", "\x87\x40\x87\x55\x87\x8A"},
       {u"\u00E9\u00E9", "??"},
       {u"a\U0001F600b", "a?b"},
       {u"a\xD800" u"b", "a?b"},
