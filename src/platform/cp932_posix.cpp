@@ -39,10 +39,12 @@ class IconvHandle {
         out.resize(out.size() * 2);
       } else {  // EILSEQ or EINVAL: replace and go on
         size_t n = std::min(skip, src_left);
-        // A surrogate pair is skipped whole.
+        // A surrogate pair is skipped whole; a lone surrogate alone, so the
+        // character after it is kept.
         if (skip == 2 && src_left >= 4) {
           unsigned hi = static_cast<unsigned char>(src[0]) | (static_cast<unsigned char>(src[1]) << 8);
-          if (hi >= 0xD800 && hi <= 0xDBFF) n = 4;
+          unsigned lo = static_cast<unsigned char>(src[2]) | (static_cast<unsigned char>(src[3]) << 8);
+          if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) n = 4;
         }
         src += n;
         src_left -= n;
