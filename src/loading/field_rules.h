@@ -1,6 +1,6 @@
 // The rewriting rules that clean the loaded text fields: the rules applied to
 // each field as its line is read, the cleaning rules applied to every cell
-// after all lines are in, and the column re-split of split numbers.
+// after all lines are in.
 #pragma once
 
 #include <vector>
@@ -25,10 +25,5 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context);
 // and narrowed). May read and change column 11 of the previous row. Returns
 // the text to write back.
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context);
-
-// Joins quantities that the text tool split over two rows or two cells, and
-// rewrites unit-price references in the remarks cell. Positions are text field
-// numbers of the current sheet's column header (column = position + 10).
-void RepairSplitNumbers(Grid& grid, int name_pos, int quantity_pos, int remarks_pos);
 
 }  // namespace dz

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "loading/field_rules.h"
 #include "recognition/recognizer.h"
+#include "recognition/split_number_repair.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
