@@ -1,10 +1,95 @@
 #include "loading/field_rules.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
 #include "text/numbers.h"
 
 namespace dz {
 
 namespace {
+
+// A text the rules look for and the text it becomes.
+using Replacement = std::pair<TextView, TextView>;
+
+// Characters the text tool misreads, put right as each field is read.
+constexpr std::array<Replacement, 5> kMisreadCharacters{{
+    {u"I事", u"工事"},
+    {u"ｴ事", u"工事"},
+    {u"諾雑費", u"諸雑費"},
+    {u"話離費", u"諸雑費"},
+    {u"妹一設世話後", u"一般世話役\u3000"},
+}};
+
+// Long names of reference values and machine types and their short forms;
+// the half-width blanks are dropped after each one is replaced.
+constexpr std::array<Replacement, 4> kShortNames{{
+    {u"第1次基準値", u"1次"},
+    {u"第2基準値", u"2次"},
+    {u"第2次基準値", u"2次"},
+    {u"排出ｶﾞｽ対策型", u"排対型"},
+}};
+
+constexpr Replacement kHalfWidthTilde{u"~", u"～"};
+// The overhead-exclusion remark in the form the recognition expects.
+constexpr Replacement kOverheadExclusionRemark{u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外"};
+// The text tool writes "?" for a character it could not read.
+constexpr Replacement kUnreadCharacter{u"?", u" "};
+
+// A lone word the text tool leaves in the text.
+constexpr TextView kToolMarkerWord = u"dezi";
+// Ten full-width periods: a leader row.
+constexpr TextView kPeriodLeader = u"．．．．．．．．．．";
+// A proprietary method and the association named after it, from the fifth field on.
+constexpr TextView kMethodName = u"ﾛｯｸﾎﾞﾙﾄ工";
+constexpr TextView kAssociationName = u"全国特定法面保護協会";
+constexpr int kFirstFieldWithAssociation = 5;
+// A total that excludes items outside the total is a plain total.
+constexpr TextView kPartialTotal = u"計(合計金額対象外を除く";
+constexpr TextView kPlainTotal = u"計";
+constexpr TextView kPerDayRemark = u"(1日当り)";
+
+// Sheet references written with a branch number.
+constexpr TextView kBranchedDetailReference = u"第 1-";
+constexpr TextView kBranchedUnitPriceReference = u"単 1-";
+constexpr TextView kBranchedSpecialReference = u"特 1-";
+// A unit-price sheet n is the detail sheet n + 100.
+constexpr double kUnitPriceSheetOffset = 100;
+
+// First-field texts that are headings of the printed form, not content.
+constexpr std::array<TextView, 3> kFormHeadings{u"工種", u"下水道課", u"種別:形状:備考:"};
+constexpr TextView kWorkKindLabel = u"作業の種類=";
+// Cost summaries that are totals: "計" is added.
+constexpr std::array<TextView, 3> kCostSummaries{u"直接工事費", u"純工事費", u"工事原価"};
+// A "第" ... "号" pair without "明細表" is a sheet title when the number is this short.
+constexpr size_t kMostTitleNumberLength = 10;
+
+// Letters that begin a sheet code such as "S-2号", looked for in this order.
+constexpr std::array<TextView, 4> kSheetCodeLetters{u"S", u"B", u"T", u"C"};
+
+// Page furniture of a row with one field: a page mark "M0012", "3頁", a leader "..".
+constexpr TextView kPageMarkLetter = u"M";
+constexpr size_t kPageMarkLength = 5;
+constexpr TextView kPageSuffix = u"頁";
+constexpr TextView kDotLeader = u"..";
+constexpr size_t kMostDotLeaderLength = 14;
+// A bracketed number from 2 on begins a list, not a quantity.
+constexpr TextView kBracketedListNumber = u"(2";
+
+constexpr size_t kNotFound = TextView::npos;
+
+// The text from `pos` on; empty when `pos` lies past its end.
+TextView From(TextView text, size_t pos) { return pos < text.size() ? text.substr(pos) : TextView(); }
+
+void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
+
+bool IsOneOf(TextView text, std::span<const TextView> texts) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+size_t Count(TextView text, char16_t c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
 
 void Discard(Text& field, const FieldRuleContext& context) {
   if (context.ignored_strings) *context.ignored_strings += field + u"\n\r";
@@ -12,22 +97,39 @@ void Discard(Text& field, const FieldRuleContext& context) {
   field.clear();
 }
 
-size_t Count(TextView text, char16_t c) {
-  size_t n = 0;
-  for (char16_t x : text) n += x == c;
-  return n;
+// ---- The rules for a field as its line is read ----
+
+// A sheet reference that lost its "第" ("明12号", "施12号") gets it back.
+void RestoreSheetReferenceMarker(Text& field) {
+  if (field == u"明細単価番号" || Contains(field, u"組立")) return;
+  if (Contains(field, u"第") || !Contains(field, u"号")) return;
+  if (const size_t mei = field.find(u'明'); mei != kNotFound) {
+    field.insert(mei + 1, u"第");
+  } else if (const size_t se = field.find(u'施'); se != kNotFound) {
+    field.replace(se, 1, u"明第");
+  }
 }
 
-// Replaces `from` by `to`, then removes every half-width blank.
-void ReplaceThenDropBlanks(Text& field, TextView from, TextView to) {
-  ReplaceAllIn(field, from, to);
-  RemoveHalfBlanksIn(field);
+// A short bracketed number ("(1)") is kept apart from a quantity by a "_".
+void MarkShortBracketedNumber(Text& field) {
+  if (!StartsWith(TrimView(field), u"(")) return;
+  const size_t open = field.find(u'('), close = field.find(u')');
+  if (close != kNotFound && close >= open + 5) return;
+  field.erase(0, field.find_first_not_of(u' '));
+  field += u'_';
 }
 
-// The sheet number that follows a marker, as the rules write it after adding 100.
-Text NumberPlus100(TextView digits) { return PlainDecimal(NumberValue(digits) + 100); }
+// A bracketed leader line: "(" or "_(" ... ")" with six U+2010 dashes.
+bool IsBracketedLeader(TextView field) {
+  const TextView trimmed = TrimView(field);
+  return (StartsWith(trimmed, u"(") || StartsWith(trimmed, u"_(")) && EndsWith(trimmed, u")") &&
+         Count(field, u'\u2010') == 6;
+}
 
-// Mode 2: "第" + n + "号明細表" for n = 1..99 gets the water-works offset.
+// A row of full-width periods (blanks between them do not count).
+bool IsPeriodLeader(TextView field) { return Contains(field, u"．") && Contains(Compact(field), kPeriodLeader); }
+
+// Water works: "第" + n + "号明細表" for n = 1..99 gets the water-works offset.
 Text RenumberWaterWorks(Text field, int offset) {
   if (!Contains(field, u"号明細表")) return field;
   for (int n = 1; n <= 99; ++n) {
@@ -39,189 +141,186 @@ Text RenumberWaterWorks(Text field, int offset) {
   return field;
 }
 
-// A sheet title of the first field is rewritten to begin
-// with "明細表".
+// ---- The cleaning rules for a cell of the grid ----
+
+// The association's name goes, from the method's name to the character after
+// the association's name (its closing bracket).
+void DropAssociationName(Text& field) {
+  while (true) {
+    const size_t method = field.find(kMethodName);
+    if (method == kNotFound) return;
+    const size_t association = field.find(kAssociationName, method + 1);
+    if (association == kNotFound) return;
+    const size_t end = std::min(association + kAssociationName.size() + 1, field.size());
+    field.erase(method, end - method);
+  }
+}
+
+void ShortenLongNames(Text& field) {
+  for (const Replacement& r : kShortNames) {
+    Apply(field, r);
+    RemoveHalfBlanksIn(field);
+  }
+}
+
+// "…第 1-n号" keeps what follows the branch number's first digit, after
+// "明細表 第 ".
+void DropBranchPrefix(Text& field, TextView marker) {
+  const size_t p = field.find(marker);
+  if (p != kNotFound) field = u"明細表 第 " + Text(From(field, p + marker.size() + 1));
+}
+
+// "…単 1-n号…" becomes "明細表 第" + (n + 100) + the text from the first "号".
+void RewriteUnitPriceReference(Text& field, TextView marker) {
+  const size_t p = field.find(marker), number_end = field.find(u'号');
+  if (p == kNotFound || number_end == kNotFound) return;
+  const TextView number = From(field, p + marker.size());
+  if (NumberValue(number) <= 0) return;
+  field = u"明細表 第" + PlainDecimal(NumberValue(number) + kUnitPriceSheetOffset) + Text(From(field, number_end));
+}
+
+void RewriteBranchedReferences(Text& field) {
+  DropBranchPrefix(field, kBranchedDetailReference);
+  RewriteUnitPriceReference(field, kBranchedUnitPriceReference);
+  DropBranchPrefix(field, kBranchedSpecialReference);
+}
+
+// A lone "第" in the first field of the row above belongs to this row's title.
+void JoinLoneDaiAbove(Text& field, int row, Grid& grid) {
+  if (row < 2 || TrimRightView(grid.GetTextView(row - 1, col::kFirstField)) != u"第" || !Contains(field, u"号")) return;
+  grid.SetText(row - 1, col::kFirstField, Text());
+  field = u"明細表 第" + field;
+}
+
+// A sheet title of the first field (`s`: the field with its special and
+// construction unit-price references rewritten) is made to begin with "明細表".
 void RewriteSheetTitle(Text& field, Text s) {
+  constexpr TextView kTitle = u"明細表";
   if (Contains(s, u"組立")) return;
-  size_t m = InStr(s, u"明細表");
-  auto find_after_title = [&](size_t& o, size_t& l) {
-    m = InStr(s, u"明細表");
-    o = m ? InStr(s, u"第", m + 3) : 0;
-    l = o ? InStr(s, u"号", o + 1) : 0;
+  size_t title = s.find(kTitle);
+  if (title == kNotFound) {
+    const size_t dai = s.find(u'第');
+    const size_t go = dai == kNotFound ? kNotFound : s.find(u'号', dai + 1);
+    if (go != kNotFound && go - dai < kMostTitleNumberLength) field = u"明細表 " + s.substr(dai);
+    return;
+  }
+  // The "第" after the title and the first "号" after it.
+  size_t dai, go;
+  auto find_number_after_title = [&] {
+    title = s.find(kTitle);
+    dai = s.find(u'第', title + kTitle.size());
+    go = dai == kNotFound ? kNotFound : s.find(u'号', dai + 1);
   };
-  if (m != 0) {
-    size_t o, l;
-    find_after_title(o, l);
-    if (o == 0) {
-      o = InStr(s, u"第");
-      l = o ? InStr(s, u"号", o + 1) : 0;
-      size_t after = m + 2;  // position of the last character of "明細表"
-      if (o != 0 && l != 0 && s.size() > after) {
-        s = u"明細表" + Left(s, l) + Mid(s, after + 1, s.size() - after - 1);
-      }
-      find_after_title(o, l);
-    }
-    if (o != 0 && l != 0 && o < l) {
-      s = Mid(s, m);
-      field = s;
-    }
-  } else {
-    size_t o = InStr(s, u"第");
-    size_t l = o ? InStr(s, u"号", o + 1) : 0;
-    if (o != 0 && l != 0 && l - o < 10) {
-      s = u"明細表 " + Mid(s, o);
-      field = s;
-    }
+  find_number_after_title();
+  if (dai == kNotFound) {
+    // The number stands before the title: "明細表" + the text through that
+    // number's "号" + the text after the title except its last character.
+    const size_t first_dai = s.find(u'第');
+    const size_t first_go = first_dai == kNotFound ? kNotFound : s.find(u'号', first_dai + 1);
+    const size_t after = title + kTitle.size();
+    if (first_go != kNotFound && s.size() > after)
+      s = u"明細表" + s.substr(0, first_go + 1) + s.substr(after, s.size() - after - 1);
+    find_number_after_title();
   }
+  if (dai != kNotFound && go != kNotFound) field = s.substr(title);
 }
 
-// Sheet codes such as "S-2号" or "B1号" are written "S単2号".
-Text RewriteSheetCode(Text field) {
-  size_t p = InStr(field, u"SP");
-  if (p != 0) {
-    size_t g = InStr(field, u"号");
-    if (InStr(field, u"号表", p + 1) != 0 && g > p) field = Mid(field, p, g + 1 - p + 1);
-    return field;
-  }
-  for (const char16_t* letter : {u"S", u"B", u"T", u"C"}) {
-    p = InStr(field, letter);
-    if (p != 0) break;
-  }
-  if (p == 0 || Contains(field, u"明細表") || Contains(field, u"第") || Contains(field, u"JIS")) return field;
-  size_t g = InStr(field, u"号", p + 1);
-  if (g == 0) return field;
-  if (!Contains(field, u"単")) {
-    field.insert(p, u"単");
-    ++g;
-  }
-  size_t dash = InStr(field, u"-");
-  if (dash > p && dash < g) field.erase(dash - 1, 1);
-  return Compact(field);
+void RewriteFirstField(Text& field, int row, Grid& grid) {
+  JoinLoneDaiAbove(field, row, grid);
+  Text s = field;
+  if (Contains(s, u"特殊単価表")) DropBranchPrefix(s, kBranchedDetailReference);
+  if (Contains(s, u"施工単価表")) RewriteUnitPriceReference(s, kBranchedDetailReference);
+  RewriteSheetTitle(field, std::move(s));
+  if (IsOneOf(field, kFormHeadings) || StartsWith(field, kWorkKindLabel)) field.clear();
+  if (IsOneOf(field, kCostSummaries)) field += kPlainTotal;
 }
 
-}  // namespace
-
-Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
-  // A sheet reference that lost its "第" gets it back.
-  if (field != u"明細単価番号" && !Contains(field, u"組立")) {
-    if (Contains(field, u"明")) {
-      if (!Contains(field, u"第") && Contains(field, u"号")) field.insert(InStr(field, u"明"), u"第");
-    } else if (Contains(field, u"施")) {
-      if (!Contains(field, u"第") && Contains(field, u"号")) field.replace(InStr(field, u"施") - 1, 1, u"明第");
-    }
-  }
-  // A lone marker word the text tool leaves goes.
-  if (field == u"dezi") Discard(field, context);
-  // A short bracketed number is kept apart from a quantity.
-  TextView trimmed = TrimView(field);
-  if (StartsWith(trimmed, u"(")) {
-    size_t p = InStr(field, u"("), q = InStr(field, u")");
-    if (q < p + 5) field = TrimLeft(field) + u"_";
-  }
-  // A bracketed leader line.
-  trimmed = TrimView(field);
-  if ((StartsWith(trimmed, u"(") || StartsWith(trimmed, u"_(")) && EndsWith(trimmed, u")") &&
-      Count(field, u'\u2010') == 6)
-    Discard(field, context);
-  // A row of full-width periods.
-  if (Contains(field, u"．") && Contains(Compact(field), u"．．．．．．．．．．")) Discard(field, context);
-  // Characters the text tool misreads.
-  ReplaceAllIn(field, u"I事", u"工事");
-  ReplaceAllIn(field, u"ｴ事", u"工事");
-  ReplaceAllIn(field, u"諾雑費", u"諸雑費");
-  ReplaceAllIn(field, u"話離費", u"諸雑費");
-  ReplaceAllIn(field, u"妹一設世話後", u"一般世話役\u3000");
-  // Water-works documents number their detail sheets after the main works.
-  if (IsDocumentMode(context.document_mode, DocumentMode::kWaterWorks)) field = RenumberWaterWorks(std::move(field), context.water_works_offset);
-  return field;
+// A per-day remark ends the field.
+void CutPerDayRemark(Text& field) {
+  if (const size_t p = field.find(kPerDayRemark); p != kNotFound) field.erase(p);
 }
 
-Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
-  // A half-width tilde becomes the full-width wave dash.
-  ReplaceAllIn(field, u"~", u"～");
-  // A proprietary method's association name in the later fields goes.
-  if (k >= 5) {
-    while (true) {
-      size_t p = InStr(field, u"ﾛｯｸﾎﾞﾙﾄ工");
-      size_t q = p ? InStr(field, u"全国特定法面保護協会", p + 1) : 0;
-      if (p == 0 || q == 0) break;
-      size_t last = q + 10;  // the character after the association name
-      if (last > field.size()) field.erase(p - 1);
-      else field.erase(p - 1, last - p + 1);
-    }
-  }
-  // A total that excludes items outside the total is a plain total.
-  if (Contains(field, u"計(合計金額対象外を除く")) field = u"計";
-  // The overhead-exclusion remark is written in the form the recognition expects.
-  ReplaceAllIn(field, u"(現場管理費･共通仮設費対象外)", u"(現場管理費･共通_仮設費対象外");
-  // Long names of reference values and machine types are shortened.
-  ReplaceThenDropBlanks(field, u"第1次基準値", u"1次");
-  ReplaceThenDropBlanks(field, u"第2基準値", u"2次");
-  ReplaceThenDropBlanks(field, u"第2次基準値", u"2次");
-  ReplaceThenDropBlanks(field, u"排出ｶﾞｽ対策型", u"排対型");
-  // "?" stands for a character the text tool could not read.
-  ReplaceAllIn(field, u"?", u" ");
-  // A field of blanks only is empty.
-  if (IsBlank(field)) field.clear();
-  // Sheet references written with a branch number.
-  if (k >= 2) {
-    if (size_t p = InStr(field, u"第 1-")) field = u"明細表 第 " + Mid(field, p + 5);
-    size_t p = InStr(field, u"単 1-");
-    size_t q = InStr(field, u"号");
-    if (p != 0 && q != 0 && NumberValue(Mid(field, p + 4)) > 0)
-      field = u"明細表 第" + NumberPlus100(Mid(field, p + 4)) + Mid(field, q);
-    if (size_t t = InStr(field, u"特 1-")) field = u"明細表 第 " + Mid(field, t + 5);
-  }
-  // The first field: sheet titles and summary names.
-  if (k == 1) {
-    if (row >= 2 && TrimRight(grid.GetText(row - 1, col::kFirstField)) == u"第" && Contains(field, u"号")) {
-      grid.SetText(row - 1, col::kFirstField, Text());
-      field = u"明細表 第" + field;
-    }
-    Text s = field;
-    if (Contains(s, u"特殊単価表")) {
-      if (size_t p = InStr(s, u"第 1-")) s = u"明細表 第 " + Mid(s, p + 5);
-    }
-    if (Contains(s, u"施工単価表")) {
-      size_t p = InStr(s, u"第 1-");
-      size_t q = InStr(s, u"号");
-      if (p != 0 && q != 0 && NumberValue(Mid(s, p + 4)) > 0)
-        s = u"明細表 第" + NumberPlus100(Mid(s, p + 4)) + Mid(s, q);
-    }
-    RewriteSheetTitle(field, s);
-    if (field == u"工種" || field == u"下水道課" || field == u"種別:形状:備考:") field.clear();
-    if (StartsWith(field, u"作業の種類=")) field.clear();
-    if (field == u"直接工事費" || field == u"純工事費" || field == u"工事原価") field += u"計";
-  }
-  // A per-day remark ends the field.
-  if (size_t p = InStr(field, u"(1日当り)")) field.erase(p - 1);
-  // A sheet title "第…表" is marked as a detail sheet title.
+// A sheet title "第…表" is marked as a detail sheet title.
+void MarkDetailSheetTitle(Text& field) {
   const TextView trimmed = TrimView(field);
   if (StartsWith(trimmed, u"第") && (EndsWith(trimmed, u"表") || Contains(trimmed, u"表市場単価を適用")))
     field = u"明細表" + field;
-  // Sheet codes written with a letter.
-  field = RewriteSheetCode(std::move(field));
-  // Final decision: the ignore list and page furniture, judged on the
-  // text without blanks (the field itself when it holds none).
+}
+
+// Sheet codes written with a letter ("S-2号", "B1号") become "S単2号"; an
+// "SP…号表" reference is cut out of its field.
+Text RewriteSheetCode(Text field) {
+  if (const size_t sp = field.find(u"SP"); sp != kNotFound) {
+    const size_t go = field.find(u'号');
+    if (field.find(u"号表", sp + 1) != kNotFound && go != kNotFound && go > sp) field = field.substr(sp, go - sp + 2);
+    return field;
+  }
+  size_t letter = kNotFound;
+  for (TextView l : kSheetCodeLetters)
+    if ((letter = field.find(l)) != kNotFound) break;
+  if (letter == kNotFound || Contains(field, u"明細表") || Contains(field, u"第") || Contains(field, u"JIS")) return field;
+  size_t go = field.find(u'号', letter + 1);
+  if (go == kNotFound) return field;
+  if (!Contains(field, u"単")) {
+    field.insert(letter + 1, u"単");
+    ++go;
+  }
+  const size_t dash = field.find(u'-');
+  if (dash != kNotFound && dash > letter && dash < go) field.erase(dash, 1);
+  return Compact(field);
+}
+
+// The final decision, on the text without blanks (the field itself when it
+// holds none): texts of the ignore list and page furniture go, a bracketed
+// text gets "_".
+Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const FieldRuleContext& context) {
   Text compacted;
   TextView t = field;
   if (field.find_first_of(u" \u3000") != Text::npos) {
     compacted = RemoveSpaces(field);
     t = compacted;
   }
-  int field_count = static_cast<int>(grid.GetInt(row, col::kFieldCount));
   if (context.ignore_list) {
     for (const Text& entry : *context.ignore_list)
       if (!entry.empty() && Contains(t, entry)) return Text();
   }
-  if (field_count == 1) {
-    if (StartsWith(t, u"M") && t.size() == 5) return Text();
-    if (EndsWith(t, u"頁")) return Text();
-    if (Contains(t, u"..") && t.size() < 15) return Text();
+  if (grid.GetInt(row, col::kFieldCount) == 1) {
+    if (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) return Text();
+    if (EndsWith(t, kPageSuffix)) return Text();
+    if (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength) return Text();
   }
-  if (StartsWith(t, u"(2")) return Text();
+  if (StartsWith(t, kBracketedListNumber)) return Text();
   if (StartsWith(t, u"(")) return field + u"_";
   return field;
+}
+
+}  // namespace
+
+Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
+  RestoreSheetReferenceMarker(field);
+  if (field == kToolMarkerWord) Discard(field, context);
+  MarkShortBracketedNumber(field);
+  if (IsBracketedLeader(field) || IsPeriodLeader(field)) Discard(field, context);
+  for (const Replacement& r : kMisreadCharacters) Apply(field, r);
+  if (IsDocumentMode(context.document_mode, DocumentMode::kWaterWorks))
+    field = RenumberWaterWorks(std::move(field), context.water_works_offset);
+  return field;
+}
+
+Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
+  Apply(field, kHalfWidthTilde);
+  if (k >= kFirstFieldWithAssociation) DropAssociationName(field);
+  if (Contains(field, kPartialTotal)) field = kPlainTotal;
+  Apply(field, kOverheadExclusionRemark);
+  ShortenLongNames(field);
+  Apply(field, kUnreadCharacter);
+  if (IsBlank(field)) field.clear();
+  if (k >= 2) RewriteBranchedReferences(field);
+  if (k == 1) RewriteFirstField(field, row, grid);
+  CutPerDayRemark(field);
+  MarkDetailSheetTitle(field);
+  field = RewriteSheetCode(std::move(field));
+  return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
 }
 
 }  // namespace dz

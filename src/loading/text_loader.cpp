@@ -13,6 +13,18 @@ namespace dz {
 namespace {
 
 constexpr int kProgressEvery = 100;
+constexpr size_t kNotFound = TextView::npos;
+
+// The end of a sheet title "第…号表" and a per-quantity phrase "…当り".
+constexpr TextView kSheetTitleEnd = u"号表";
+constexpr TextView kPerQuantity = u"当り";
+// A per-quantity phrase padded into the last 50 characters of the first
+// field, the first 30 of them blanks.
+constexpr size_t kPaddedPhraseWidth = 50;
+constexpr size_t kPhrasePadding = 30;
+// A water-works title "平成…年度".
+constexpr TextView kEraName = u"平成";
+constexpr TextView kFiscalYear = u"年度";
 
 // Splits the text into lines: CR LF, a lone LF and a lone CR each end a line;
 // a final line end adds no empty line.
@@ -63,12 +75,12 @@ class Loader {
     const int total = static_cast<int>(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       line_page_ = line_pages[i];
-      PassALine(lines[i]);
+      ReadLine(lines[i]);
       const int done = static_cast<int>(i) + 1;
       if (done % kProgressEvery == 0 && options_.progress) options_.progress(done, total);
     }
-    PassB();
-    PassC();
+    JoinSplitRows();
+    CleanCells();
     result_.rows = grid_.RowCount();
     result_.pages = PageMap::FromRowPages(row_pages_);
   }
@@ -81,67 +93,78 @@ class Loader {
     return counter_;
   }
 
-  void PassALine(TextView line) {
-    Text rest;
-    // A sheet title in front of a per-quantity phrase becomes a row of its own.
-    size_t title_end = InStr(line, u"号表");
-    size_t per = InStr(line, u"当り");
-    if (InStr(line, u"第") != 0 && title_end != 0 && per != 0 && title_end < per) {
-      size_t first = InStrRev(line, u"第", title_end);
-      if (first != 0) {
-        int row = AddRow();
-        grid_.SetInt(row, col::kFieldCount, 1);
-        grid_.SetText(row, col::kFirstField, Text(line.substr(first - 1, title_end + 1 - first + 1)));
-        rest = Text(line.substr(title_end + 1));
-        line = rest;
-      }
-    }
-
-    int row = AddRow();
-    std::vector<TextView> fields = SplitTabs(line);
+  // The reading: one line becomes a row (two or three when a sheet title or a
+  // per-quantity phrase shares the line).
+  void ReadLine(TextView line) {
+    SplitTitleBeforePerQuantity(line);
+    const int row = AddRow();
+    const std::vector<TextView> fields = SplitTabs(line);
     grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxTextFields));
     for (size_t k = 1; k <= fields.size(); ++k) {
       Text field = TrimRight(fields[k - 1]);
       if (!field.empty()) field = CleanFieldAsRead(std::move(field), rules_);  // an empty field stays empty
       if (k <= static_cast<size_t>(col::kMaxTextFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
     }
-
-    // A per-quantity phrase padded to the end of the first field goes to a row of its own.
-    const Text& first = grid_.GetText(row, col::kFirstField);
-    if (first.size() >= 50 && EndsWith(first, u"当り")) {
-      TextView tail = TextView(first).substr(first.size() - 50);
-      bool padded = true;
-      for (size_t i = 0; i < 30; ++i) padded = padded && tail[i] == u' ';
-      if (padded) {
-        Text phrase = Compact(tail);
-        grid_.SetText(row, col::kFirstField, Trim(TextView(first).substr(0, first.size() - 50)));
-        int split = AddRow();
-        grid_.SetText(split, col::kFirstField, std::move(phrase));
-        grid_.SetInt(split, col::kFieldCount, 1);
-      }
-    }
+    SplitPaddedPerQuantityPhrase(row);
   }
 
-  void PassB() {
+  // A sheet title "第…号表" in front of a per-quantity phrase "…当り" becomes
+  // a row of its own; `line` is left with the text after the title.
+  void SplitTitleBeforePerQuantity(TextView& line) {
+    const size_t title_end = line.find(kSheetTitleEnd);
+    const size_t per = line.find(kPerQuantity);
+    if (title_end == kNotFound || per == kNotFound || title_end >= per) return;
+    const size_t first = line.rfind(u'第', title_end);
+    if (first == kNotFound) return;
+    const int row = AddRow();
+    grid_.SetInt(row, col::kFieldCount, 1);
+    const size_t after = title_end + kSheetTitleEnd.size();
+    grid_.SetText(row, col::kFirstField, Text(line.substr(first, after - first)));
+    line = line.substr(after);
+  }
+
+  // A per-quantity phrase padded to the end of the first field goes to a row of its own.
+  void SplitPaddedPerQuantityPhrase(int row) {
+    const TextView first = grid_.GetTextView(row, col::kFirstField);
+    if (first.size() < kPaddedPhraseWidth || !EndsWith(first, kPerQuantity)) return;
+    const TextView tail = first.substr(first.size() - kPaddedPhraseWidth);
+    if (tail.substr(0, kPhrasePadding).find_first_not_of(u' ') != kNotFound) return;
+    Text phrase = Compact(tail);
+    grid_.SetText(row, col::kFirstField, Trim(first.substr(0, first.size() - kPaddedPhraseWidth)));
+    const int split = AddRow();
+    grid_.SetText(split, col::kFirstField, std::move(phrase));
+    grid_.SetInt(split, col::kFieldCount, 1);
+  }
+
+  // The joining: rows the text tool split are put together.
+  void JoinSplitRows() {
     const int rows = grid_.RowCount();
     for (int r = 1; r <= rows; ++r) {
-      if (r >= 2 && TrimRight(grid_.GetText(r, col::kFirstField)) == u"当り") {
-        grid_.SetText(r - 1, col::kFirstField, grid_.GetText(r - 1, col::kFirstField) + u"当り");
-        grid_.SetText(r, col::kFirstField, Text());
-      }
-      if (IsDocumentMode(options_.document_mode, DocumentMode::kWaterWorks) && r < rows) {
-        const Text& here = grid_.GetText(r, col::kFirstField);
-        size_t era = InStr(here, u"平成");
-        if (era != 0 && InStr(here, u"年度", era + 2) != 0 && Contains(grid_.GetText(r + 1, col::kFirstField), u"工事")) {
-          grid_.SetText(r, col::kFirstField, here + grid_.GetText(r + 1, col::kFirstField));
-          grid_.SetText(r + 1, col::kFirstField, Text());
-          ++r;
-        }
-      }
+      JoinLonePerQuantity(r);
+      if (IsDocumentMode(options_.document_mode, DocumentMode::kWaterWorks) && r < rows && JoinFiscalYearTitle(r)) ++r;
     }
   }
 
-  void PassC() {
+  // A lone "当り" belongs to the first field of the row above.
+  void JoinLonePerQuantity(int r) {
+    if (r < 2 || TrimRightView(grid_.GetTextView(r, col::kFirstField)) != kPerQuantity) return;
+    grid_.SetText(r - 1, col::kFirstField, grid_.GetText(r - 1, col::kFirstField) + Text(kPerQuantity));
+    grid_.SetText(r, col::kFirstField, Text());
+  }
+
+  // Water works: a title "平成…年度" followed by a row with "工事" is one title.
+  bool JoinFiscalYearTitle(int r) {
+    const TextView here = grid_.GetTextView(r, col::kFirstField);
+    const size_t era = here.find(kEraName);
+    if (era == kNotFound || here.find(kFiscalYear, era + kEraName.size()) == kNotFound) return false;
+    if (!Contains(grid_.GetTextView(r + 1, col::kFirstField), u"工事")) return false;
+    grid_.SetText(r, col::kFirstField, Text(here) + grid_.GetText(r + 1, col::kFirstField));
+    grid_.SetText(r + 1, col::kFirstField, Text());
+    return true;
+  }
+
+  // The cleaning: every text field is trimmed, made narrow and rewritten.
+  void CleanCells() {
     const int rows = grid_.RowCount();
     for (int r = 1; r <= rows; ++r) {
       if (r % kProgressEvery == 0 && options_.progress) options_.progress(r, rows);

@@ -74,11 +74,13 @@ Text TrimLeft(TextView text) {
   return Text(text.substr(b));
 }
 
-Text TrimRight(TextView text) {
+TextView TrimRightView(TextView text) {
   size_t e = text.size();
   while (e > 0 && text[e - 1] == u' ') --e;
-  return Text(text.substr(0, e));
+  return text.substr(0, e);
 }
+
+Text TrimRight(TextView text) { return Text(TrimRightView(text)); }
 
 TextView TrimView(TextView text) {
   size_t b = 0, e = text.size();

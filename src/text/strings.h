@@ -35,6 +35,8 @@ Text Trim(TextView text);
 TextView TrimView(TextView text);
 Text TrimLeft(TextView text);
 Text TrimRight(TextView text);
+// The part of `text` that TrimRight keeps, without a copy.
+TextView TrimRightView(TextView text);
 // True when the text holds nothing but U+0020 and U+3000.
 bool IsBlank(TextView text);
 

@@ -13,14 +13,14 @@ struct RuleCase {
   bool discarded = false;
 };
 
-Text PassA(const Text& field, int mode, Text* ignored = nullptr) {
+Text AsRead(const Text& field, int mode, Text* ignored = nullptr) {
   FieldRuleContext context;
   context.document_mode = mode;
   context.ignored_strings = ignored;
   return CleanFieldAsRead(field, context);
 }
 
-TEST(PassARules, EachRuleFiresAndHoldsBack) {
+TEST(FieldRulesAsRead, EachRuleFiresAndHoldsBack) {
   const RuleCase cases[] = {
       // sheet references without "第"
       {u"明12号", u"明第12号"},
@@ -50,17 +50,17 @@ TEST(PassARules, EachRuleFiresAndHoldsBack) {
   };
   for (const auto& c : cases) {
     Text ignored;
-    EXPECT_EQ(PassA(c.in, 0, &ignored), c.out) << ToUtf8(c.in);
+    EXPECT_EQ(AsRead(c.in, 0, &ignored), c.out) << ToUtf8(c.in);
     EXPECT_EQ(ignored.empty(), !c.discarded) << ToUtf8(c.in);
     if (c.discarded) EXPECT_EQ(ignored, Text(c.in) + u"\n\r");
   }
 }
 
-TEST(PassARules, WaterWorksRenumbersDetailSheetsInModeTwoOnly) {
-  EXPECT_EQ(PassA(u"第12号明細表", 2), u"第312号明細表");
-  EXPECT_EQ(PassA(u"第5号明細表と第1号明細表", 2), u"第305号明細表と第301号明細表");
-  EXPECT_EQ(PassA(u"第12号明細表", 0), u"第12号明細表");
-  EXPECT_EQ(PassA(u"第12号明細表", 1), u"第12号明細表");
+TEST(FieldRulesAsRead, WaterWorksRenumbersDetailSheetsInModeTwoOnly) {
+  EXPECT_EQ(AsRead(u"第12号明細表", 2), u"第312号明細表");
+  EXPECT_EQ(AsRead(u"第5号明細表と第1号明細表", 2), u"第305号明細表と第301号明細表");
+  EXPECT_EQ(AsRead(u"第12号明細表", 0), u"第12号明細表");
+  EXPECT_EQ(AsRead(u"第12号明細表", 1), u"第12号明細表");
   FieldRuleContext context;
   context.document_mode = 2;
   context.water_works_offset = 50;
@@ -68,7 +68,7 @@ TEST(PassARules, WaterWorksRenumbersDetailSheetsInModeTwoOnly) {
 }
 
 // The cleaning of one field of a grid row with the given field count.
-Text PassC(const Text& field, int k, int field_count = 3, const Text& previous_first = u"") {
+Text InGrid(const Text& field, int k, int field_count = 3, const Text& previous_first = u"") {
   Grid grid;
   grid.SetRowCount(2);
   grid.SetText(1, col::kFirstField, previous_first);
@@ -79,7 +79,7 @@ Text PassC(const Text& field, int k, int field_count = 3, const Text& previous_f
   return RewriteGridField(field, k, 2, grid, context);
 }
 
-TEST(PassCRules, EachRuleFiresAndHoldsBack) {
+TEST(FieldRulesInGrid, EachRuleFiresAndHoldsBack) {
   struct Case {
     const char16_t* in;
     int k;
@@ -139,10 +139,10 @@ TEST(PassCRules, EachRuleFiresAndHoldsBack) {
       {u"(2)", 2, 3, u""},
       {u"(1)_", 2, 3, u"(1)__"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PassC(c.in, c.k, c.field_count), c.out) << ToUtf8(c.in) << " k=" << c.k;
+  for (const auto& c : cases) EXPECT_EQ(InGrid(c.in, c.k, c.field_count), c.out) << ToUtf8(c.in) << " k=" << c.k;
 }
 
-TEST(PassCRules, LoneDaiAboveJoinsTheTitle) {
+TEST(FieldRulesInGrid, LoneDaiAboveJoinsTheTitle) {
   Grid grid;
   grid.SetRowCount(2);
   grid.SetText(1, col::kFirstField, u"第 ");
