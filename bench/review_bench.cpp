@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "grid/grid.h"
 #include "loading/text_loader.h"
-#include "recognition/recognizer.h"
+#include "recognition/recognition.h"
 #include "review/review.h"
 #include "text/utf.h"
 
@@ -30,18 +30,15 @@ Text LongDocument(int lines) {
   return text;
 }
 
-// Loads and recognises the document into `grid`; returns the recognition's state.
-RecognitionState LoadAndRecognise(const Text& document, const Settings& settings, Grid& grid) {
+// Loads and recognises the document into `grid`; returns what the recognition found.
+RecognitionResult LoadAndRecognise(const Text& document, const Settings& settings, Grid& grid) {
   LoadOptions options;
   options.ignore_list = settings.ignore_list;
   const LoadResult loaded = LoadText(document, grid, options);
-  RecognitionState recognition;
-  RecognitionContext context;
-  context.grid = &grid;
-  context.settings = &settings;
-  context.loaded_lines = loaded.rows;
-  Recognizer(recognition, context).RecognizeRows();
-  return recognition;
+  RecognitionOptions recognition;
+  recognition.settings = &settings;
+  recognition.loaded_lines = loaded.rows;
+  return RecognizeGrid(grid, recognition);
 }
 
 void PerLine(benchmark::State& state, int rows) {
@@ -68,7 +65,7 @@ void BM_Review(benchmark::State& state) {
   const Text document = LongDocument(static_cast<int>(state.range(0)));
   const Settings settings;
   Grid grid;
-  const RecognitionState recognition = LoadAndRecognise(document, settings, grid);
+  const RecognitionResult recognition = LoadAndRecognise(document, settings, grid);
   ReviewInput input;
   input.grid = &grid;
   input.unlinked_sheet_rows = recognition.unlinked_sheet_rows;

@@ -2,34 +2,11 @@
 
 #include "app/messages.h"
 #include "grid/grid_colors.h"
-#include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
 
 namespace dz {
-
-namespace {
-
-// Passes everything on and counts the warnings (each names a sheet that no
-// item refers to).
-class CountingReporter : public RecognitionReporter {
- public:
-  explicit CountingReporter(RecognitionReporter* next) : next_(next) {}
-  void Warning(const Text& title, const Text& text) override {
-    ++warnings;
-    if (next_) next_->Warning(title, text);
-  }
-  void Progress(int done, int total) override {
-    if (next_) next_->Progress(done, total);
-  }
-  int warnings = 0;
-
- private:
-  RecognitionReporter* next_;
-};
-
-}  // namespace
 
 RecognitionSummary SummarizeRecognition(const Grid& grid) {
   RecognitionSummary summary;
@@ -81,20 +58,18 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   loaded_lines = result.rows;
   ignored_strings = result.ignored_strings;
   pages = result.pages;
-  recognition = RecognitionState();
+  recognition = RecognitionResult();
   findings.clear();
   history.Clear();
   history.MarkClean();
   return result;
 }
 
-LoadOutcome DocumentSession::LoadAndRecognize(RecognitionReporter* reporter, bool recognize) {
+LoadOutcome DocumentSession::LoadAndRecognize(ProgressFn progress, bool recognize) {
   LoadOutcome outcome;
-  ProgressFn progress;
-  if (reporter) progress = [reporter](int done, int total) { reporter->Progress(done, total); };
-  outcome.load = LoadTextFile(std::move(progress));
+  outcome.load = LoadTextFile(progress);
   if (outcome.load.ok && recognize) {
-    outcome.summary = RecognizeDocument(*this, reporter);
+    outcome.summary = RecognizeDocument(*this, std::move(progress));
     outcome.recognized = true;
   }
   return outcome;
@@ -104,7 +79,7 @@ GridFileContent DocumentSession::GridContent() const {
   GridFileContent content;
   content.header.mode = document_mode;
   content.header.loaded_lines = loaded_lines;
-  content.header.separate_works = recognition.separate_works_mode != 0;
+  content.header.separate_works = recognition.separate_works;
   content.header.lettered = recognition.lettered;
   content.header.pdf = pdf_path;
   content.header.pages = pages;
@@ -146,9 +121,9 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error, Grid
   loaded_lines = content.header.loaded_lines;
   pdf_path = content.header.pdf;
   pages = content.header.pages;
-  recognition = RecognitionState();
+  recognition = RecognitionResult();
   recognition.separate_flags = content.separate_flags;
-  recognition.separate_works_mode = content.header.separate_works ? 1 : 0;
+  recognition.separate_works = content.header.separate_works;
   recognition.lettered = content.header.lettered;
   findings.clear();
   ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
@@ -159,22 +134,23 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error, Grid
   return true;
 }
 
-RecognitionSummary RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter) {
-  CountingReporter counting(reporter);
-  RecognitionContext context;
-  context.grid = &session.grid;
-  context.settings = &session.settings;
-  context.document_mode = session.document_mode;
-  context.loaded_lines = session.loaded_lines;
-  context.reporter = &counting;
-  Recognizer(session.recognition, context).RecognizeRows();
+RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
+  RecognitionOptions options;
+  options.settings = &session.settings;
+  options.document_mode = DocumentMode(session.document_mode);
+  options.loaded_lines = session.loaded_lines;
+  options.detail_line_limits = session.detail_line_limits;
+  options.progress = std::move(progress);
+  RecognitionResult result = RecognizeGrid(session.grid, options);
+  const bool recognized = result.recognized;
+  if (recognized) session.recognition = std::move(result);
   const bool was_saved = session.history.IsClean();
   session.history.Clear();
   if (was_saved) session.history.MarkClean();
   ReviewDocument(session);
   RecognitionSummary summary = SummarizeRecognition(session.grid);
-  summary.unreferenced_sheets = counting.warnings;
-  summary.separate_works = session.recognition.separate_works_mode != 0;
+  summary.separate_works = session.recognition.separate_works;
+  if (recognized) summary.warnings = session.recognition.warnings;
   return summary;
 }
 
@@ -193,7 +169,7 @@ ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompt
   context.input.grid = &session.grid;
   context.input.settings = &session.settings;
   context.input.separate_flags = &session.recognition.separate_flags;
-  context.input.separate_works_mode = session.recognition.separate_works_mode;
+  context.input.separate_works_mode = session.recognition.separate_works ? 1 : 0;
   context.input.lettered = session.recognition.lettered;
   context.input.pdf_path = session.pdf_path;
   context.text_file_path = session.DocumentPath();  // a reopened grid file stands for its text

@@ -14,25 +14,24 @@
 #include "grid/grid_file.h"
 #include "grid/progress.h"
 #include "loading/text_loader.h"
-#include "recognition/recognition_state.h"
+#include "recognition/recognition.h"
 #include "platform/file_system.h"
 #include "review/review.h"
 
 namespace dz {
-
-class RecognitionReporter;
 
 // What a recognition found, as both programs report it after a load or a
 // recognition.
 struct RecognitionSummary {
   int sheets = 0;                // rows that head a detail or unit-price sheet
   int items = 0;                 // item lines with a name
-  int unreferenced_sheets = 0;   // sheets no item refers to (the warnings)
   bool separate_works = false;   // the document holds separately accounted works
+  // The post-pass's warnings, one for each sheet no item refers to.
+  std::vector<RecognitionWarning> warnings;
 };
 
 // Counts the sheets and items of a recognised grid (the warnings are not in
-// the grid: unreferenced_sheets stays 0).
+// the grid: there are none in the summary).
 RecognitionSummary SummarizeRecognition(const Grid& grid);
 
 // What went wrong with a grid file, for the programs to word.
@@ -69,7 +68,11 @@ struct DocumentSession {
   PageMap pages;  // where each printed page begins; empty when not known
 
   Grid grid;
-  RecognitionState recognition;
+  // The last recognition's findings besides the grid (or what a grid file
+  // keeps of them).
+  RecognitionResult recognition;
+  // The most rows a detail item may take, by sheet kind.
+  std::array<int, 3> detail_line_limits = kDetailLineLimits;
   ConversionState conversion;
   // The review list of the grid as it was last reviewed.
   std::vector<Finding> findings;
@@ -88,10 +91,10 @@ struct DocumentSession {
   // recognition and paths) and gives the message to show.
   LoadResult LoadTextFile(ProgressFn progress = {});
   // The load of both programs: the chosen text file is loaded and, when it
-  // loaded and `recognize` is set, recognised. Progress of both steps and the
-  // recognition's warnings go to the reporter (may be null). The loaded grid
-  // counts as saved: there is nothing to lose yet.
-  LoadOutcome LoadAndRecognize(RecognitionReporter* reporter, bool recognize = true);
+  // loaded and `recognize` is set, recognised. Progress of both steps goes to
+  // `progress` (may be empty). The loaded grid counts as saved: there is
+  // nothing to lose yet.
+  LoadOutcome LoadAndRecognize(ProgressFn progress, bool recognize = true);
 
   // The document the programs name: the grid file, else the text file.
   const Text& DocumentPath() const { return grid_file_path.empty() ? text_file_path : grid_file_path; }
@@ -120,10 +123,11 @@ struct DocumentSession {
 
 // Runs the recognition pass with its post-pass over the session's grid, as
 // loading and "再認識" do: the result columns are recomputed, the text columns
-// stay. Warnings and progress go to the reporter, which may be null. The edit
-// history is cleared (the result columns were rewritten as a whole); a grid
-// that was saved before stays saved.
-RecognitionSummary RecognizeDocument(DocumentSession& session, RecognitionReporter* reporter = nullptr);
+// stay. Progress goes to `progress` (may be empty); the warnings are in the
+// summary. The edit history is cleared (the result columns were rewritten as a
+// whole); a grid that was saved before stays saved. A grid with nothing to
+// recognise keeps the session's findings as they were.
+RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress = {});
 
 // Reviews the session's grid as it stands (after a recognition, an edit, or
 // before a conversion) and keeps the findings in the session.

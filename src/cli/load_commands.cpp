@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "grid/grid_file.h"
 #include "platform/console.h"
-#include "recognition/recognizer.h"
 #include "text/numbers.h"
 #include "text/utf.h"
 
@@ -10,35 +9,38 @@ namespace dz::cli {
 
 namespace {
 
-// The recognition's warnings (sheets that nothing refers to) go to stderr,
-// its progress to the terminal's line when stderr is one.
-class StderrReporter : public RecognitionReporter {
+// The progress of loading and recognition on the terminal's line when stderr
+// is one; the line is cleared when this goes.
+class ProgressLine {
  public:
-  StderrReporter() = default;
-  ~StderrReporter() override { ClearProgress(); }
+  ProgressLine() = default;
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() {
+    if (shown_) ClearProgressLine();
+  }
 
-  void Warning(const Text& title, const Text& text) override {
-    ClearProgress();
-    PrintErr(title + u": " + text + u"\n");
-  }
-  void Progress(int done, int total) override {
-    if (!ErrorIsTerminal()) return;
-    WriteProgressLine(std::to_string(done) + "/" + std::to_string(total));
-    progress_shown_ = true;
-  }
-  void ClearProgress() {
-    if (progress_shown_) ClearProgressLine();
-    progress_shown_ = false;
+  ProgressFn Fn() {
+    return [this](int done, int total) {
+      if (!ErrorIsTerminal()) return;
+      WriteProgressLine(std::to_string(done) + "/" + std::to_string(total));
+      shown_ = true;
+    };
   }
 
  private:
-  bool progress_shown_ = false;
+  bool shown_ = false;
 };
+
+// The recognition's warnings (sheets that nothing refers to), one a line.
+void PrintWarnings(const RecognitionSummary& summary) {
+  for (const RecognitionWarning& warning : summary.warnings) PrintErr(warning.title + u": " + warning.text + u"\n");
+}
 
 // The one-line summary of a recognition and the review's summary line.
 void PrintSummary(const DocumentSession& session, const RecognitionSummary& summary) {
   PrintErr(u"recognised: " + IntText(summary.sheets) + u" sheets, " + IntText(summary.items) + u" items, " +
-           IntText(summary.unreferenced_sheets) + u" sheets without a reference" +
+           IntText(static_cast<int64_t>(summary.warnings.size())) + u" sheets without a reference" +
            (summary.separate_works ? Text(u", separate works") : Text()) + u"\n");
   PrintErr(ReviewSummaryLine(session.findings) + u"\n");
 }
@@ -57,9 +59,10 @@ int RunLoad(const LoadArgs& args) {
   session.ChooseTextFile(FromUtf8(args.input), /*remember_folder=*/false);
   LoadOutcome outcome;
   {
-    StderrReporter reporter;
-    outcome = session.LoadAndRecognize(&reporter, !args.no_recognize);
+    ProgressLine progress;
+    outcome = session.LoadAndRecognize(progress.Fn(), !args.no_recognize);
   }
+  PrintWarnings(outcome.summary);
   const LoadResult& result = outcome.load;
   if (!result.ok) {
     PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
@@ -108,9 +111,10 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
   }
   RecognitionSummary summary;
   {
-    StderrReporter reporter;
-    summary = RecognizeDocument(session, &reporter);
+    ProgressLine progress;
+    summary = RecognizeDocument(session, progress.Fn());
   }
+  PrintWarnings(summary);
   PrintSummary(session, summary);
   const std::string out = args.grid_out.empty() ? args.grid_file : args.grid_out;
   if (!session.SaveGrid(out, error)) {

@@ -187,7 +187,7 @@ void Recognizer::SplitLongName() {
   }
 }
 
-Text Recognizer::NormalizeUnit(TextView unit) {
+Text NormalizeUnit(TextView unit) {
   const Text narrow = ToNarrow(Compact(unit));
   for (const auto& [spelling, known] : kUnitSpellings) {
     if (narrow == spelling) return Text(known);

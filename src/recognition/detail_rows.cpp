@@ -63,7 +63,7 @@ void Recognizer::AccumulateDetailRow(int& i) {
 
   if (AnyPending(p)) {
     ++s_.line_count;
-    if (s_.line_count >= s_.line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
+    if (s_.line_count >= ctx_.detail_line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
       if (!p.name.empty()) commit_here();
       s_.line_count = 0;
     }
@@ -141,7 +141,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
   }
   if (AnyPending(p)) {
     ++s_.line_count;
-    if (s_.line_count >= s_.line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
+    if (s_.line_count >= ctx_.detail_line_limits[static_cast<size_t>(std::clamp(s_.sheet_kind, 0, 2))]) {
       if (!p.name.empty()) commit_here();
       s_.line_count = 0;
     }

@@ -75,7 +75,10 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   std::vector<int>& flags = s_.separate_flags;
   if (flags.size() < static_cast<size_t>(rows) + 1) flags.resize(static_cast<size_t>(rows) + 1, 0);
   s_.separate_works_mode = s_.separate_works_seen ? 1 : 0;
+  // A sweep that stops for the levels to be promoted is run again: only the
+  // last sweep's findings stand.
   s_.unlinked_sheet_rows.clear();
+  s_.warnings.clear();
 
   // Sweep 1: colours, sheet links and item codes.
   std::vector<char> used(static_cast<size_t>(rows) + 1, 0);
@@ -89,7 +92,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   }
 
   for (int i = 1; i <= rows; ++i) {
-    if (i % 100 == 0 && ctx_.reporter) ctx_.reporter->Progress(i, rows);
+    if (i % 100 == 0 && ctx_.progress) ctx_.progress(i, rows);
     const Text kind_text = grid.GetText(i, col::kKind);
     const double kind = NumberValue(kind_text);
     if (kind == -4) {
@@ -143,7 +146,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
         grid.SetBlockBackColor({i, col::kKind, i, col::kMode}, colors::kYellow);
         grid.SetActiveCell({i, col::kKind});
         s_.unlinked_sheet_rows.push_back(i);
-        if (ctx_.reporter) ctx_.reporter->Warning(UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text));
+        s_.warnings.push_back({UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text)});
       }
     } else {
       const Text detail = grid.GetText(i, col::kDetailNo);
@@ -195,7 +198,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
 
   // Sweep 3: in the document mode "二重の明細番号の場合" the sheets' items may
   // carry small detail numbers that also number the breakdown's sheets.
-  if (!IsDocumentMode(ctx_.document_mode, DocumentMode::kDoubleDetailNumbers)) return;
+  if (ctx_.document_mode != DocumentMode::kDoubleDetailNumbers) return;
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
   for (int n = 1; n <= rows; ++n) {

@@ -1,11 +1,12 @@
-// The state that the recognition pass carries from row to row and shares
-// with its classifiers. One instance lives with the document session.
+// Internal to src/recognition and its tests. The state that the recognition
+// pass carries from row to row and shares with its classifiers.
 #pragma once
 
 #include <array>
 #include <vector>
 
 #include "grid/row_kinds.h"
+#include "recognition/recognition.h"
 #include "text/strings.h"
 
 namespace dz {
@@ -57,7 +58,7 @@ struct RecognitionState {
   int skip = 0;
   bool lettered = false;      // lettered layout flag
   bool heading_seen = false;  // set and cleared by DetectLetteredLayout
-  int sheet_kind = 0;         // 0..2, index into line_limits
+  int sheet_kind = 0;         // 0..2, index into the detail line limits
   int t_start = 1000;
   int c_start = 2000;
   int s_start = 3000;
@@ -65,8 +66,10 @@ struct RecognitionState {
   // Separate-works flag of every grid row (index = row; index 0 unused).
   std::vector<int> separate_flags;
   int separate_works_mode = 0;
-  // Rows of the sheets that the last post-pass found no item for, in row order.
+  // Rows of the sheets that the last post-pass found no item for, in row order,
+  // and its warnings about them.
   std::vector<int> unlinked_sheet_rows;
+  std::vector<RecognitionWarning> warnings;
   bool separate_works_seen = false;
 
   std::array<int, 3> level_indents = {-1, 0, 0};
@@ -75,7 +78,6 @@ struct RecognitionState {
   int reread_count = 0;
 
   int line_count = 0;
-  std::array<int, 3> line_limits = {4, 2, 2};
   bool item_continues = false;
   bool resplit_done = false;
 

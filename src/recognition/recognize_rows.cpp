@@ -70,18 +70,13 @@ const Text& Recognizer::FieldAt(int position) const {
   return s_.fields[position];
 }
 
-void Recognizer::RecognizeRows() {
-  if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return;
+bool Recognizer::RecognizeRows() {
+  if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return false;
   const int n = grid_.RowCount();
 
   // Start of the pass. Every pass begins from the same state, so that running
-  // the recognition again on an unchanged grid gives the same result; only the
-  // line limits of the detail rows, which belong to the program, are kept.
-  {
-    RecognitionState fresh;
-    fresh.line_limits = s_.line_limits;
-    s_ = std::move(fresh);
-  }
+  // the recognition again on an unchanged grid gives the same result.
+  s_ = RecognitionState();
   s_.separate_flags.assign(static_cast<size_t>(n) + 1, 0);
   s_.resplit_done = false;
   const Block results{1, col::kKind, n, col::kMode};
@@ -117,7 +112,7 @@ void Recognizer::RecognizeRows() {
 
   int& i = s_.row;
   for (i = 1; i <= n; ++i) {
-    if (ctx_.reporter && i % kProgressEvery == 0) ctx_.reporter->Progress(i, total);
+    if (ctx_.progress && i % kProgressEvery == 0) ctx_.progress(i, total);
 
     ReadRowFields(i);
     s_.separate_flags[static_cast<size_t>(i)] = s_.separate_works_mode;
@@ -277,6 +272,7 @@ void Recognizer::RecognizeRows() {
   }
 
   CopySheetTitleNumbers();
+  return true;
 }
 
 void Recognizer::CopySheetTitleNumbers() {
@@ -286,7 +282,7 @@ void Recognizer::CopySheetTitleNumbers() {
   const int total = ctx_.loaded_lines;
   std::unordered_map<Text, Text> numbers_by_title;
   for (int r = 1; r <= last; ++r) {
-    if (ctx_.reporter && r % kProgressEvery == 0) ctx_.reporter->Progress(r, total);
+    if (ctx_.progress && r % kProgressEvery == 0) ctx_.progress(r, total);
     const Text title = Trim(grid_.GetText(r, col::kSheetTitle));
     if (!StartsWith(title, u"SP") || !EndsWith(title, u"号表")) continue;
     auto known = numbers_by_title.find(title);

@@ -1,3 +1,6 @@
+// Internal to src/recognition and its tests; everything else uses
+// recognition/recognition.h.
+//
 // The recognition pass: a state machine over the rows of the import grid
 // that decides what every row of a design document is and writes its findings
 // into columns 1 to 8. The procedures share the recognition state; a
@@ -13,53 +16,33 @@
 //   detail_rows.cpp         detail rows, sundry rates, lettered layout detection
 //   commit_rows.cpp         commit, column headers, names and units
 //   finish_recognition.cpp  the post-pass with its code tables (code_tables.cpp)
+//   split_number_repair.cpp numbers the text tool split over two rows or cells
+//   recognizer.cpp          the entry point (RecognizeGrid)
 #pragma once
 
-#include <functional>
-#include <optional>
-
-#include "config/settings.h"
-#include "grid/document_mode.h"
-#include "grid/grid.h"
+#include "recognition/recognition.h"
 #include "recognition/recognition_state.h"
 
 namespace dz {
 
-// Where the recognition reports what the user should see: the desktop
-// program shows message boxes and the caption, the command line prints.
-class RecognitionReporter {
- public:
-  virtual ~RecognitionReporter() = default;
-  virtual void Warning(const Text& title, const Text& text) = 0;
-  // `done` of `total` rows of the pass or of the post-pass.
-  virtual void Progress(int done, int total) = 0;
-};
-
-// The start number a sheet letter adds to the sheet's number (S単12号 is sheet
-// 12 + the S start number): S, T and C their own, B nothing; no value for any
-// other letter.
-std::optional<double> SheetLetterStart(char16_t letter, int t_start, int c_start, int s_start);
-
-// The warning of the post-pass about a sheet that no item refers to: its title
-// names the sheet's row, its text the sheet's number (column 1 as it stands).
-Text UnlinkedSheetTitle(int row);
-Text UnlinkedSheetText(TextView row_kind);
-
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;
-  int document_mode = 0;  // a DocumentMode
+  DocumentMode document_mode = DocumentMode::kNormal;
   int loaded_lines = 0;
   bool grid_visible = true;
-  RecognitionReporter* reporter = nullptr;  // may be null
+  std::array<int, 3> detail_line_limits = kDetailLineLimits;
+  ProgressFn progress;  // may be empty
 };
 
 class Recognizer {
  public:
   Recognizer(RecognitionState& state, const RecognitionContext& context);
 
-  // The whole pass over the grid, with the post-pass.
-  void RecognizeRows();
+  // The whole pass over the grid, with the post-pass. False when there is
+  // nothing to recognise (no loaded lines, no rows, the grid not shown): the
+  // grid and the state are left as they are.
+  bool RecognizeRows();
 
   // --- pass driver and shared definitions (recognize_rows.cpp)
   void ClearPendingRecord();
@@ -131,7 +114,6 @@ class Recognizer {
   void FillModeColumn();
   // Breaks a long pending name into name and 規格 (limits in cp932 bytes).
   void SplitLongName();
-  static Text NormalizeUnit(TextView unit);
 
   // --- post-pass (finish_recognition.cpp)
   void FinishRecognition(int& restart_flag);

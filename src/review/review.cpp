@@ -10,8 +10,9 @@
 #include <set>
 #include <unordered_set>
 
+#include "grid/row_kinds.h"
 #include "recognition/code_tables.h"
-#include "recognition/recognizer.h"
+#include "recognition/recognition.h"
 #include "text/numbers.h"
 
 namespace dz {
@@ -575,7 +576,7 @@ GridEdit FixFinding(Grid& grid, const Finding& finding) {
       const std::optional<PerQuantity> q = FindPerQuantity(finding.evidence, u"");
       if (!q) break;
       edit = SetCellText(grid, r, col::kQuantity, FormatQuantity(NumberValue(q->figure)));
-      if (!q->unit.empty()) edit.Append(SetCellText(grid, r, col::kUnit, Recognizer::NormalizeUnit(q->unit)));
+      if (!q->unit.empty()) edit.Append(SetCellText(grid, r, col::kUnit, NormalizeUnit(q->unit)));
       break;
     }
     case FindingKind::kHeadingTemporary:

@@ -188,7 +188,7 @@ TEST_F(CommitRowsTest, NormalizeUnit) {
       {"供用日", "供日"}, {"本 供用日", "本日"}, {"t供用日", "t日"}, {"時、日", "時日"}, {"時，日", "時日"},
       {"日・本", "日本"}, {"組＊日", "組日"}, {"　ｍ３ ", "m3"},  {"人", "人"},        {"ll", "ll"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ToUtf8(Recognizer::NormalizeUnit(U(c.unit))), c.normalized) << c.unit;
+  for (const Case& c : cases) EXPECT_EQ(ToUtf8(NormalizeUnit(U(c.unit))), c.normalized) << c.unit;
 }
 
 TEST_F(CommitRowsTest, SplitLongNameMeasuresCp932Bytes) {

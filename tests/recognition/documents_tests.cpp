@@ -13,19 +13,12 @@
 
 #include "app/session.h"
 #include "conversion/convert_grid.h"
-#include "recognition/recognizer.h"
+#include "recognition/recognition.h"
 #include "text/numbers.h"
 #include "text/utf.h"
 
 namespace dz {
 namespace {
-
-class CollectingReporter : public RecognitionReporter {
- public:
-  void Warning(const Text& title, const Text& text) override { warnings.push_back(ToUtf8(title + u" / " + text)); }
-  void Progress(int, int) override {}
-  std::vector<std::string> warnings;
-};
 
 // Lines of a document as the text tool writes them (fields separated by tabs).
 Text Document(const std::vector<const char*>& lines) {
@@ -44,7 +37,12 @@ class DocumentTest : public ::testing::Test {
     ASSERT_TRUE(result.ok);
     session.loaded_lines = result.rows;
   }
-  void Recognize() { RecognizeDocument(session, &reporter); }
+  void Recognize() { Warnings(RecognizeDocument(session)); }
+  // Keeps the recognition's warnings as "title / text".
+  void Warnings(const RecognitionSummary& summary) {
+    warnings.clear();
+    for (const RecognitionWarning& w : summary.warnings) warnings.push_back(ToUtf8(w.title + u" / " + w.text));
+  }
   void LoadSample(const char* file_name) {
     std::ifstream in(std::string(DZ_SAMPLES_DIR) + "/" + file_name, std::ios::binary);
     ASSERT_TRUE(in) << file_name;
@@ -88,7 +86,7 @@ class DocumentTest : public ::testing::Test {
   }
 
   DocumentSession session;
-  CollectingReporter reporter;
+  std::vector<std::string> warnings;
 };
 
 // A park repair in the plain layout: head, a breakdown with leader headings
@@ -174,8 +172,8 @@ TEST_F(DocumentTest, PlainLayout) {
   Load(Document(kPlainDocument));
   Recognize();
   ExpectRows(kPlainResult);
-  EXPECT_TRUE(reporter.warnings.empty());
-  EXPECT_EQ(session.recognition.separate_works_mode, 0);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(session.recognition.separate_works);
   EXPECT_FALSE(session.recognition.lettered);
   // Colours: headings and sheets by kind, temporary numbers in light blue.
   EXPECT_EQ(session.grid.GetBackColor(7, col::kKind), MakeRgb(200, 200, 250));
@@ -193,7 +191,7 @@ TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
   DocumentSession reopened;
   ASSERT_TRUE(reopened.OpenGrid(path, error)) << error;
   EXPECT_EQ(reopened.loaded_lines, session.loaded_lines);
-  RecognizeDocument(reopened, &reporter);
+  Warnings(RecognizeDocument(reopened));
   session.grid = reopened.grid;  // the rows that ExpectRows checks
   ExpectRows(kPlainResult);
   std::remove(path.c_str());
@@ -279,7 +277,7 @@ TEST_F(DocumentTest, SeparateWorksWithTheReread) {
   Load(Document(kSeparateWorksDocument));
   Recognize();
   ExpectRows(kSeparateWorksResult);
-  EXPECT_EQ(session.recognition.separate_works_mode, 1);
+  EXPECT_TRUE(session.recognition.separate_works);
   EXPECT_EQ(session.recognition.reread_count, 2);
   std::vector<int> flagged;
   for (int r = 1; r <= session.grid.RowCount(); ++r) {
@@ -290,7 +288,7 @@ TEST_F(DocumentTest, SeparateWorksWithTheReread) {
   EXPECT_EQ(session.grid.GetTextColor(18, col::kMode), colors::kRed);
   EXPECT_EQ(session.grid.GetTextColor(31, col::kMode), colors::kRed);
   EXPECT_EQ(session.grid.GetTextColor(25, col::kMode), colors::kBlack);
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(warnings.empty());
   // The grid file carries the separate-works mode and the flags.
   const GridFileContent content = session.GridContent();
   EXPECT_TRUE(content.header.separate_works);
@@ -377,7 +375,7 @@ TEST_F(DocumentTest, LetteredLayout) {
   ExpectRows(kLetteredResult);
   EXPECT_TRUE(session.recognition.lettered);
   EXPECT_TRUE(session.GridContent().header.lettered);
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(session.grid.GetBackColor(29, col::kKind), MakeRgb(200, 250, 200));
   EXPECT_EQ(session.grid.GetTextColor(29, col::Field(2)), colors::kRed);  // the T heading's name cell
 }
@@ -491,8 +489,8 @@ TEST_F(DocumentTest, SampleParkSmall) {
     if (Cell(r, col::kName) == "諸雑費") sundries.push_back(Cell(r, col::kQuantity) + Cell(r, col::kUnit));
   }
   EXPECT_EQ(sundries, (std::vector<std::string>{"2%", "4%", "3%", "2%"}));
-  EXPECT_TRUE(reporter.warnings.empty());
-  EXPECT_EQ(session.recognition.separate_works_mode, 0);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(session.recognition.separate_works);
 }
 
 TEST_F(DocumentTest, SampleBridgeMidsize) {
@@ -512,7 +510,7 @@ TEST_F(DocumentTest, SampleBridgeMidsize) {
   EXPECT_EQ(SheetNumbers(session.grid), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   // The separately accounted part: its items and sheets belong to the second
   // project.
-  EXPECT_EQ(session.recognition.separate_works_mode, 1);
+  EXPECT_TRUE(session.recognition.separate_works);
   for (const char* name : {"添架管塗装", "添架金具取替", "伸縮可とう管取替"}) {
     const int item = FindRow(col::kName, name);
     EXPECT_EQ(Flag(item), 1) << name;
@@ -538,7 +536,7 @@ TEST_F(DocumentTest, SampleBridgeMidsize) {
   EXPECT_EQ(Item("運転手(特殊)"), "|運転手(特殊)||1|人|30007");
   EXPECT_EQ(Item("運転手(一般)"), "|運転手(一般)||1|人|30039");
   EXPECT_EQ(Item("交通誘導警備員B"), "|交通誘導警備員B|昼間|120|人|30067");
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(DocumentTest, SampleLetteredCanal) {
@@ -554,7 +552,7 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
   // Every sheet is linked to the item that names it in its remarks
   // ("Ｂ単１号", "Ｔ単１号", "Ｓ－２号" read as Ｓ単２号): the item carries the
   // sheet's number and the sheet the item's name, 規格 and unit.
-  EXPECT_TRUE(reporter.warnings.empty()) << reporter.warnings.front();
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   EXPECT_EQ(Item("既設水路取壊し"), "|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ機械施工|48|m3|1");
   EXPECT_EQ(Item("床掘り･埋戻し"), "|床掘り･埋戻し|ﾊﾞｯｸﾎｳ山積0.8m3|620|m3|2");
   EXPECT_EQ(Item("仮廻し水路"), "|仮廻し水路|VU管φ300|160|m|5");

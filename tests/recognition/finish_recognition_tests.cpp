@@ -21,18 +21,6 @@ constexpr Rgb kTSheetBack = MakeRgb(200, 250, 200);
 constexpr Rgb kCSheetBack = MakeRgb(250, 200, 200);
 constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
 
-struct Warning {
-  Text title;
-  Text text;
-};
-
-class CollectingReporter : public RecognitionReporter {
- public:
-  void Warning(const Text& title, const Text& text) override { warnings.push_back({title, text}); }
-  void Progress(int, int) override {}
-  std::vector<struct Warning> warnings;
-};
-
 class FinishRecognitionTest : public ::testing::Test {
  protected:
   void SetRows(const std::vector<RowCells>& rows) { FillResultColumns(grid, rows, &state.separate_flags); }
@@ -41,8 +29,7 @@ class FinishRecognitionTest : public ::testing::Test {
     RecognitionContext context;
     context.grid = &grid;
     context.settings = &settings;
-    context.document_mode = document_mode;
-    context.reporter = &reporter;
+    context.document_mode = DocumentMode(document_mode);
     Recognizer recognizer(state, context);
     int restart_flag = 0;
     recognizer.FinishRecognition(restart_flag);
@@ -63,7 +50,6 @@ class FinishRecognitionTest : public ::testing::Test {
   RecognitionState state;
   Settings settings;
   int document_mode = 0;
-  CollectingReporter reporter;
 };
 
 TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
@@ -94,7 +80,7 @@ TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
     }
     EXPECT_EQ(grid.GetBackColor(row, col::kSheetTitle), colors::kWhite);
   }
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateWorks) {
@@ -111,7 +97,7 @@ TEST_F(FinishRecognitionTest, FirstReferenceGivesTheSheetItsNameWithoutSeparateW
   EXPECT_EQ(ModeColor(4), colors::kBlack);
   EXPECT_EQ(state.separate_works_mode, 0);
   EXPECT_EQ(Back(4), kTSheetBack);
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(FinishRecognitionTest, UnlinkedSheetIsYellowActiveAndWarnedOnce) {
@@ -128,9 +114,25 @@ TEST_F(FinishRecognitionTest, UnlinkedSheetIsYellowActiveAndWarnedOnce) {
   for (int c = col::kKind; c <= col::kMode; ++c) EXPECT_EQ(grid.GetBackColor(5, c), colors::kYellow);
   EXPECT_EQ(grid.ActiveCell().row, 5);
   EXPECT_EQ(grid.ActiveCell().col, 1);
-  ASSERT_EQ(reporter.warnings.size(), 1u);
-  EXPECT_EQ(reporter.warnings[0].title, U("第 5行 該当データなし"));
-  EXPECT_EQ(reporter.warnings[0].text, U("明細No 12 "));
+  ASSERT_EQ(state.warnings.size(), 1u);
+  EXPECT_EQ(state.warnings[0].title, U("第 5行 該当データなし"));
+  EXPECT_EQ(state.warnings[0].text, U("明細No 12 "));
+}
+
+TEST_F(FinishRecognitionTest, OnlyTheSweepAfterThePromotionWarns) {
+  // The first sweep warns about sheet 12, then stops at the level below -3; the
+  // sweep after the promotion warns about it once more, and that is the one
+  // warning there is.
+  SetRows({
+      {.kind = "12", .mode = "4"},
+      {.kind = "-4", .name = "h4", .mode = "0"},
+  });
+  EXPECT_EQ(Finish(), 1);
+  grid.SetText(2, col::kKind, u"-3");
+  EXPECT_EQ(Finish(), 0);
+  ASSERT_EQ(state.warnings.size(), 1u);
+  EXPECT_EQ(state.warnings[0].title, U("第 1行 該当データなし"));
+  EXPECT_EQ(state.unlinked_sheet_rows, std::vector<int>{1});
 }
 
 TEST_F(FinishRecognitionTest, SeparateWorksSheetsFollowTheirOwnPart) {
@@ -151,7 +153,7 @@ TEST_F(FinishRecognitionTest, SeparateWorksSheetsFollowTheirOwnPart) {
   EXPECT_EQ(Cell(4, col::kName), "second item");
   EXPECT_EQ(state.separate_flags[4], 1);
   EXPECT_EQ(ModeColor(4), colors::kRed);
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(FinishRecognitionTest, SheetSharedByBothPartsCollectsEveryReference) {
@@ -314,7 +316,7 @@ TEST_F(FinishRecognitionTest, LevelFourStopsThePostPassAtOnce) {
   EXPECT_EQ(Back(2), colors::kWhite);
   EXPECT_EQ(Back(3), colors::kWhite);
   EXPECT_EQ(Cell(4, col::kDetailNo), "");
-  EXPECT_TRUE(reporter.warnings.empty());
+  EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(FinishRecognitionTest, DuplicateDetailNumberModeRenumbersCollisions) {
@@ -470,7 +472,6 @@ TEST_F(FinishRecognitionTest, IndexesGiveWhatScanningEveryRowGives) {
     for (int r = 1; r <= rows; ++r) state.separate_flags[static_cast<size_t>(r)] = random_rows[r - 1].flag;
     state.separate_works_seen = pick({"0", "1"})[0] == '1';
     document_mode = pick({"0", "1"})[0] - '0';
-    reporter.warnings.clear();
     const ScanResult expected = FinishByScanning(grid, state.separate_flags, state.separate_works_seen, document_mode);
     Finish();
     for (int r = 1; r <= rows; ++r) {
@@ -481,7 +482,7 @@ TEST_F(FinishRecognitionTest, IndexesGiveWhatScanningEveryRowGives) {
           << "round " << round << " row " << r;
     }
     ASSERT_EQ(state.separate_works_mode, expected.separate_works_mode) << "round " << round;
-    ASSERT_EQ(reporter.warnings.size(), expected.warnings.size()) << "round " << round;
+    ASSERT_EQ(state.warnings.size(), expected.warnings.size()) << "round " << round;
   }
 }
 

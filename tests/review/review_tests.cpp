@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editing/grid_editing.h"
-#include "recognition/recognizer.h"
+#include "recognition/recognition.h"
 #include "text/utf.h"
 
 namespace dz {

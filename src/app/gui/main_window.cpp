@@ -97,7 +97,7 @@ bool IsGridFile(const QString& path) {
 
 QString RecognitionSummaryText(const RecognitionSummary& summary) {
   QString text = QStringLiteral("認識: %1 シート, %2 項目").arg(summary.sheets).arg(summary.items);
-  if (summary.unreferenced_sheets > 0) text += QStringLiteral(", 参照のないシート %1").arg(summary.unreferenced_sheets);
+  if (!summary.warnings.empty()) text += QStringLiteral(", 参照のないシート %1").arg(summary.warnings.size());
   if (summary.separate_works) text += QStringLiteral(", 別途工事あり");
   return text;
 }
@@ -264,7 +264,6 @@ void MainWindow::UpdateSidePanels() {
 void MainWindow::StartUp() {
   // A second running copy has ended before the window was made (main.cpp).
   RestoreLayout();
-  session_.recognition.line_limits = {4, 2, 2};
   // Settings in their order: nowdata.ini, txtdir.ini, Zcut.ini, ZstartNO.ini.
   session_.ReadSettings();
   // A conversion that was interrupted (the program or the machine stopped
@@ -374,8 +373,7 @@ void MainWindow::OpenDocument(const QString& path) {
 void MainWindow::LoadChosenFile() {
   ui_->SetBusy(true);
   model_->BeginBulkChange();
-  UiReporter reporter(*ui_);
-  const LoadOutcome outcome = session_.LoadAndRecognize(&reporter);
+  const LoadOutcome outcome = session_.LoadAndRecognize(ProgressBar(*ui_));
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
@@ -393,15 +391,14 @@ void MainWindow::LoadChosenFile() {
   UpdateSidePanels();
   ShowCompanionPdf(true);
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
-  review_panel_->TellAboutUnlinkedSheets(reporter.warnings);
+  review_panel_->TellAboutUnlinkedSheets(static_cast<int>(outcome.summary.warnings.size()));
 }
 
 void MainWindow::RecognizeAgain() {
   const GridView::Place place = view_->CurrentPlace();
   ui_->SetBusy(true);
   model_->BeginBulkChange();
-  UiReporter reporter(*ui_);
-  const RecognitionSummary summary = RecognizeDocument(session_, &reporter);
+  const RecognitionSummary summary = RecognizeDocument(session_, ProgressBar(*ui_));
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
@@ -411,7 +408,7 @@ void MainWindow::RecognizeAgain() {
   ShowSummary(summary);
   raise_levels_menu_->setEnabled(true);
   UpdateTitle();
-  review_panel_->TellAboutUnlinkedSheets(reporter.warnings);
+  review_panel_->TellAboutUnlinkedSheets(static_cast<int>(summary.warnings.size()));
 }
 
 // ---------------------------------------------------------------- editing

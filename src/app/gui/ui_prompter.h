@@ -5,25 +5,14 @@
 #include "app/messages.h"
 #include "app/user_interface.h"
 #include "conversion/prompter.h"
-#include "recognition/recognizer.h"
+#include "grid/progress.h"
 
 namespace dz::gui {
 
-// The recognition's progress (and the loader's) in the progress bar; its
-// warnings counted.
-class UiReporter : public RecognitionReporter {
- public:
-  explicit UiReporter(UserInterface& ui) : ui_(ui) {}
-  // Counted only: the review panel lists the warnings, and the window tells
-  // about them in one message.
-  void Warning(const Text&, const Text&) override { ++warnings; }
-  void Progress(int done, int total) override { ui_.ShowProgress(done, total); }
-
-  int warnings = 0;
-
- private:
-  UserInterface& ui_;
-};
+// The loader's and the recognition's progress in the progress bar.
+inline ProgressFn ProgressBar(UserInterface& ui) {
+  return [&ui](int done, int total) { ui.ShowProgress(done, total); };
+}
 
 // The conversion's questions and messages as message boxes ("No" the default).
 class UiPrompter : public Prompter {

@@ -151,7 +151,7 @@ class MainWindowTests : public QObject {
     QVERIFY(Child<QWidget>("startCodePanel")->isHidden());
     QVERIFY(Child<QWidget>("discardedTextsFrame")->isHidden());
     QCOMPARE(grid().RowCount(), 0);
-    QCOMPARE(window_->session().recognition.line_limits, (std::array<int, 3>{4, 2, 2}));
+    QCOMPARE(window_->session().detail_line_limits, (std::array<int, 3>{4, 2, 2}));
 
     QStringList texts;
     for (QLineEdit* box : StartCodeBoxes()) texts << box->text();
@@ -560,7 +560,7 @@ class MainWindowTests : public QObject {
     ui_->chosen_files.push_back(T(path));
     Trigger("openGrid");
     QCOMPARE(window_->session().recognition.separate_flags, flags);
-    QCOMPARE(window_->session().recognition.separate_works_mode, 1);
+    QCOMPARE(window_->session().recognition.separate_works, true);
   }
 
   void RefusedFilesLeaveTheDocumentAsItWas() {

@@ -1,1 +1,0 @@
-#include "recognition/recognition_state.h"
