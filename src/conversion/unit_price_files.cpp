@@ -151,7 +151,9 @@ Text MakeSheetCode(int64_t n, const std::array<int, 5>& start_codes) {
   return Text();
 }
 
-double YearMonthOf(const Text& date) { return NumberValue(Mid(date, 1, 4)) * 100 + NumberValue(Mid(date, 6, 2)); }
+double YearMonthOf(const Text& date) {
+  return NumberValue(TextView(date).substr(0, 4)) * 100 + NumberValue(From(date, 5).substr(0, 2));
+}
 
 bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
                            const UnitPriceOptions& options, bool& written, std::string& error) {

@@ -78,11 +78,6 @@ constexpr size_t kMostDotLeaderLength = 14;
 // A bracketed number from 2 on begins a list, not a quantity.
 constexpr TextView kBracketedListNumber = u"(2";
 
-constexpr size_t kNotFound = TextView::npos;
-
-// The text from `pos` on; empty when `pos` lies past its end.
-TextView From(TextView text, size_t pos) { return pos < text.size() ? text.substr(pos) : TextView(); }
-
 void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
 
 bool IsOneOf(TextView text, std::span<const TextView> texts) {

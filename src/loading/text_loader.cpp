@@ -13,7 +13,6 @@ namespace dz {
 namespace {
 
 constexpr int kProgressEvery = 100;
-constexpr size_t kNotFound = TextView::npos;
 
 // The end of a sheet title "第…号表" and a per-quantity phrase "…当り".
 constexpr TextView kSheetTitleEnd = u"号表";

@@ -169,20 +169,20 @@ void Recognizer::SplitLongName() {
     p.kikaku = s.substr(p.name.size());
   };
   auto cut_before_diameter = [&](size_t m) {
-    p.name = Left(s, m - 1);
-    p.kikaku = Mid(s, m);
+    p.name = s.substr(0, m);
+    p.kikaku = s.substr(m);
   };
 
-  const size_t m = InStr(s, kDiameter);
+  const size_t m = s.find(kDiameter);
   if (bytes > kLongNameBytes) {
     cut_at_limit();
   } else if (bytes > kNameBytes) {
-    if (m < 6) {
+    if (m == kNotFound || m < 5) {
       cut_at_limit();
     } else {
       cut_before_diameter(m);
     }
-  } else if (m >= 2) {
+  } else if (m != kNotFound && m >= 1) {
     cut_before_diameter(m);
   }
 }

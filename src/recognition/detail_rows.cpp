@@ -49,8 +49,8 @@ void Recognizer::AccumulateDetailRow(int& i) {
   const Text& name_field = FieldOrEmpty(s_, cols.name);
 
   // "第…号" in the name field is a sheet heading, not a detail line.
-  if (const size_t dai = InStr(name_field, u"第")) {
-    if (InStr(name_field, u"号", dai + 1) > 0) return;
+  if (const size_t dai = name_field.find(u'第'); dai != kNotFound) {
+    if (name_field.find(u'号', dai + 1) != kNotFound) return;
   }
 
   ReadItemFields(i);
@@ -177,8 +177,8 @@ void Recognizer::ReadSundryRate(int& i) {
 
   // The rate line: "10%", or a plain figure in text field 1.
   const Text rate = Trim(name_field);
-  if (const size_t percent = InStr(rate, u"%")) {
-    p.quantity = Trim(Left(rate, percent - 1));
+  if (const size_t percent = rate.find(u'%'); percent != kNotFound) {
+    p.quantity = Trim(TextView(rate).substr(0, percent));
     p.unit = u"%";
   } else if (NumberValue(grid_.GetText(i, col::Field(1))) > 0) {
     p.quantity = rate;

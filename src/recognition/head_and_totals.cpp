@@ -42,10 +42,10 @@ void Recognizer::ReadProjectName(int& i) {
   PendingRecord& p = s_.pending;
 
   // Title form: "<project name>設計書".
-  if (size_t at = InStr(field1, u"設計書")) {
+  if (const size_t at = field1.find(u"設計書"); at != kNotFound) {
     MarkFirstField(grid_, i);
     p.row_kind = RowKindText(RowKind::kProjectName);
-    p.name = Trim(Left(field1, at - 1));
+    p.name = Trim(TextView(field1).substr(0, at));
     s_.current_row = i;
     CommitPendingRow(i);
     s_.state = ReadingStage::kAwaitLocation;
@@ -53,10 +53,11 @@ void Recognizer::ReadProjectName(int& i) {
   }
 
   // Label form: "工事名" followed by the name, or the name on the next line.
-  const size_t at = InStr(field1, u"工事名");
-  if (at == 0) return;
+  constexpr TextView kNameLabel = u"工事名";
+  const size_t at = field1.find(kNameLabel);
+  if (at == kNotFound) return;
   p.row_kind = RowKindText(RowKind::kProjectName);
-  p.name = Trim(Mid(field1, at + 3));
+  p.name = Trim(From(field1, at + kNameLabel.size()));
   const Text& field2 = s_.fields[2];
   if (p.name.empty() && field2.empty()) {
     ++i;
@@ -73,13 +74,13 @@ void Recognizer::ReadProjectName(int& i) {
 
   // Split at the first "]" (kept with the name), else at the first blank.
   const Text whole = p.name;
-  size_t split = InStr(whole, u"]");
-  if (split == 0) split = InStr(whole, u"\u3000");
-  if (split == 0) split = InStr(whole, u" ");
+  size_t split = whole.find(u']');
+  if (split == kNotFound) split = whole.find(u'\u3000');
+  if (split == kNotFound) split = whole.find(u' ');
   bool split_stands = false;
-  if (split > 0) {
-    const Text name = Trim(Left(whole, split));
-    const Text rest = Mid(whole, split + 1, whole.size() - name.size());
+  if (split != kNotFound) {
+    const Text name = Trim(TextView(whole).substr(0, split + 1));
+    const Text rest(From(whole, split + 1).substr(0, whole.size() - name.size()));
     if (Cp932Length(name) < kNameBytes && Cp932Length(rest) < kNameBytes) {
       p.name = name;
       p.kikaku = rest;
@@ -89,7 +90,7 @@ void Recognizer::ReadProjectName(int& i) {
   if (!split_stands) {
     const Text head = CutToBytes(whole, kNameBytes);
     p.name = head;
-    if (head.size() < whole.size()) p.kikaku = Mid(whole, head.size() + 1, kKikakuChars);
+    if (head.size() < whole.size()) p.kikaku = From(whole, head.size()).substr(0, kKikakuChars);
   }
 
   MarkFirstField(grid_, i);
@@ -102,20 +103,20 @@ void Recognizer::ReadLocation(int& i) {
   if (s_.state != ReadingStage::kAwaitLocation) return;
   Text& field1 = s_.fields[1];
   TextView label;
-  size_t at = 0;
+  size_t at = kNotFound;
   for (TextView candidate : {TextView(u"工事箇所"), TextView(u"施工場所")}) {
-    at = InStr(field1, candidate);
-    if (at > 0) {
+    at = field1.find(candidate);
+    if (at != kNotFound) {
       label = candidate;
       break;
     }
   }
-  if (at == 0) return;
+  if (at == kNotFound) return;
 
   PendingRecord& p = s_.pending;
   const Text& field2 = s_.fields[2];
   p.row_kind = RowKindText(RowKind::kProjectLocation);
-  p.name = Trim(Mid(field1, at + label.size()));
+  p.name = Trim(From(field1, at + label.size()));
   if (p.name.empty() && field2.empty()) {
     ++i;
     field1 = TrimRight(grid_.GetText(i, col::Field(1)));
@@ -166,7 +167,7 @@ void Recognizer::ReadLeaderLevel(int& i) {
   if (level == 0) return;
 
   PendingRecord& p = s_.pending;
-  field1 = Mid(field1, static_cast<size_t>(level) + 1);
+  field1.erase(0, static_cast<size_t>(level));
   p.row_kind = u"-" + IntText(level);
   p.name = field1;
   p.quantity.clear();
@@ -178,7 +179,7 @@ void Recognizer::ReadLeaderLevel(int& i) {
   const ColumnPositions& cols = s_.columns;
   if (grid_.GetText(next, 10 + cols.unit).empty() && grid_.GetText(next, 10 + cols.quantity).empty()) {
     const Text& more = grid_.GetText(next, 10 + cols.name);
-    if (!more.empty() && Mid(more, 3, 1) != u" " && Left(more, 2) == u"  ") {
+    if (StartsWith(more, u"  ") && (more.size() < 3 || more[2] != u' ')) {
       p.name = p.name + u" " + Trim(more);
       ++i;
     }

@@ -32,7 +32,8 @@ void Recognizer::ReadRowFields(int& r) {
   Text& field1 = s_.fields[1];
   const double value = NumberValue(field1);
   if (value > 0 && field1 == PlainDecimal(value)) field1.clear();
-  if (EndsWith(field1, u"当り)")) field1 = Left(field1, field1.size() - 3) + u"ｱﾀﾘ)";
+  constexpr TextView kPerClose = u"当り)";
+  if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), u"ｱﾀﾘ)");
 
   s_.code = TrimRight(grid_.GetText(r, col::kCode));
   for (int c = col::Field(1); c <= col::Field(4); ++c) grid_.SetTextColor(r, c, colors::kBlack);
@@ -55,17 +56,15 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   }
   if (at_header) return;
 
-  const Text n = s_.columns.name >= 1 && s_.columns.name <= RecognitionState::kMaxReadFields
-                     ? s_.fields[static_cast<size_t>(s_.columns.name)]
-                     : Text();
+  const Text& n = FieldAt(s_.columns.name);
 
   // Title line: "明細表" ... "第" <number> "号".
-  const size_t title = InStr(n, u"明細表");
-  const size_t dai = InStr(n, u"第", title > 0 ? title + 1 : 1);
-  const size_t go = dai > 0 ? InStr(n, u"号", dai + 1) : 0;
-  if (dai > 0 && go > 0) {
-    if (title > 0 || Contains(grid_.GetText(i - 1, col::Field(1)), u"明細表")) {
-      p.row_kind = ToNarrow(Mid(n, dai + 1, go - dai - 1));
+  const size_t title = n.find(u"明細表");
+  const size_t dai = n.find(u'第', title != kNotFound ? title + 1 : 0);
+  const size_t go = dai != kNotFound ? n.find(u'号', dai + 1) : kNotFound;
+  if (go != kNotFound) {
+    if (title != kNotFound || Contains(grid_.GetTextView(i - 1, col::Field(1)), u"明細表")) {
+      p.row_kind = ToNarrow(TextView(n).substr(dai + 1, go - dai - 1));
       if (p.row_kind != s_.current_detail_sheet_number) {
         // A new detail sheet starts.
         s_.current_detail_sheet_number = p.row_kind;
@@ -82,9 +81,9 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   }
 
   // Per-quantity line ("100m当り", or a price line "...円10m当り").
-  const size_t yen = InStr(n, u"円");
+  const size_t yen = n.find(u'円');
   Text t;
-  if (yen == 0) {
+  if (yen == kNotFound) {
     const bool wanted = (Contains(n, u"当り") && s_.columns.name == 1) || p.quantity.empty();
     if (!wanted || Contains(n, u"‐")) return;
     p.quantity = n;
@@ -97,7 +96,7 @@ void Recognizer::ReadDetailSheetLine(int& i) {
     NormalizeQuantityText();
     if (!p.quantity.empty() && !IsHalfDigit(p.quantity[0])) p.quantity = u"1" + p.quantity;
   } else {
-    p.quantity = Mid(n, yen + 1);
+    p.quantity = From(n, yen + 1);
     if (p.quantity.empty()) return;
     t = Trim(p.quantity);
     ReadPerQuantityFigure(t);
@@ -127,15 +126,14 @@ void Recognizer::ReadPerQuantityFigure(TextView t) {
 
 void Recognizer::SplitPerQuantityUnit(TextView t) {
   PendingRecord& p = s_.pending;
-  if (const size_t blank = InStr(t, u" ")) {
-    p.unit = Mid(t, blank + 1);
+  if (const size_t blank = t.find(u' '); blank != kNotFound) {
+    p.unit = From(t, blank + 1);
     return;
   }
   const double value = NumberValue(t);
   if (value == 0) return;
-  const Text rest = Mid(t, PlainDecimal(value).size() + 1);
-  const size_t per = InStr(rest, u"当り");
-  p.unit = per > 0 ? Left(rest, per - 1) : rest;
+  const TextView rest = From(t, PlainDecimal(value).size());
+  p.unit = rest.substr(0, rest.find(u"当り"));
 }
 
 void Recognizer::PromoteLevels() {

@@ -23,13 +23,13 @@ bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
 
 // The text between "第" and the following "号" of a "明細表" title, or nothing.
 bool DetailSheetNumber(TextView field, Text& number) {
-  const size_t table = InStr(field, u"明細表");
-  if (table == 0) return false;
-  const size_t dai = InStr(field, u"第", table + 1);
-  if (dai == 0) return false;
-  const size_t go = InStr(field, u"号", dai + 1);
-  if (go == 0) return false;
-  number = ToNarrow(Mid(field, dai + 1, go - dai - 1));
+  const size_t table = field.find(u"明細表");
+  if (table == kNotFound) return false;
+  const size_t dai = field.find(u'第', table + 1);
+  if (dai == kNotFound) return false;
+  const size_t go = field.find(u'号', dai + 1);
+  if (go == kNotFound) return false;
+  number = ToNarrow(field.substr(dai + 1, go - dai - 1));
   return true;
 }
 
@@ -125,7 +125,7 @@ bool Recognizer::RecognizeRows() {
     if (!to_end && Contains(f[1], kWorkTypeClass) && s_.work_type_row == 0) {
       if (!s_.pending.name.empty()) Flush(i);
       s_.pending.row_kind = RowKindText(RowKind::kWorkTypeClass);
-      s_.pending.name = Mid(f[1], InStr(f[1], kWorkTypeClass) + kWorkTypeClass.size());
+      s_.pending.name = From(f[1], f[1].find(kWorkTypeClass) + kWorkTypeClass.size());
       if (!f[2].empty()) s_.pending.name = f[2];
       CommitAt(i);
       s_.work_type_row = i;

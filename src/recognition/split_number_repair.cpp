@@ -37,11 +37,11 @@ void RepairSplitNumbers(Grid& grid, int name_pos, int quantity_pos, int remarks_
     }
     if (remarks_pos >= 1) {
       Text t = Trim(grid.GetText(r, remarks_col));
-      size_t p = InStr(t, u"単");
-      size_t q = p ? InStr(t, u"号", p + 1) : 0;
-      if (q != 0) {
-        Text number = Mid(t, p + 1, q - p - 1);
-        if (NumberValue(number) > 0) grid.SetText(r, remarks_col, Left(t, p - 1) + u"明第" + number + u"号");
+      const size_t p = t.find(u'単');
+      const size_t q = p != kNotFound ? t.find(u'号', p + 1) : kNotFound;
+      if (q != kNotFound) {
+        const TextView number = TextView(t).substr(p + 1, q - p - 1);
+        if (NumberValue(number) > 0) grid.SetText(r, remarks_col, t.substr(0, p) + u"明第" + Text(number) + u"号");
       }
     }
   }

@@ -27,8 +27,8 @@ bool IsBareNumber(const Text& field) {
   return t == FormatWhole(NumberValue(t));
 }
 
-// The character at 1-based position `pos` is ")".
-bool HasParenAt(TextView text, size_t pos) { return text.size() >= pos && text[pos - 1] == u')'; }
+// The character at position `pos` is ")".
+bool HasParenAt(TextView text, size_t pos) { return pos < text.size() && text[pos] == u')'; }
 
 // The cell of another row at a column position of the current sheet.
 Text CellAt(const Grid& grid, int row, int position) {
@@ -200,7 +200,7 @@ void Recognizer::HandleSummaryRow(int& i) {
 
   const Text c = CompactText();
   const bool passed_over =
-      ToNarrow(Left(c, 6)) == ToNarrow(u"共通仮設費(") || StartsWith(f[1], u"･") ||
+      ToNarrow(TextView(c).substr(0, 6)) == ToNarrow(u"共通仮設費(") || StartsWith(f[1], u"･") ||
       (!s_.header_line_text.empty() && f[1] == s_.header_line_text) ||
       IsOneOf(c, {u"共通仮設費", u"本工事費内訳書", u"工事価格計", u"事業名", u"合計"}) || Contains(c, u"工事名") ||
       StartsWith(c, u"工事明") || StartsWith(c, u"A(") || StartsWith(c, u"SKS") || IsBareNumber(f[1]);
@@ -290,7 +290,7 @@ void Recognizer::HandleSheetStartRow(int& i) {
   }
   if (s_.columns.name > 1) {
     const Text& name_field = FieldAt(s_.columns.name);
-    if (HasParenAt(name_field, 3) || HasParenAt(name_field, 2)) {
+    if (HasParenAt(name_field, 2) || HasParenAt(name_field, 1)) {
       s_.state = ReadingStage::kSheetLines;
       MarkRow(i);
     }
@@ -325,7 +325,7 @@ void Recognizer::HandleSheetLineRow(int& i) {
   c = CompactText();
   const Text& name_field = FieldAt(s_.columns.name);
   if ((!s_.header_line_text.empty() && f[1] == s_.header_line_text) || StartsWith(c, u"A(") || c == u"事業名" ||
-      HasParenAt(name_field, 3) || HasParenAt(name_field, 2) || StartsWith(c, u"SKS") || StartsWith(c, u"工事明") ||
+      HasParenAt(name_field, 2) || HasParenAt(name_field, 1) || StartsWith(c, u"SKS") || StartsWith(c, u"工事明") ||
       Contains(c, u"工事名")) {
     s_.line_count = 0;
     return;

@@ -64,19 +64,19 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
 
   // The number and its letter are found and cut in the half-width form.
   const Text field = ToNarrow(number_layout ? s_.fields[1] : FieldOrEmpty(s_, cols.name));
-  const size_t tan = InStr(field, u"単");
-  const size_t go = InStr(field, u"号");
-  if (tan == 0) return;
-  if (go > 0 && go < tan) return;
-  Text number_text;
+  const size_t tan = field.find(u'単');
+  const size_t go = field.find(u'号');
+  if (tan == kNotFound) return;
+  if (go != kNotFound && go < tan) return;
+  TextView number_text;
   char16_t letter = 0;
   if (number_layout) {
-    number_text = go > 0 ? Mid(field, tan + 1, go - tan - 1) : Mid(field, tan + 1);
+    number_text = TextView(field).substr(tan + 1, go != kNotFound ? go - tan - 1 : kNotFound);
     if (NumberValue(number_text) > 0) letter = field[0];
   } else {
-    if (go == 0 || tan == 1) return;
-    number_text = Mid(field, tan + 1, go - tan - 1);
-    if (NumberValue(number_text) > 0) letter = field[tan - 2];
+    if (go == kNotFound || tan == 0) return;
+    number_text = TextView(field).substr(tan + 1, go - tan - 1);
+    if (NumberValue(number_text) > 0) letter = field[tan - 1];
   }
 
   const std::optional<double> start = SheetLetterStart(s_, letter);
@@ -164,10 +164,10 @@ void Recognizer::ReadItemFields(int& /*i*/) {
   // a price book.
   const Text& remarks = FieldOrEmpty(s_, cols.remarks);
   if (cols.remarks > 0 && !Contains(remarks, u"積算資料") && !Contains(remarks, u"建設物価")) {
-    const size_t dai = InStr(remarks, u"第");
-    const size_t go = dai > 0 ? InStr(remarks, u"号", dai + 1) : 0;
-    if (go > 0) {
-      p.detail_number = Trim(Mid(remarks, dai + 1, go - dai - 1));
+    const size_t dai = remarks.find(u'第');
+    const size_t go = dai != kNotFound ? remarks.find(u'号', dai + 1) : kNotFound;
+    if (go != kNotFound) {
+      p.detail_number = Trim(TextView(remarks).substr(dai + 1, go - dai - 1));
     } else if (Text lettered = LetteredReference(s_, remarks); !lettered.empty()) {
       p.detail_number = std::move(lettered);
     }

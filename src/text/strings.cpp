@@ -4,27 +4,6 @@
 
 namespace dz {
 
-size_t InStr(TextView haystack, TextView needle, size_t start) {
-  if (start == 0) start = 1;
-  if (start > haystack.size() + 1) return 0;
-  size_t p = haystack.find(needle, start - 1);
-  return p == TextView::npos ? 0 : p + 1;
-}
-
-size_t InStrRev(TextView haystack, TextView needle, size_t end) {
-  size_t from = end == 0 ? TextView::npos : end - 1;
-  size_t p = haystack.rfind(needle, from);
-  return p == TextView::npos ? 0 : p + 1;
-}
-
-Text Mid(TextView text, size_t start, size_t length) {
-  if (start == 0) start = 1;
-  if (start > text.size()) return Text();
-  return Text(text.substr(start - 1, length));
-}
-
-Text Left(TextView text, size_t length) { return Text(text.substr(0, length)); }
-
 Text Right(TextView text, size_t length) {
   if (length >= text.size()) return Text(text);
   return Text(text.substr(text.size() - length));

@@ -1,6 +1,5 @@
-// Text helpers shared by every module. Positions are 1-based character
-// positions (UTF-16 units) and 0 means "not found", as the rules of the
-// loader and the recognition are written that way.
+// Text helpers shared by every module. Positions are 0-based UTF-16 units;
+// a search that finds nothing gives kNotFound.
 #pragma once
 
 #include <string>
@@ -11,14 +10,10 @@ namespace dz {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
-// Position of the first occurrence of `needle` at or after `start`, or 0.
-size_t InStr(TextView haystack, TextView needle, size_t start = 1);
-// Position of the last occurrence of `needle` that begins at or before `end`
-// (0 = anywhere), or 0.
-size_t InStrRev(TextView haystack, TextView needle, size_t end = 0);
-// `length` characters from position `start` (all the rest when npos).
-Text Mid(TextView text, size_t start, size_t length = Text::npos);
-Text Left(TextView text, size_t length);
+constexpr size_t kNotFound = TextView::npos;
+
+// The text from `pos` on; empty when `pos` lies past its end.
+constexpr TextView From(TextView text, size_t pos) { return pos < text.size() ? text.substr(pos) : TextView(); }
 Text Right(TextView text, size_t length);
 bool Contains(TextView text, TextView needle);
 bool StartsWith(TextView text, TextView prefix);

@@ -204,6 +204,10 @@ TEST_F(CommitRowsTest, SplitLongNameMeasuresCp932Bytes) {
       {"φ100管", "", "φ100管", ""},  // "φ" first: no split
       // 31 bytes, "φ" at position 8: split before it
       {"鋼製型枠組立工φ600長尺管据付工", "", "鋼製型枠組立工", "φ600長尺管据付工"},
+      // 31 bytes, "φ" at position 6, the first where a long name is split
+      {"鋼製型枠組φ600長尺管据付工事用", "", "鋼製型枠組", "φ600長尺管据付工事用"},
+      // 31 bytes, "φ" at position 5: cut at 30 bytes
+      {"鋼製型枠φ600長尺管据付工事用資", "", "鋼製型枠φ600長尺管据付工事用", "資"},
       // 33 bytes, "φ" at position 3: cut at 30 bytes
       {"鋼管φ600長尺管据付工事用資材運搬", "", "鋼管φ600長尺管据付工事用資材", "運搬"},
       // 20 characters, 40 bytes

@@ -136,6 +136,7 @@ TEST_F(RecognizerTest, ReadLeaderLevel) {
       {"four dots are no heading", {{"・・・・区画線工"}}, 0, ""},
       {"no leader", {{"舗装工"}}, 0, ""},
       {"continuation indented by two blanks", {{"・道路改良工事"}, {"  (その2)"}}, 2, "-1|道路改良工事 (その2)||||"},
+      {"two blanks and nothing more continue", {{"・道路改良工事"}, {"  "}}, 2, "-1|道路改良工事||||"},
       {"three blanks are no continuation", {{"・道路改良工事"}, {"   (その2)"}}, 1, "-1|道路改良工事||||"},
       {"a quantity is no continuation", {{"・道路改良工事"}, {"  (その2)", "", "1"}}, 1, "-1|道路改良工事||||"},
   };

@@ -10,13 +10,10 @@
 namespace dz {
 namespace {
 
-TEST(Strings, PositionsAreOneBased) {
-  EXPECT_EQ(InStr(u"明細表第1号", u"第"), 4u);
-  EXPECT_EQ(InStr(u"明細表第1号", u"号", 6), 6u);
-  EXPECT_EQ(InStr(u"明細表", u"号"), 0u);
-  EXPECT_EQ(InStrRev(u"第1第2号表", u"第", 3), 3u);
-  EXPECT_EQ(Mid(u"abcdef", 2, 3), u"bcd");
-  EXPECT_EQ(Mid(u"abc", 9), u"");
+TEST(Strings, PartsPastTheEndAreEmpty) {
+  EXPECT_EQ(From(u"abcdef", 2), u"cdef");
+  EXPECT_EQ(From(u"abc", 3), u"");
+  EXPECT_EQ(From(u"abc", kNotFound), u"");
   EXPECT_EQ(Right(u"abc", 5), u"abc");
 }
 
