@@ -129,7 +129,7 @@ void Grid::SetText(int row, int col, Text text) {
   Notify(row, col, row, col);
 }
 
-double Grid::GetNumber(int row, int col) const { return NumberValue(GetText(row, col)); }
+double Grid::GetNumber(int row, int col) const { return NumberValue(GetTextView(row, col)); }
 
 int64_t Grid::GetInt(int row, int col) const { return RoundToInt(GetNumber(row, col)); }
 

@@ -1,6 +1,7 @@
 #include "recognition/code_tables.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace dz {
 
@@ -116,14 +117,23 @@ constexpr std::array<ItemCode, 43> kSundryCodes = {{
     {{{u"ﾋﾞｯﾄ等損耗費"}}, u"-201"},
 }};
 
-// The first row of the table that lists `name`, or nothing.
-TextView FindCode(std::span<const ItemCode> table, TextView name) {
+// Every name a table lists with the code of the first row that lists it.
+using CodeIndex = std::unordered_map<TextView, TextView>;
+
+CodeIndex IndexOf(std::span<const ItemCode> table) {
+  CodeIndex index;
   for (const ItemCode& row : table) {
     for (TextView variant : row.names) {
-      if (!variant.empty() && variant == name) return row.code;
+      if (!variant.empty()) index.emplace(variant, row.code);
     }
   }
-  return {};
+  return index;
+}
+
+// The code of the first row of the table that lists `name`, or nothing.
+TextView FindCode(const CodeIndex& index, TextView name) {
+  const auto found = index.find(name);
+  return found == index.end() ? TextView() : found->second;
 }
 
 }  // namespace
@@ -133,11 +143,13 @@ std::span<const ItemCode> SundryCodeTable() { return kSundryCodes; }
 
 void LookUpItemCode(Text& name, Text& code, TextView unit) {
   code.clear();
+  static const CodeIndex labour = IndexOf(kLabourCodes);
+  static const CodeIndex sundry = IndexOf(kSundryCodes);
   name = ToNarrow(Compact(name));
-  code = Text(FindCode(kLabourCodes, name));
+  code = FindCode(labour, name);
   if (!code.empty()) return;
-  const Text trimmed_unit = Trim(unit);
-  if (trimmed_unit == u"%" || trimmed_unit == u"％") code = Text(FindCode(kSundryCodes, name));
+  const TextView trimmed_unit = TrimView(unit);
+  if (trimmed_unit == u"%" || trimmed_unit == u"％") code = FindCode(sundry, name);
 }
 
 }  // namespace dz

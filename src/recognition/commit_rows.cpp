@@ -63,7 +63,7 @@ void Recognizer::CommitPendingRow(int& i) {
   // The first row at or below the current row whose name cell is blank; a
   // record that finds none is appended below the last row.
   int target = std::max(s_.current_row, 1);
-  while (target <= grid_.RowCount() && !Trim(grid_.GetText(target, col::kName)).empty()) ++target;
+  while (target <= grid_.RowCount() && !TrimView(grid_.GetTextView(target, col::kName)).empty()) ++target;
   if (target > grid_.RowCount()) grid_.SetRowCount(target);
   if (s_.separate_flags.size() <= static_cast<size_t>(target)) {
     s_.separate_flags.resize(static_cast<size_t>(target) + 1, 0);
@@ -84,19 +84,20 @@ void Recognizer::CommitPendingRow(int& i) {
     grid_.SetText(target, col::kKind, p.row_kind);
   }
 
-  const Text name_cell = WithoutLeadingHyphens(p.name);
-  grid_.SetText(target, col::kName, name_cell);
+  Text name_cell = WithoutLeadingHyphens(p.name);
   p.name = Trim(name_cell);
+  grid_.SetText(target, col::kName, std::move(name_cell));
   if (p.row_kind.empty()) {
     SplitLongName();
     grid_.SetText(target, col::kName, Trim(p.name));
   }
 
-  grid_.SetText(target, col::kKikaku, p.kikaku);
-  grid_.SetText(target, col::kQuantity, p.quantity);
-  grid_.SetText(target, col::kUnit, p.unit.empty() ? p.unit : NormalizeUnit(p.unit));
-  grid_.SetText(target, col::kDetailNo, p.detail_number);
-  if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, p.sheet_title);
+  // The record is cleared below: its texts move into the grid.
+  grid_.SetText(target, col::kKikaku, std::move(p.kikaku));
+  grid_.SetText(target, col::kQuantity, std::move(p.quantity));
+  grid_.SetText(target, col::kUnit, p.unit.empty() ? Text() : NormalizeUnit(p.unit));
+  grid_.SetText(target, col::kDetailNo, std::move(p.detail_number));
+  if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, std::move(p.sheet_title));
 
   grid_.SetInt(target, col::kMode, StageValue(s_.state));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
@@ -112,7 +113,7 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   for (int k = 2; k <= last; ++k) {
-    const Text t = Compact(Trim(s_.fields[k]));
+    const Text t = Compact(s_.fields[k]);  // no blank of either width is left for a trim
     if (Contains(t, u"名称")) name = k;
     if (t == u"規格") kikaku = k;
     if (t == u"数量") quantity = k;
@@ -155,7 +156,7 @@ void Recognizer::ResetColumnIndexes() {
 void Recognizer::FillModeColumn() {
   const int row = s_.current_row;
   if (row < 1 || row > grid_.RowCount()) return;
-  if (grid_.GetText(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, StageValue(s_.state));
+  if (grid_.GetTextView(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, StageValue(s_.state));
 }
 
 void Recognizer::SplitLongName() {

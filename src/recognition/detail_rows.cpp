@@ -11,13 +11,13 @@ namespace dz {
 
 namespace {
 
-bool IsBlankCell(const Text& text) { return Trim(text).empty(); }
+bool IsBlankCell(TextView text) { return TrimView(text).empty(); }
 
 bool IsSundryName(TextView compact) { return compact == u"雑品" || compact == u"雑材料費" || compact == u"諸雑費"; }
 
 // Text field 2 of a lettered heading holds "単" and, without its blanks, a run
 // of asterisks after "号".
-bool IsLetteredHeading(const Text& field2) {
+bool IsLetteredHeading(TextView field2) {
   if (!Contains(field2, u"単")) return false;
   const Text compact = Compact(field2);
   return Contains(compact, u"***") && Contains(compact, u"号***");
@@ -59,7 +59,8 @@ void Recognizer::AccumulateDetailRow(int& i) {
     s_.current_row = i;
     CommitPendingRow(i);
   };
-  const auto cell = [this](int row, int position) { return grid_.GetText(row, 10 + position); };
+  // Read at once: a view into the grid, which the next commit may move.
+  const auto cell = [this](int row, int position) { return grid_.GetTextView(row, 10 + position); };
 
   if (AnyPending(p)) {
     ++s_.line_count;
@@ -104,8 +105,8 @@ void Recognizer::AccumulateDetailRow(int& i) {
   // item's, and waiting would merge the two items into one.
   const int last_ahead = IsBlankCell(cell(next, cols.name)) ? i + 2 : next;
   for (int ahead = next; ahead <= last_ahead; ++ahead) {
-    if (!Contains(Trim(cell(ahead, cols.remarks)), u"号")) continue;
-    if (IsBlankCell(grid_.GetText(ahead, col::Field(1)))) return;
+    if (!Contains(cell(ahead, cols.remarks), u"号")) continue;
+    if (IsBlankCell(grid_.GetTextView(ahead, col::Field(1)))) return;
     break;
   }
   TrimPending(p);
@@ -121,7 +122,8 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     s_.current_row = i;
     CommitPendingRow(i);
   };
-  const auto cell = [this](int row, int position) { return grid_.GetText(row, 10 + position); };
+  // Read at once: a view into the grid, which the next commit may move.
+  const auto cell = [this](int row, int position) { return grid_.GetTextView(row, 10 + position); };
   const int next = i + 1;
 
   // A new item starts on the next line.
@@ -180,7 +182,7 @@ void Recognizer::ReadSundryRate(int& i) {
   if (const size_t percent = rate.find(u'%'); percent != kNotFound) {
     p.quantity = Trim(TextView(rate).substr(0, percent));
     p.unit = u"%";
-  } else if (NumberValue(grid_.GetText(i, col::Field(1))) > 0) {
+  } else if (NumberValue(grid_.GetTextView(i, col::Field(1))) > 0) {
     p.quantity = rate;
   }
 
@@ -199,7 +201,7 @@ void Recognizer::DetectLetteredLayout(int& i) {
   const ReadingStage state = s_.state;
   const bool heading = IsLetteredHeading(s_.fields[2]);
   // The look-aheads read the grid and leave the row being recognised current.
-  const auto heading_at = [this](int row) { return IsLetteredHeading(grid_.GetText(row, col::Field(2))); };
+  const auto heading_at = [this](int row) { return IsLetteredHeading(grid_.GetTextView(row, col::Field(2))); };
 
   if (state == ReadingStage::kCostSummary && !s_.heading_seen && heading) s_.heading_seen = true;
   if (state == ReadingStage::kBreakdown && !s_.heading_seen && heading) s_.heading_seen = true;

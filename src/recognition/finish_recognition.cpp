@@ -85,15 +85,17 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   RowIndex rows_by_detail;  // rows whose column 6 is above 0
   RowIndex rows_by_kind;    // rows whose column 1 is above 0
   for (int n = 1; n <= rows; ++n) {
-    const double detail = NumberValue(grid.GetText(n, col::kDetailNo));
+    const double detail = NumberValue(grid.GetTextView(n, col::kDetailNo));
     if (detail > 0) rows_by_detail[detail].push_back(n);
-    const double kind = NumberValue(grid.GetText(n, col::kKind));
+    const double kind = NumberValue(grid.GetTextView(n, col::kKind));
     if (kind > 0) rows_by_kind[kind].push_back(n);
   }
 
   for (int i = 1; i <= rows; ++i) {
     if (i % 100 == 0 && ctx_.progress) ctx_.progress(i, rows);
-    const Text kind_text = grid.GetText(i, col::kKind);
+    // A view, read only before the row's texts are written (a sheet that gets
+    // no reference is not written at all; colours are kept apart from texts).
+    const TextView kind_text = grid.GetTextView(i, col::kKind);
     const double kind = NumberValue(kind_text);
     if (kind == -4) {
       // A level below -3: the pass promotes the levels and runs this again.
@@ -118,7 +120,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
             continue;
           }
           if (flag_n <= 0 && n < i && skip_earlier) continue;
-          if (grid.GetText(n, col::kName) == kConsumptionTax) continue;
+          if (grid.GetTextView(n, col::kName) == kConsumptionTax) continue;
           if (skip_earlier && flag_n <= 0) flag_n = 1;
           if (flag_n > 0) {
             int& flag_i = flags[static_cast<size_t>(i)];
@@ -149,11 +151,10 @@ void Recognizer::FinishRecognition(int& restart_flag) {
         s_.warnings.push_back({UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text)});
       }
     } else {
-      const Text detail = grid.GetText(i, col::kDetailNo);
-      if (detail.empty() && Trim(kind_text).empty()) {
+      if (grid.GetTextView(i, col::kDetailNo).empty() && TrimView(kind_text).empty()) {
         Text name = grid.GetText(i, col::kName);
         Text code;
-        LookUpItemCode(name, code, grid.GetText(i, col::kUnit));
+        LookUpItemCode(name, code, grid.GetTextView(i, col::kUnit));
         const double code_value = NumberValue(code);
         if (code_value != 0) {
           grid.SetText(i, col::kDetailNo, code);
@@ -172,12 +173,13 @@ void Recognizer::FinishRecognition(int& restart_flag) {
     grid.SetTextColor(row, col::kMode, colors::kBlue);
   };
   for (int i = 1; i <= rows; ++i) {
-    const Text kind_text = grid.GetText(i, col::kKind);
+    // Read before the row's column 6 is written.
+    const TextView kind_text = grid.GetTextView(i, col::kKind);
     if (kind_text == u"0") continue;
     s_.current_row = i;
-    if (!RowHasContent(grid, i) || grid.GetText(i, col::kMode).empty()) continue;
+    if (!RowHasContent(grid, i) || grid.GetTextView(i, col::kMode).empty()) continue;
     const int64_t state = grid.GetInt(i, col::kMode);
-    const Text detail = grid.GetText(i, col::kDetailNo);
+    const TextView detail = grid.GetTextView(i, col::kDetailNo);
     if (state == StageValue(ReadingStage::kBreakdown)) {
       if (NumberValue(kind_text) == 0 && Compact(detail).empty()) assign_temporary(i);
     } else if (state == StageValue(ReadingStage::kCostSummary)) {
@@ -185,11 +187,11 @@ void Recognizer::FinishRecognition(int& restart_flag) {
     } else if (state == StageValue(ReadingStage::kSheetExpected) || state == StageValue(ReadingStage::kSheetLines)) {
       const int64_t kind = grid.GetInt(i, col::kKind);
       if (kind > 0 || kind == RowKindValue(RowKind::kSheetTotal)) continue;
-      const Text name = grid.GetText(i, col::kName);
+      const TextView name = grid.GetTextView(i, col::kName);
       if (name == u"計") continue;  // a subtotal line
       const Text bare_name = Compact(name);
       const bool lump_sum_sundry =
-          (bare_name == u"諸雑費" || bare_name == u"雑品") && Trim(grid.GetText(i, col::kUnit)) == u"式";
+          (bare_name == u"諸雑費" || bare_name == u"雑品") && TrimView(grid.GetTextView(i, col::kUnit)) == u"式";
       if (lump_sum_sundry || kind != 0) continue;
       if (NumberValue(detail) == 0) assign_temporary(i);
       grid.SetTextColor(i, col::kMode, colors::kBlue);
@@ -202,16 +204,16 @@ void Recognizer::FinishRecognition(int& restart_flag) {
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
   for (int n = 1; n <= rows; ++n) {
-    if (NumberValue(grid.GetText(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
-      breakdown_rows_by_detail[NumberValue(grid.GetText(n, col::kDetailNo))].push_back(n);
+    if (NumberValue(grid.GetTextView(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
+      breakdown_rows_by_detail[NumberValue(grid.GetTextView(n, col::kDetailNo))].push_back(n);
     } else {
-      first_row_by_kind.emplace(NumberValue(grid.GetText(n, col::kKind)), n);
+      first_row_by_kind.emplace(NumberValue(grid.GetTextView(n, col::kKind)), n);
     }
   }
   // Sweep 3 writes only column 6 of rows of state 4, which the indexes do not
   // hold, so they stay valid for the whole sweep.
   for (int i = 1; i <= rows; ++i) {
-    if (grid.GetText(i, col::kMode).empty() || grid.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
+    if (grid.GetTextView(i, col::kMode).empty() || grid.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
     const int64_t r = grid.GetInt(i, col::kDetailNo);
     const auto sheet = first_row_by_kind.find(static_cast<double>(r));
     const int stop = sheet == first_row_by_kind.end() ? rows + 1 : sheet->second;
@@ -228,7 +230,7 @@ void Recognizer::FinishRecognition(int& restart_flag) {
         }
       }
     }
-    if (sheet == first_row_by_kind.end() && r < 0 && r < temporary_start && grid.GetText(i, col::kUnit) != u"%") {
+    if (sheet == first_row_by_kind.end() && r < 0 && r < temporary_start && grid.GetTextView(i, col::kUnit) != u"%") {
       grid.SetInt(i, col::kDetailNo, r + kSheetlessDetailOffset);
     }
   }

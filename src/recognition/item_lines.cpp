@@ -21,12 +21,12 @@ void Recognizer::ReadRowFields(int& r) {
   // An unreadable count (an empty cell) keeps the count of the row read before.
   // Fields past the thirtieth have no slot, so a larger count (typed by the
   // user) reads as 30.
-  const Text& count = grid_.GetText(r, col::kFieldCount);
+  const TextView count = grid_.GetTextView(r, col::kFieldCount);
   if (HasLeadingNumber(count)) {
     s_.field_count = static_cast<int>(std::clamp<int64_t>(RoundToInt(NumberValue(count)), 0, RecognitionState::kMaxReadFields));
   }
 
-  for (int k = 1; k <= s_.field_count; ++k) s_.fields[k] = TrimRight(grid_.GetText(r, col::Field(k)));
+  for (int k = 1; k <= s_.field_count; ++k) s_.fields[k].assign(TrimRightView(grid_.GetTextView(r, col::Field(k))));
 
   // A leading item number on its own ("12", "3.5") is no text of the row.
   Text& field1 = s_.fields[1];
@@ -35,8 +35,8 @@ void Recognizer::ReadRowFields(int& r) {
   constexpr TextView kPerClose = u"当り)";
   if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), u"ｱﾀﾘ)");
 
-  s_.code = TrimRight(grid_.GetText(r, col::kCode));
-  for (int c = col::Field(1); c <= col::Field(4); ++c) grid_.SetTextColor(r, c, colors::kBlack);
+  s_.code.assign(TrimRightView(grid_.GetTextView(r, col::kCode)));
+  grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
 }
 
 void Recognizer::ReadDetailSheetLine(int& i) {

@@ -54,12 +54,15 @@ void Recognizer::MarkNameCell(int row) {
   grid_.SetTextColor(row, col::Field(std::max(1, s_.columns.name)), colors::kRed);
 }
 
-Text Recognizer::CompactText() { return Trim(RemoveSpaces(s_.fields[1])); }
+// RemoveSpaces leaves no U+0020 for a trim to take.
+Text Recognizer::CompactText() { return RemoveSpaces(s_.fields[1]); }
 
 bool Recognizer::RestIsBlank() {
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   for (int k = 2; k <= last; ++k) {
-    if (!Trim(RemoveSpaces(s_.fields[k])).empty()) return false;
+    Text& field = s_.fields[k];
+    std::replace(field.begin(), field.end(), u'\u3000', u' ');
+    if (!IsBlank(field)) return false;
   }
   return true;
 }
@@ -120,6 +123,8 @@ bool Recognizer::RecognizeRows() {
     Text* f = s_.fields.data();
 
     bool to_end = s_.code == stage_code::kEndReading;
+    // Text field 1 without blanks, taken once the user's codes have had their say.
+    Text c;
 
     // Work-type class: the first "工種区分" row of the pass.
     if (!to_end && Contains(f[1], kWorkTypeClass) && s_.work_type_row == 0) {
@@ -137,7 +142,7 @@ bool Recognizer::RecognizeRows() {
       // Sheet titles that start a new sheet while sheet lines are read.
       if (s_.state == ReadingStage::kSheetLines) {
         if (s_.lettered && StartsWith(f[1], u"円")) {
-          if (Trim(grid_.GetText(i - 1, col::Field(1))) == u"金") {
+          if (TrimView(grid_.GetTextView(i - 1, col::Field(1))) == u"金") {
             s_.state = ReadingStage::kSheetExpected;
             s_.header_line_text.clear();
           }
@@ -188,7 +193,7 @@ bool Recognizer::RecognizeRows() {
     }
 
     if (!to_end) {
-      Text c = CompactText();
+      c = CompactText();
       if ((c == u"請負工事費" && StageValue(s_.state) > 0) ||
           (s_.state == ReadingStage::kAwaitContractCost && IsOneOf(f[1], {u"本工事費内訳書工種:", u"本工事費", u"補助工事"}))) {
         if (s_.restart_row == 0) {
@@ -203,7 +208,7 @@ bool Recognizer::RecognizeRows() {
           ClearPendingRecord();
         }
       }
-      if (Compact(f[1]) == u"共通仮設費計") {
+      if (c == u"共通仮設費計") {
         s_.state = ReadingStage::kAwaitContractCost;
         MarkRow(read_row);
       }
@@ -212,7 +217,6 @@ bool Recognizer::RecognizeRows() {
     }
 
     if (!to_end) {
-      const Text c = CompactText();
       if (s_.state == ReadingStage::kSheetLines && IsOneOf(Trim(f[1]), {u"市単独工事", u"整備促進工事", u"附帯工事費"})) {
         s_.separate_works_mode = 1;
         s_.state = ReadingStage::kAwaitDirectCostTotal;

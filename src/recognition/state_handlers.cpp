@@ -198,9 +198,10 @@ void Recognizer::HandleSummaryRow(int& i) {
     p.unit = Trim(p.unit);
   };
 
+  static const Text kCommonTemporaryOpen = ToNarrow(u"共通仮設費(");
   const Text c = CompactText();
   const bool passed_over =
-      ToNarrow(TextView(c).substr(0, 6)) == ToNarrow(u"共通仮設費(") || StartsWith(f[1], u"･") ||
+      ToNarrow(TextView(c).substr(0, 6)) == kCommonTemporaryOpen || StartsWith(f[1], u"･") ||
       (!s_.header_line_text.empty() && f[1] == s_.header_line_text) ||
       IsOneOf(c, {u"共通仮設費", u"本工事費内訳書", u"工事価格計", u"事業名", u"合計"}) || Contains(c, u"工事名") ||
       StartsWith(c, u"工事明") || StartsWith(c, u"A(") || StartsWith(c, u"SKS") || IsBareNumber(f[1]);

@@ -77,6 +77,7 @@ bool IsBlank(TextView text) {
 }
 
 Text Compact(TextView text) {
+  if (text.find_first_of(u" \u3000") == TextView::npos) return Text(text);
   Text out;
   out.reserve(text.size());
   for (char16_t c : text)
