@@ -210,8 +210,9 @@ void Grid::SetColumnReadOnly(int col, bool read_only) {
 }
 
 bool RowHasContent(const Grid& grid, int row) {
+  Text storage;
   for (int c = col::kKind; c <= col::kDetailNo; ++c) {
-    const Text cell = Compact(grid.GetTextView(row, c));
+    const TextView cell = CompactView(grid.GetTextView(row, c), storage);
     if (!cell.empty() && cell != u".") return true;
   }
   return false;

@@ -112,8 +112,9 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
   s_.columns.kikaku = 0;
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
+  Text storage;
   for (int k = 2; k <= last; ++k) {
-    const Text t = Compact(s_.fields[k]);  // no blank of either width is left for a trim
+    const TextView t = CompactView(s_.fields[k], storage);
     if (Contains(t, u"名称")) name = k;
     if (t == u"規格") kikaku = k;
     if (t == u"数量") quantity = k;

@@ -85,6 +85,14 @@ Text Compact(TextView text) {
   return out;
 }
 
+TextView CompactView(TextView text, Text& storage) {
+  if (text.find_first_of(u" \u3000") == TextView::npos) return text;
+  storage.clear();  // keeps its room for the next text
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\u3000') storage += c;
+  return storage;
+}
+
 Text RemoveSpaces(Text& text) {
   for (char16_t& c : text)
     if (c == u'\u3000') c = u' ';

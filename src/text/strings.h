@@ -37,6 +37,9 @@ bool IsBlank(TextView text);
 
 // The text without any U+0020 and U+3000.
 Text Compact(TextView text);
+// The same without a copy when there is no blank to remove: `text` itself, else
+// the compacted text kept in `storage`.
+TextView CompactView(TextView text, Text& storage);
 // Turns every U+3000 of `text` into U+0020 (the caller's text changes) and
 // returns the text without any blank.
 Text RemoveSpaces(Text& text);

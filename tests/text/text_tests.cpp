@@ -23,6 +23,15 @@ TEST(Strings, TrimRemovesOnlyHalfWidthBlanks) {
   EXPECT_EQ(TrimLeft(u"  a "), u"a ");
 }
 
+TEST(Strings, CompactViewCopiesOnlyWhatHasBlanks) {
+  Text storage = u"old";
+  const Text plain = u"名称";
+  EXPECT_EQ(CompactView(plain, storage).data(), plain.data());
+  EXPECT_EQ(CompactView(u" 名\u3000称 ", storage), u"名称");
+  EXPECT_EQ(storage, u"名称");
+  EXPECT_EQ(CompactView(u"\u3000 ", storage), u"");
+}
+
 TEST(Strings, RemoveSpacesChangesItsArgument) {
   Text t = u"名\u3000称 A";
   EXPECT_EQ(RemoveSpaces(t), u"名称A");
