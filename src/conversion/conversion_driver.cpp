@@ -249,7 +249,7 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
     return ConversionOutcome::kFailed;
   }
   Failure failure;
-  if (!area_->Commit(files_->Changes(), failure)) {
+  if (!area_->Commit(files_->TakeChanges(), failure)) {
     Fail(failure);
     return ConversionOutcome::kFailed;
   }

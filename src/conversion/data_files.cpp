@@ -1,5 +1,7 @@
 #include "conversion/data_files.h"
 
+#include <utility>
+
 namespace dz {
 
 DataFiles::Entry* DataFiles::Load(const std::string& name, std::string& error) {
@@ -44,17 +46,28 @@ void DataFiles::Delete(const std::string& name) {
   e->bytes.clear();
 }
 
-std::vector<DataFiles::Change> DataFiles::Changes() const {
-  std::vector<Change> changes;
-  for (const auto& [name, e] : files_) {
+namespace {
+template <typename Files, typename Take>
+std::vector<DataFiles::Change> CollectChanges(Files& files, Take take) {
+  std::vector<DataFiles::Change> changes;
+  for (auto& [name, e] : files) {
     if (!e.touched) continue;
     if (e.deleted) {
       if (e.existed) changes.push_back({name, true, {}});
     } else if (!e.existed || e.bytes != e.original) {
-      changes.push_back({name, false, e.bytes});
+      changes.push_back({name, false, take(e.bytes)});
     }
   }
   return changes;
+}
+}  // namespace
+
+std::vector<DataFiles::Change> DataFiles::Changes() const {
+  return CollectChanges(files_, [](const std::string& bytes) { return bytes; });
+}
+
+std::vector<DataFiles::Change> DataFiles::TakeChanges() {
+  return CollectChanges(files_, [](std::string& bytes) { return std::exchange(bytes, std::string()); });
 }
 
 std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {

@@ -35,6 +35,9 @@ class DataFiles {
   };
   // Every file whose content differs from the data area, or that is deleted.
   std::vector<Change> Changes() const;
+  // The same with the new contents moved out instead of copied; the files
+  // are left without content, for the end of a conversion.
+  std::vector<Change> TakeChanges();
 
  private:
   struct Entry {

@@ -14,35 +14,56 @@ Grid::Row& Grid::Row::operator=(const Row& other) {
   size = capacity = 0;
   cols = 0;
   if (other.cols > 0) {
-    const size_t bytes = other.cols * sizeof(uint32_t) + other.size * sizeof(char16_t);
-    block = std::make_unique<std::byte[]>(bytes);
-    std::memcpy(block.get(), other.block.get(), bytes);
-    size = capacity = other.size;
+    // The copy holds only what is in use, unless that would change the width
+    // of the offsets.
+    const bool exact = (other.size > kMostNarrowOffset) == other.WideOffsets();
+    const uint32_t copy_capacity = exact ? other.size : other.capacity;
+    block = std::make_unique<std::byte[]>(other.OffsetBytes() + copy_capacity * sizeof(char16_t));
+    std::memcpy(block.get(), other.block.get(), other.OffsetBytes() + other.size * sizeof(char16_t));
+    size = other.size;
+    capacity = copy_capacity;
     cols = other.cols;
   }
-  colors.reset();
-  if (other.colors) {
-    colors = std::make_unique<CellColors[]>(kColumns);
-    std::copy(other.colors.get(), other.colors.get() + kColumns, colors.get());
+  colored.reset();
+  colored_count = colored_capacity = 0;
+  if (other.colored_count > 0) {
+    colored = std::make_unique<ColoredCell[]>(other.colored_count);
+    std::copy(other.colored.get(), other.colored.get() + other.colored_count, colored.get());
+    colored_count = colored_capacity = other.colored_count;
   }
   return *this;
 }
 
 uint32_t Grid::Row::End(int col) const {
-  uint32_t end;
-  std::memcpy(&end, block.get() + static_cast<size_t>(col - 1) * sizeof(uint32_t), sizeof end);
+  const std::byte* at = block.get() + static_cast<size_t>(col - 1) * (WideOffsets() ? 4 : 2);
+  if (WideOffsets()) {
+    uint32_t end;
+    std::memcpy(&end, at, sizeof end);
+    return end;
+  }
+  uint16_t end;
+  std::memcpy(&end, at, sizeof end);
   return end;
 }
 
-char16_t* Grid::Row::Chars() const {
-  return reinterpret_cast<char16_t*>(block.get() + static_cast<size_t>(cols) * sizeof(uint32_t));
-}
+char16_t* Grid::Row::Chars() const { return reinterpret_cast<char16_t*>(block.get() + OffsetBytes()); }
 
 TextView Grid::Row::Cell(int col) const {
   if (col > cols) return TextView();
   const uint32_t start = col == 1 ? 0 : End(col - 1);
   return TextView(Chars() + start, End(col) - start);
 }
+
+namespace {
+void StoreOffset(std::byte* offsets, bool wide, int col, uint32_t end) {
+  if (wide) {
+    std::memcpy(offsets + static_cast<size_t>(col - 1) * 4, &end, 4);
+  } else {
+    const uint16_t narrow = static_cast<uint16_t>(end);
+    std::memcpy(offsets + static_cast<size_t>(col - 1) * 2, &narrow, 2);
+  }
+}
+}  // namespace
 
 void Grid::Row::SetCell(int col, TextView text) {
   const int new_cols = std::max<int>(cols, col);
@@ -51,10 +72,12 @@ void Grid::Row::SetCell(int col, TextView text) {
   const uint32_t new_size = size - old_length + static_cast<uint32_t>(text.size());
   if (new_cols != cols || new_size > capacity) {
     // A new block: more columns, or more characters than the block holds
-    // (with room to grow, as a row is usually written cell by cell).
-    const uint32_t new_capacity = new_size > capacity ? new_size + new_size / 2 : capacity;
-    auto fresh = std::make_unique<std::byte[]>(new_cols * sizeof(uint32_t) + new_capacity * sizeof(char16_t));
-    char16_t* chars = reinterpret_cast<char16_t*>(fresh.get() + new_cols * sizeof(uint32_t));
+    // (with some room to grow, as a row is usually written cell by cell).
+    const uint32_t new_capacity = new_size > capacity ? new_size + new_size / 4 + 4 : capacity;
+    const bool wide = new_capacity > kMostNarrowOffset;
+    const size_t offset_bytes = static_cast<size_t>(new_cols) * (wide ? 4 : 2);
+    auto fresh = std::make_unique<std::byte[]>(offset_bytes + new_capacity * sizeof(char16_t));
+    char16_t* chars = reinterpret_cast<char16_t*>(fresh.get() + offset_bytes);
     const char16_t* old_chars = cols > 0 ? Chars() : nullptr;
     // Characters before the cell, the cell, the characters after it.
     if (start > 0) std::memcpy(chars, old_chars, start * sizeof(char16_t));
@@ -64,7 +87,7 @@ void Grid::Row::SetCell(int col, TextView text) {
     for (int c = 1; c <= new_cols; ++c) {
       uint32_t end = c <= cols ? End(c) : size;
       if (c >= col) end = end - old_length + static_cast<uint32_t>(text.size());
-      std::memcpy(fresh.get() + (c - 1) * sizeof(uint32_t), &end, sizeof end);
+      StoreOffset(fresh.get(), wide, c, end);
     }
     block = std::move(fresh);
     cols = static_cast<uint8_t>(new_cols);
@@ -78,12 +101,56 @@ void Grid::Row::SetCell(int col, TextView text) {
     std::memmove(chars + start + text.size(), chars + start + old_length, tail * sizeof(char16_t));
   if (!text.empty()) std::memmove(chars + start, text.data(), text.size() * sizeof(char16_t));
   if (text.size() != old_length) {
-    for (int c = col; c <= cols; ++c) {
-      uint32_t end = End(c) - old_length + static_cast<uint32_t>(text.size());
-      std::memcpy(block.get() + (c - 1) * sizeof(uint32_t), &end, sizeof end);
-    }
+    for (int c = col; c <= cols; ++c) StoreOffset(block.get(), WideOffsets(), c, End(c) - old_length + static_cast<uint32_t>(text.size()));
   }
   size = new_size;
+}
+
+Grid::CellColors Grid::Row::ColorsOf(int col) const {
+  for (uint8_t i = 0; i < colored_count; ++i)
+    if (colored[i].col == col) return colored[i].colors;
+  return CellColors();
+}
+
+void Grid::Row::SetColors(int col, CellColors colors) {
+  uint8_t i = 0;
+  while (i < colored_count && colored[i].col < col) ++i;
+  const bool present = i < colored_count && colored[i].col == col;
+  if (colors.IsDefault()) {
+    // A cell back at the defaults keeps nothing.
+    if (!present) return;
+    std::copy(colored.get() + i + 1, colored.get() + colored_count, colored.get() + i);
+    if (--colored_count == 0) {
+      colored.reset();
+      colored_capacity = 0;
+    }
+    return;
+  }
+  if (present) {
+    colored[i].colors = colors;
+    return;
+  }
+  if (colored_count == colored_capacity) {
+    const uint8_t grown = static_cast<uint8_t>(std::min<int>(kColumns, colored_capacity == 0 ? 1 : colored_capacity * 2));
+    auto fresh = std::make_unique<ColoredCell[]>(grown);
+    if (colored_count > 0) std::copy(colored.get(), colored.get() + colored_count, fresh.get());
+    colored = std::move(fresh);
+    colored_capacity = grown;
+  }
+  std::copy_backward(colored.get() + i, colored.get() + colored_count, colored.get() + colored_count + 1);
+  colored[i] = ColoredCell{static_cast<uint8_t>(col), colors};
+  ++colored_count;
+}
+
+void Grid::Row::ResetColors(int col1, int col2) {
+  uint8_t kept = 0;
+  for (uint8_t i = 0; i < colored_count; ++i)
+    if (colored[i].col < col1 || colored[i].col > col2) colored[kept++] = colored[i];
+  colored_count = kept;
+  if (colored_count == 0) {
+    colored.reset();
+    colored_capacity = 0;
+  }
 }
 
 void Grid::SetRowCount(int n) {
@@ -135,22 +202,14 @@ int64_t Grid::GetInt(int row, int col) const { return RoundToInt(GetNumber(row, 
 
 void Grid::SetInt(int row, int col, int64_t value) { SetText(row, col, IntText(value)); }
 
-Grid::CellColors& Grid::ColorsAt(int row, int col) {
-  Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (!r.colors) r.colors = std::make_unique<CellColors[]>(kColumns);
-  return r.colors[static_cast<size_t>(col - 1)];
-}
-
 Rgb Grid::GetTextColor(int row, int col) const {
   if (!InRange(row, col)) return colors::kBlack;
-  const Row& r = rows_[static_cast<size_t>(row - 1)];
-  return !r.colors ? colors::kBlack : r.colors[static_cast<size_t>(col - 1)].text;
+  return rows_[static_cast<size_t>(row - 1)].ColorsOf(col).text;
 }
 
 Rgb Grid::GetBackColor(int row, int col) const {
   if (!InRange(row, col)) return colors::kWhite;
-  const Row& r = rows_[static_cast<size_t>(row - 1)];
-  return !r.colors ? colors::kWhite : r.colors[static_cast<size_t>(col - 1)].back;
+  return rows_[static_cast<size_t>(row - 1)].ColorsOf(col).back;
 }
 
 void Grid::SetTextColor(int row, int col, Rgb color) { SetBlockTextColor({row, col, row, col}, color); }
@@ -166,8 +225,13 @@ void Grid::SetBlockTextColor(const Block& block, Rgb color) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
-    if (color == colors::kBlack && !rows_[static_cast<size_t>(r - 1)].colors) continue;
-    for (int c = b.col1; c <= b.col2; ++c) ColorsAt(r, c).text = color;
+    Row& row = rows_[static_cast<size_t>(r - 1)];
+    if (color == colors::kBlack && row.colored_count == 0) continue;
+    for (int c = b.col1; c <= b.col2; ++c) {
+      CellColors colors = row.ColorsOf(c);
+      colors.text = color;
+      row.SetColors(c, colors);
+    }
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
 }
@@ -176,8 +240,13 @@ void Grid::SetBlockBackColor(const Block& block, Rgb color) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
   for (int r = b.row1; r <= b.row2; ++r) {
-    if (color == colors::kWhite && !rows_[static_cast<size_t>(r - 1)].colors) continue;
-    for (int c = b.col1; c <= b.col2; ++c) ColorsAt(r, c).back = color;
+    Row& row = rows_[static_cast<size_t>(r - 1)];
+    if (color == colors::kWhite && row.colored_count == 0) continue;
+    for (int c = b.col1; c <= b.col2; ++c) {
+      CellColors colors = row.ColorsOf(c);
+      colors.back = color;
+      row.SetColors(c, colors);
+    }
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
 }
@@ -195,11 +264,7 @@ void Grid::ClearBlock(const Block& block) {
 void Grid::ResetBlockColors(const Block& block) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
-  for (int r = b.row1; r <= b.row2; ++r) {
-    Row& row = rows_[static_cast<size_t>(r - 1)];
-    if (!row.colors) continue;
-    for (int c = b.col1; c <= b.col2; ++c) row.colors[static_cast<size_t>(c - 1)] = CellColors();
-  }
+  for (int r = b.row1; r <= b.row2; ++r) rows_[static_cast<size_t>(r - 1)].ResetColors(b.col1, b.col2);
   Notify(b.row1, b.col1, b.row2, b.col2);
 }
 

@@ -118,13 +118,22 @@ class Grid {
   GridObserver* Observer() const { return observer_; }
 
  private:
+  static constexpr uint32_t kMostNarrowOffset = 0xFFFF;
   struct CellColors {
     Rgb text = colors::kBlack;
     Rgb back = colors::kWhite;
+    bool IsDefault() const { return text == colors::kBlack && back == colors::kWhite; }
+  };
+  // The colours of one cell that differs from the defaults.
+  struct ColoredCell {
+    uint8_t col = 0;
+    CellColors colors;
   };
   // The texts of a row's columns 1..cols back to back in one block: first
-  // `cols` end offsets (uint32_t), then the characters. Rows without text
-  // have no block; colours exist only for rows with a colour set.
+  // `cols` end offsets (2 bytes each, 4 once the block holds more than 65535
+  // characters), then the characters. Rows without text have no block. Only
+  // the cells whose colours differ from the defaults keep their colours, in
+  // column order.
   struct Row {
     Row() = default;
     Row(const Row& other);
@@ -134,18 +143,25 @@ class Grid {
 
     TextView Cell(int col) const;
     void SetCell(int col, TextView text);
-    uint32_t End(int col) const;  // end offset of column col (1..cols)
-    char16_t* Chars() const;
+    CellColors ColorsOf(int col) const;
+    void SetColors(int col, CellColors colors);
+    void ResetColors(int col1, int col2);
 
     std::unique_ptr<std::byte[]> block;
+    std::unique_ptr<ColoredCell[]> colored;
     uint32_t size = 0;      // characters in use
     uint32_t capacity = 0;  // characters the block holds
     uint8_t cols = 0;       // columns 1..cols are stored
-    std::unique_ptr<CellColors[]> colors;  // kColumns entries, or none while every cell has the default colours
-  };
+    uint8_t colored_count = 0;
+    uint8_t colored_capacity = 0;
 
+   private:
+    bool WideOffsets() const { return capacity > kMostNarrowOffset; }
+    size_t OffsetBytes() const { return static_cast<size_t>(cols) * (WideOffsets() ? 4 : 2); }
+    uint32_t End(int col) const;  // end offset of column col (1..cols)
+    char16_t* Chars() const;
+  };
   bool InRange(int row, int col) const { return row >= 1 && row <= RowCount() && col >= 1 && col <= kColumns; }
-  CellColors& ColorsAt(int row, int col);
   void Notify(int row1, int col1, int row2, int col2) {
     if (observer_) observer_->CellsChanged(row1, col1, row2, col2);
   }

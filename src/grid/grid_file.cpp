@@ -1,5 +1,6 @@
 #include "grid/grid_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/utf.h"
@@ -25,21 +26,39 @@ void SplitTabs(std::string_view line, std::vector<std::string_view>& parts) {
   }
 }
 
-// Appends the text in UTF-8 with the escapes of the grid file.
-void AppendEscaped(std::string& out, TextView text) {
-  if (text.find_first_of(u"\\\t\n\r") == TextView::npos) {
-    AppendUtf8(out, text);
-    return;
-  }
-  for (char c : ToUtf8(text)) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+bool NeedsEscape(char16_t c) { return c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// The bytes the text takes in the grid file: its UTF-8 and a backslash for
+// each escaped character.
+size_t EscapedSize(TextView text) {
+  size_t size = Utf8Size(text);
+  for (char16_t c : text) size += NeedsEscape(c);
+  return size;
+}
+
+// Writes the text in UTF-8 with the escapes of the grid file (EscapedSize
+// bytes) and returns the end.
+char* WriteEscaped(TextView text, char* out) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!NeedsEscape(text[i])) continue;
+    out = WriteUtf8(text.substr(start, i - start), out);
+    *out++ = '\\';
+    switch (text[i]) {
+      case u'\t': *out++ = 't'; break;
+      case u'\n': *out++ = 'n'; break;
+      case u'\r': *out++ = 'r'; break;
+      default: *out++ = '\\';
     }
+    start = i + 1;
   }
+  return WriteUtf8(text.substr(start), out);
+}
+
+void AppendEscaped(std::string& out, TextView text) {
+  const size_t old = out.size();
+  out.resize(old + EscapedSize(text));
+  WriteEscaped(text, out.data() + old);
 }
 
 bool ParseInt(std::string_view s, int& value) {
@@ -115,37 +134,53 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   out += "\tpdf=" + EscapeCell(h.pdf);
   if (!h.pages.Empty()) out += "\tpages=" + h.pages.Format();
   out += '\n';
+  // The rows are written into a buffer of their exact size.
+  auto flag_of = [&](int r) { return static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0; };
+  char flag_text[16];
+  auto format_flag = [&](int r) { return std::to_chars(flag_text, flag_text + sizeof flag_text, flag_of(r)).ptr; };
+  size_t size = out.size();
+  for (int r = 1; r <= grid.RowCount(); ++r) {
+    for (int c = 1; c <= Grid::kColumns; ++c) size += EscapedSize(grid.GetTextView(r, c)) + 1;
+    size += static_cast<size_t>(format_flag(r) - flag_text) + 1;
+  }
+  const size_t header_size = out.size();
+  out.resize(size);
+  char* at = out.data() + header_size;
   for (int r = 1; r <= grid.RowCount(); ++r) {
     for (int c = 1; c <= Grid::kColumns; ++c) {
-      AppendEscaped(out, grid.GetTextView(r, c));
-      out += '\t';
+      at = WriteEscaped(grid.GetTextView(r, c), at);
+      *at++ = '\t';
     }
-    int flag = static_cast<size_t>(r) < content.separate_flags.size() ? content.separate_flags[r] : 0;
-    out += std::to_string(flag);
-    out += '\n';
+    const char* flag_end = format_flag(r);
+    at = std::copy(static_cast<const char*>(flag_text), flag_end, at);
+    *at++ = '\n';
   }
   return out;
 }
 
 bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error,
                    int* error_line) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < data.size()) {
-    size_t nl = data.find('\n', start);
+  // The lines are taken one by one (LF or CR LF ends a line; a final line end
+  // adds no empty line).
+  size_t next = 0;
+  auto next_line = [&]() {
+    size_t nl = data.find('\n', next);
     if (nl == std::string_view::npos) nl = data.size();
-    std::string_view line = data.substr(start, nl - start);
+    std::string_view line = data.substr(next, nl - next);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = nl + 1;
-  }
-  if (lines.empty() || lines[0].substr(0, kMagic.size()) != kMagic) {
+    next = nl + 1;
+    return line;
+  };
+  const size_t line_count = static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) +
+                            (!data.empty() && data.back() != '\n' ? 1 : 0);
+  const std::string_view first_line = line_count > 0 ? next_line() : std::string_view();
+  if (line_count == 0 || first_line.substr(0, kMagic.size()) != kMagic) {
     error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
     return false;
   }
   GridFileContent parsed;
   std::vector<std::string_view> header;
-  SplitTabs(lines[0], header);
+  SplitTabs(first_line, header);
   if (header[0] != kMagic) {
     error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
     return false;
@@ -172,13 +207,13 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     }
   }
 
-  size_t row_count = lines.size() - 1;
+  size_t row_count = line_count - 1;
   Grid loaded;
   loaded.SetRowCount(static_cast<int>(row_count));
   parsed.separate_flags.assign(row_count + 1, 0);
   std::vector<std::string_view> values;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    SplitTabs(lines[i], values);
+  for (size_t i = 1; i < line_count; ++i) {
+    SplitTabs(next_line(), values);
     if (values.size() != Grid::kColumns + 1) {
       error = LineError(error_line, i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
       return false;

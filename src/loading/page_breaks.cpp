@@ -1,16 +1,18 @@
 #include "loading/page_breaks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace dz {
 
 namespace {
 
-enum class LineKind { kBlank, kBody, kHead, kPageNumber, kPageMark };
+enum class LineKind : uint8_t { kBlank, kBody, kHead, kPageNumber, kPageMark };
 
 struct LineInfo {
   LineKind kind = LineKind::kBlank;
-  int number = 0;  // the printed number of a page-number line
+  bool same_as_head = false;  // the line reads as the document's first line
+  int number = 0;             // the printed number of a page-number line
 };
 
 // At most this many pages in a row may have lost their page-number line.
@@ -65,33 +67,40 @@ bool IsPageMark(const Text& key) {
 
 std::vector<LineInfo> Classify(const std::vector<TextView>& lines) {
   std::vector<LineInfo> info(lines.size());
-  std::vector<Text> keys(lines.size());
+  // The office line heads every page: the first line of the document, when
+  // it repeats. Only its key is kept; each line is compared as it is read.
   Text head;
+  bool head_possible = true;  // until the first line proves to be no office line
   size_t head_count = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     bool several = false;
-    keys[i] = Key(lines[i], several);
-    if (keys[i].empty()) continue;
+    const Text key = Key(lines[i], several);
+    if (key.empty()) continue;
     info[i].kind = LineKind::kBody;
-    if (several) continue;
-    if (int n = PageNumber(keys[i])) {
-      info[i] = {LineKind::kPageNumber, n};
-    } else if (IsPageMark(keys[i])) {
-      info[i].kind = LineKind::kPageMark;
+    if (!several) {
+      if (int n = PageNumber(key)) {
+        info[i].kind = LineKind::kPageNumber;
+        info[i].number = n;
+      } else if (IsPageMark(key)) {
+        info[i].kind = LineKind::kPageMark;
+      }
     }
-  }
-  // The office line heads every page: the first line of the document, when it repeats.
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (info[i].kind == LineKind::kBlank) continue;
+    if (!head_possible) continue;
     if (head.empty()) {
-      if (info[i].kind != LineKind::kBody) break;
-      head = keys[i];
+      if (info[i].kind != LineKind::kBody) {
+        head_possible = false;
+        continue;
+      }
+      head = key;
     }
-    if (keys[i] == head) ++head_count;
+    if (key == head) {
+      ++head_count;
+      info[i].same_as_head = true;
+    }
   }
   if (head_count >= 2)
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (info[i].kind == LineKind::kBody && keys[i] == head) info[i].kind = LineKind::kHead;
+    for (LineInfo& line : info)
+      if (line.kind == LineKind::kBody && line.same_as_head) line.kind = LineKind::kHead;
   return info;
 }
 

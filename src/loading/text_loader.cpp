@@ -226,7 +226,9 @@ LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& 
     result.kind = kind;
     return result;
   }
-  LoadResult result = LoadText(kind == FileKind::kUtf16Be ? DecodeUtf16Be(bytes) : DecodeUtf16Le(bytes), grid, options);
+  const Text content = kind == FileKind::kUtf16Be ? DecodeUtf16Be(bytes) : DecodeUtf16Le(bytes);
+  std::string().swap(bytes);  // the raw bytes are not needed once decoded
+  LoadResult result = LoadText(content, grid, options);
   result.kind = kind;
   return result;
 }

@@ -33,7 +33,22 @@ class LocalFs final : public FileSystem {
       error = Reason();
       return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read into a buffer of the file's size, then whatever was added since.
+    bytes.clear();
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0) {
+      in.clear();  // no size to know: read it as it comes
+      size = 0;
+    } else {
+      in.seekg(0, std::ios::beg);
+    }
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(bytes.data(), size);
+      bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
       error = Reason();
       return false;

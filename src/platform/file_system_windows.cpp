@@ -71,6 +71,8 @@ class LocalFs final : public FileSystem {
       return false;
     }
     bytes.clear();
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[1 << 16];
     for (;;) {
       DWORD read = 0;

@@ -8,24 +8,6 @@ constexpr char16_t kReplacement = u'\uFFFD';
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void AppendUtf16(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out += static_cast<char16_t>(cp);
@@ -39,16 +21,33 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size() * 3);
   AppendUtf8(out, text);
   return out;
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text) {
+size_t Utf8Size(std::u16string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      ++n;
+    } else if (c < 0x800) {
+      n += 2;
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      n += 4;
+      ++i;
+    } else {
+      n += 3;  // a lone surrogate is written as U+FFFD
+    }
+  }
+  return n;
+}
+
+char* WriteUtf8(std::u16string_view text, char* out) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      *out++ = static_cast<char>(c);
       continue;
     }
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
@@ -57,8 +56,26 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       c = kReplacement;
     }
-    AppendCodePoint(out, c);
+    if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+      } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      }
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  const size_t old = out.size();
+  out.resize(old + Utf8Size(text));
+  WriteUtf8(text, out.data() + old);
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
@@ -110,30 +127,25 @@ std::u16string FromUtf8(std::string_view bytes) {
 namespace {
 
 std::u16string DecodeUtf16(std::string_view bytes, bool big_endian) {
-  size_t count = bytes.size() / 2;  // an odd final byte is dropped
-  std::u16string units;
-  units.reserve(count);
+  const size_t count = bytes.size() / 2;  // an odd final byte is dropped
   const size_t low = big_endian ? 1 : 0, high = 1 - low;
-  for (size_t i = 0; i < count; ++i) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + low]) |
-                                   (static_cast<unsigned char>(bytes[2 * i + high]) << 8));
-  }
-  size_t start = (!units.empty() && units[0] == u'\uFEFF') ? 1 : 0;
-  std::u16string out;
-  out.reserve(units.size());
-  for (size_t i = start; i < units.size(); ++i) {
-    char16_t c = units[i];
-    if (IsHighSurrogate(c)) {
-      if (i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-        out += c;
-        out += units[++i];
-      } else {
-        out += kReplacement;
-      }
-    } else if (IsLowSurrogate(c)) {
-      out += kReplacement;
+  auto unit = [&](size_t i) {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + low]) |
+                                 (static_cast<unsigned char>(bytes[2 * i + high]) << 8));
+  };
+  const size_t start = (count > 0 && unit(0) == u'\uFEFF') ? 1 : 0;
+  // Every unit gives one unit: a valid surrogate pair stays, a lone
+  // surrogate becomes the replacement character.
+  std::u16string out(count - start, u'\0');
+  for (size_t i = start; i < count; ++i) {
+    const char16_t c = unit(i);
+    char16_t& to = out[i - start];
+    if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(unit(i + 1))) {
+      to = c;
+      out[i + 1 - start] = unit(i + 1);
+      ++i;
     } else {
-      out += c;
+      to = IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c;
     }
   }
   return out;

@@ -10,6 +10,10 @@ namespace dz {
 std::string ToUtf8(std::u16string_view text);
 // Appends the UTF-8 form of `text` to `out`.
 void AppendUtf8(std::string& out, std::u16string_view text);
+// The bytes of the UTF-8 form of `text` (a lone surrogate as U+FFFD).
+size_t Utf8Size(std::u16string_view text);
+// Writes the UTF-8 form of `text` (Utf8Size bytes) at `out`; returns its end.
+char* WriteUtf8(std::u16string_view text, char* out);
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view bytes);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/result_rows.h"
 #include "grid/grid.h"
 #include "grid/grid_file.h"
@@ -63,7 +66,8 @@ TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
     const int col = 1 + static_cast<int>(next(Grid::kColumns));
     // Mostly short texts, now and then empty or long.
     const uint32_t kind = next(10);
-    const size_t length = kind == 0 ? 0 : kind == 1 ? 200 + next(300) : next(12);
+    size_t length = kind == 0 ? 0 : kind == 1 ? 200 + next(300) : next(12);
+    if (step % 500 == 250) length = 70000;  // a row of more than 65535 characters, then back below
     Text text;
     for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u'ぁ' + next(80));
     g.SetText(1, col, text);
@@ -79,6 +83,47 @@ TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
   EXPECT_EQ(g.GetText(2, 1), u"");
   g.ClearBlock({1, 5, 1, 20});
   for (int c = 1; c <= Grid::kColumns; ++c) EXPECT_EQ(g.GetText(1, c), c >= 5 && c <= 20 ? Text() : model[c]);
+}
+
+// Only the cells whose colours differ from black on white keep them: setting,
+// overwriting, resetting and copying must leave every other cell as it was.
+TEST(Grid, CellColoursFollowEveryWrite) {
+  Grid g;
+  g.SetRowCount(1);
+  Rgb text[Grid::kColumns + 1], back[Grid::kColumns + 1];
+  std::fill(std::begin(text), std::end(text), colors::kBlack);
+  std::fill(std::begin(back), std::end(back), colors::kWhite);
+  const Rgb palette[] = {colors::kBlack, colors::kWhite, colors::kRed, colors::kBlue, colors::kYellow};
+  uint32_t seed = 777;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int c1 = 1 + static_cast<int>(next(Grid::kColumns));
+    const int c2 = std::min(Grid::kColumns, c1 + static_cast<int>(next(4) == 0 ? next(32) : 0));
+    const Rgb color = palette[next(5)];
+    switch (next(5)) {
+      case 0: case 1:
+        g.SetBlockTextColor({1, c1, 1, c2}, color);
+        for (int c = c1; c <= c2; ++c) text[c] = color;
+        break;
+      case 2: case 3:
+        g.SetBlockBackColor({1, c1, 1, c2}, color);
+        for (int c = c1; c <= c2; ++c) back[c] = color;
+        break;
+      default:
+        g.ResetBlockColors({1, c1, 1, c2});
+        for (int c = c1; c <= c2; ++c) text[c] = colors::kBlack, back[c] = colors::kWhite;
+    }
+    const Grid copy = g;
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      ASSERT_EQ(g.GetTextColor(1, c), text[c]) << "step " << step << " col " << c;
+      ASSERT_EQ(g.GetBackColor(1, c), back[c]) << "step " << step << " col " << c;
+      ASSERT_EQ(copy.GetTextColor(1, c), text[c]);
+      ASSERT_EQ(copy.GetBackColor(1, c), back[c]);
+    }
+  }
 }
 
 TEST(Grid, InsertAndRemoveRows) {

@@ -119,8 +119,16 @@ TEST(Utf, Utf16DecodingMendsBadInput) {
   EXPECT_EQ(DecodeUtf16Le(std::string("A\0B", 3)), u"A");  // odd final byte dropped
   EXPECT_EQ(DecodeUtf16Le(std::string("\x00\xD8" "A\0", 4)), u"\uFFFDA");  // lone surrogate
   EXPECT_EQ(DecodeUtf16Be(std::string("\xFE\xFF" "\0A\x5D\xE5\xD8\x00" "\0", 9)), u"A工\uFFFD");
+  // A pair stays; a high surrogate before a pair, and a lone low one, do not.
+  EXPECT_EQ(DecodeUtf16Le(std::string("\x00\xD8\x00\xD8\x00\xDC\x00\xDC" "B\0", 10)), u"\uFFFD\U00010000\uFFFDB");
   EXPECT_EQ(FromUtf8(ToUtf8(u"工事\U0001F600")), u"工事\U0001F600");
   EXPECT_EQ(FromUtf8("\xFF" "a"), u"\uFFFDa");
+  // UTF-8 of every length, and a lone surrogate written as U+FFFD.
+  const std::u16string lone_low(1, u'\xDC00');
+  for (const std::u16string& text : {std::u16string(u"a\u00E9工\U0001F600"), lone_low + u"a", std::u16string(u"\xD800")})
+    EXPECT_EQ(Utf8Size(text), ToUtf8(text).size());
+  EXPECT_EQ(ToUtf8(lone_low + u"a"), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(ToUtf8(u"a\u00E9工\U0001F600"), "a\xC3\xA9\xE5\xB7\xA5\xF0\x9F\x98\x80");
 }
 
 TEST(Paths, BothSeparators) {
