@@ -78,6 +78,13 @@ constexpr size_t kMostDotLeaderLength = 14;
 // A bracketed number from 2 on begins a list, not a quantity.
 constexpr TextView kBracketedListNumber = u"(2";
 
+// A field of these characters only is a figure: no rule but the final
+// decision can change it (the rules look for letters, kana, kanji, blanks,
+// brackets, "?" and "~").
+constexpr TextView kFigureCharacters = u"0123456789.,+-/%";
+
+bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters) == kNotFound; }
+
 void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
 
 bool IsOneOf(TextView text, std::span<const TextView> texts) {
@@ -292,6 +299,7 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
 }  // namespace
 
 Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
+  if (IsFigure(field)) return field;
   RestoreSheetReferenceMarker(field);
   if (field == kToolMarkerWord) Discard(field, context);
   MarkShortBracketedNumber(field);
@@ -303,6 +311,7 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
 }
 
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
+  if (IsFigure(field)) return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
   Apply(field, kHalfWidthTilde);
   if (k >= kFirstFieldWithAssociation) DropAssociationName(field);
   if (Contains(field, kPartialTotal)) field = kPlainTotal;

@@ -64,12 +64,14 @@ class IconvHandle {
 class IconvCp932Codec final : public Cp932Codec {
  public:
   std::string Encode(std::u16string_view text) const override {
+    if (std::string single; EncodeSingleBytes(text, single)) return single;
     thread_local IconvHandle to_cp932("CP932", "UTF-16LE");
     std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     return to_cp932.Convert(bytes, "?", 2);
   }
 
   std::u16string Decode(std::string_view bytes) const override {
+    if (std::u16string single; DecodeSingleBytes(bytes, single)) return single;
     thread_local IconvHandle from_cp932("UTF-16LE", "CP932");
     std::string out = from_cp932.Convert(bytes, std::string("\xFD\xFF", 2), 1);
     std::u16string text(out.size() / 2, u'\0');

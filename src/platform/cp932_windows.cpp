@@ -38,7 +38,7 @@ class WindowsCp932Codec final : public Cp932Codec {
  public:
   std::string Encode(std::u16string_view text) const override {
     std::string out;
-    if (text.empty() || EncodeExact(text, out)) return out;
+    if (EncodeSingleBytes(text, out) || EncodeExact(text, out)) return out;
     // Some character has no cp932 form: go character by character (a
     // surrogate pair is one character) and write "?" for each of those.
     out.clear();
@@ -57,7 +57,7 @@ class WindowsCp932Codec final : public Cp932Codec {
 
   std::u16string Decode(std::string_view bytes) const override {
     std::u16string out;
-    if (bytes.empty() || DecodeExact(bytes, out)) return out;
+    if (DecodeSingleBytes(bytes, out) || DecodeExact(bytes, out)) return out;
     // Some bytes are no cp932: each byte that starts no character becomes
     // U+FFFD and the next byte is read afresh.
     out.clear();

@@ -7,7 +7,7 @@ size_t Cp932Length(TextView text) {
   // that cp932 holds take two, and "?" stands in for the others.
   size_t ascii_only = 0;
   for (char16_t c : text) {
-    if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) ++ascii_only;
+    if (IsCp932SingleByte(c)) ++ascii_only;
     else return Cp932().Encode(text).size();
   }
   return ascii_only;
@@ -19,7 +19,7 @@ Text CutToBytes(TextView text, size_t max_bytes) {
   while (i < text.size()) {
     size_t len = 1;
     if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) len = 2;
-    size_t bytes = Cp932().Encode(text.substr(i, len)).size();
+    const size_t bytes = len == 1 && IsCp932SingleByte(text[i]) ? 1 : Cp932().Encode(text.substr(i, len)).size();
     if (used + bytes > max_bytes) break;
     used += bytes;
     i += len;

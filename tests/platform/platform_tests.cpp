@@ -106,6 +106,19 @@ TEST(Cp932Rules, UnmappableAndInvalidInput) {
   for (const Case& c : decoded) EXPECT_EQ(Cp932().Decode(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
 
+// Texts of one-byte characters only are converted without the platform's
+// converter: each must come out as the converter gives it beside a kanji.
+TEST(Cp932Rules, OneByteCharactersAsTheConverterHasThem) {
+  for (char16_t c = 0; c <= 0xFF9F; c = c == 0x7F ? 0xFF61 : c + 1) {
+    const std::string byte(1, static_cast<char>(c < 0x80 ? c : c - 0xFF61 + 0xA1));
+    const std::u16string text(1, c);
+    ASSERT_EQ(Cp932().Encode(text), byte) << static_cast<int>(c);
+    ASSERT_EQ(Cp932().Encode(u"工" + text), "\x8D\x48" + byte) << static_cast<int>(c);
+    ASSERT_EQ(Cp932().Decode(byte), text) << static_cast<int>(c);
+    ASSERT_EQ(Cp932().Decode("\x8D\x48" + byte), u"工" + text) << static_cast<int>(c);
+  }
+}
+
 TEST(RunProgram, ArgumentsArriveAsTheyWereGiven) {
   const fs::path folder = fs::temp_directory_path() / ("dz_run_" + std::to_string(std::random_device()()));
   fs::create_directories(folder);
