@@ -34,26 +34,6 @@ Grid::Row& Grid::Row::operator=(const Row& other) {
   return *this;
 }
 
-uint32_t Grid::Row::End(int col) const {
-  const std::byte* at = block.get() + static_cast<size_t>(col - 1) * (WideOffsets() ? 4 : 2);
-  if (WideOffsets()) {
-    uint32_t end;
-    std::memcpy(&end, at, sizeof end);
-    return end;
-  }
-  uint16_t end;
-  std::memcpy(&end, at, sizeof end);
-  return end;
-}
-
-char16_t* Grid::Row::Chars() const { return reinterpret_cast<char16_t*>(block.get() + OffsetBytes()); }
-
-TextView Grid::Row::Cell(int col) const {
-  if (col > cols) return TextView();
-  const uint32_t start = col == 1 ? 0 : End(col - 1);
-  return TextView(Chars() + start, End(col) - start);
-}
-
 namespace {
 void StoreOffset(std::byte* offsets, bool wide, int col, uint32_t end) {
   if (wide) {
@@ -181,11 +161,6 @@ void Grid::RemoveRows(int row, int count) {
     observer_->RowCountChanged(old, RowCount());
     if (row <= RowCount()) Notify(row, 1, RowCount(), kColumns);
   }
-}
-
-TextView Grid::GetTextView(int row, int col) const {
-  if (!InRange(row, col)) return TextView();
-  return rows_[static_cast<size_t>(row - 1)].Cell(col);
 }
 
 void Grid::SetText(int row, int col, Text text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,8 @@ class Grid {
   int64_t GetInt(int row, int col) const;
   void SetInt(int row, int col, int64_t value);
 
+  // False when every cell of the row has the default colours.
+  bool HasColors(int row) const { return row >= 1 && row <= RowCount() && rows_[static_cast<size_t>(row - 1)].colored_count > 0; }
   Rgb GetTextColor(int row, int col) const;
   Rgb GetBackColor(int row, int col) const;
   void SetTextColor(int row, int col, Rgb color);
@@ -173,6 +176,32 @@ class Grid {
   Block selection_;
   GridObserver* observer_ = nullptr;
 };
+
+// Reading cells is the grid's most frequent operation: it stays inline.
+inline uint32_t Grid::Row::End(int col) const {
+  const std::byte* at = block.get() + static_cast<size_t>(col - 1) * (WideOffsets() ? 4 : 2);
+  if (WideOffsets()) {
+    uint32_t end;
+    std::memcpy(&end, at, sizeof end);
+    return end;
+  }
+  uint16_t end;
+  std::memcpy(&end, at, sizeof end);
+  return end;
+}
+
+inline char16_t* Grid::Row::Chars() const { return reinterpret_cast<char16_t*>(block.get() + OffsetBytes()); }
+
+inline TextView Grid::Row::Cell(int col) const {
+  if (col > cols) return TextView();
+  const uint32_t start = col == 1 ? 0 : End(col - 1);
+  return TextView(Chars() + start, End(col) - start);
+}
+
+inline TextView Grid::GetTextView(int row, int col) const {
+  if (!InRange(row, col)) return TextView();
+  return rows_[static_cast<size_t>(row - 1)].Cell(col);
+}
 
 // True when any of the result columns 1 to 6 of the row, without its
 // half-width and full-width blanks, is neither empty nor ".": the row carries

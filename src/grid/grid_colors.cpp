@@ -1,7 +1,7 @@
 #include "grid/grid_colors.h"
 
 #include <charconv>
-#include <cstdio>
+#include <string>
 
 namespace dz {
 
@@ -53,17 +53,33 @@ void ApplyCell(std::string_view cell, int row, Grid& grid) {
 
 std::string GridColorsPath(const std::string& grid_path) { return grid_path + ".colors"; }
 
+namespace {
+// The colour as six hexadecimal digits at least, as "%06x" writes it.
+void AppendHex(std::string& out, Rgb color) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, color, 16).ptr;
+  const size_t length = static_cast<size_t>(end - digits);
+  if (length < 6) out.append(6 - length, '0');
+  out.append(digits, length);
+}
+}  // namespace
+
 std::string FormatGridColors(const Grid& grid) {
   std::string out;
-  char buf[32];
+  std::string line;
   for (int r = 1; r <= grid.RowCount(); ++r) {
-    std::string line;
+    if (!grid.HasColors(r)) continue;
+    line.clear();
     for (int c = 1; c <= Grid::kColumns; ++c) {
       const Rgb text = grid.GetTextColor(r, c);
       const Rgb back = grid.GetBackColor(r, c);
       if (text == colors::kBlack && back == colors::kWhite) continue;
-      std::snprintf(buf, sizeof buf, "\t%d:%06x:%06x", c, static_cast<unsigned>(text), static_cast<unsigned>(back));
-      line += buf;
+      line += '\t';
+      line += std::to_string(c);
+      line += ':';
+      AppendHex(line, text);
+      line += ':';
+      AppendHex(line, back);
     }
     if (!line.empty()) out += std::to_string(r) + line + "\n";
   }

@@ -282,21 +282,30 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
     compacted = RemoveSpaces(field);
     t = compacted;
   }
-  if (context.ignore_list) {
-    for (const Text& entry : *context.ignore_list)
-      if (!entry.empty() && Contains(t, entry)) return Text();
-  }
-  if (grid.GetInt(row, col::kFieldCount) == 1) {
-    if (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) return Text();
-    if (EndsWith(t, kPageSuffix)) return Text();
-    if (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength) return Text();
-  }
+  if (context.ignore_list && context.ignore_list->FoundIn(t)) return Text();
+  const bool furniture = (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) || EndsWith(t, kPageSuffix) ||
+                         (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength);
+  if (furniture && grid.GetInt(row, col::kFieldCount) == 1) return Text();
   if (StartsWith(t, kBracketedListNumber)) return Text();
   if (StartsWith(t, u"(")) return field + u"_";
   return field;
 }
 
 }  // namespace
+
+IgnoreList::IgnoreList(std::vector<Text> entries) : entries_(std::move(entries)), starts_(0x10000, false) {
+  std::erase_if(entries_, [](const Text& entry) { return entry.empty(); });
+  for (const Text& entry : entries_) starts_[entry[0]] = true;
+}
+
+bool IgnoreList::FoundIn(TextView text) const {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!starts_[text[i]]) continue;
+    for (const Text& entry : entries_)
+      if (StartsWith(text.substr(i), entry)) return true;
+  }
+  return false;
+}
 
 Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   if (IsFigure(field)) return field;

@@ -10,10 +10,24 @@
 
 namespace dz {
 
+// The texts whose fields the cleaning empties, ready to be looked for in
+// many fields: only the positions where an entry's first character stands
+// are compared.
+class IgnoreList {
+ public:
+  explicit IgnoreList(std::vector<Text> entries);
+  // True when some non-empty entry occurs in `text`.
+  bool FoundIn(TextView text) const;
+
+ private:
+  std::vector<Text> entries_;
+  std::vector<bool> starts_;  // by character: some entry begins with it
+};
+
 struct FieldRuleContext {
   int document_mode = 0;  // a DocumentMode
   int water_works_offset = 300;
-  const std::vector<Text>* ignore_list = nullptr;
+  const IgnoreList* ignore_list = nullptr;
   Text* ignored_strings = nullptr;  // discarded texts are appended here
   int* ignored_count = nullptr;
 };

@@ -60,10 +60,11 @@ std::vector<TextView> SplitTabs(TextView line) {
 
 class Loader {
  public:
-  Loader(Grid& grid, const LoadOptions& options, LoadResult& result) : grid_(grid), options_(options), result_(result) {
+  Loader(Grid& grid, const LoadOptions& options, LoadResult& result)
+      : grid_(grid), options_(options), result_(result), ignore_list_(options.ignore_list) {
     rules_.document_mode = options.document_mode;
     rules_.water_works_offset = options.water_works_offset;
-    rules_.ignore_list = &options.ignore_list;
+    rules_.ignore_list = &ignore_list_;
     rules_.ignored_strings = &result.ignored_strings;
     rules_.ignored_count = &result.ignored_count;
   }
@@ -180,6 +181,7 @@ class Loader {
   Grid& grid_;
   const LoadOptions& options_;
   LoadResult& result_;
+  const IgnoreList ignore_list_;
   FieldRuleContext rules_;
   int counter_ = 0;
   int line_page_ = 1;            // the printed page of the line being read

@@ -15,6 +15,7 @@ TEST(GridColors, RoundTripKeepsEveryPaintedCell) {
   grid.SetBackColor(3, 2, MakeRgb(0x12, 0x34, 0x56));
   const std::string data = FormatGridColors(grid);
   EXPECT_EQ(data.find("2\t"), std::string::npos);  // a row in default colours writes nothing
+  EXPECT_EQ(data, "1\t1:000000:ffff00\n3\t2:0000ff:123456\t32:ff0000:ffffff\n");
 
   Grid copy;
   copy.SetRowCount(3);

@@ -74,7 +74,7 @@ Text InGrid(const Text& field, int k, int field_count = 3, const Text& previous_
   grid.SetText(1, col::kFirstField, previous_first);
   grid.SetInt(2, col::kFieldCount, field_count);
   FieldRuleContext context;
-  static const std::vector<Text> ignore = BuiltInIgnoreList();
+  static const IgnoreList ignore(BuiltInIgnoreList());
   context.ignore_list = &ignore;
   return RewriteGridField(field, k, 2, grid, context);
 }
@@ -140,6 +140,16 @@ TEST(FieldRulesInGrid, EachRuleFiresAndHoldsBack) {
       {u"(1)_", 2, 3, u"(1)__"},
   };
   for (const auto& c : cases) EXPECT_EQ(InGrid(c.in, c.k, c.field_count), c.out) << ToUtf8(c.in) << " k=" << c.k;
+}
+
+TEST(FieldRulesInGrid, IgnoreListEntriesAnywhereInTheField) {
+  const IgnoreList list({u"", u"都市", u"市役所", u"課"});
+  const struct {
+    const char16_t* text;
+    bool found;
+  } cases[] = {{u"", false}, {u"市", false}, {u"都", false}, {u"A都市B", true}, {u"市市役所", true},
+               {u"都都市", true}, {u"市役", false}, {u"道路課", true}, {u"x", false}};
+  for (const auto& c : cases) EXPECT_EQ(list.FoundIn(c.text), c.found) << ToUtf8(c.text);
 }
 
 TEST(FieldRulesInGrid, LoneDaiAboveJoinsTheTitle) {
