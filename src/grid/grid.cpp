@@ -196,35 +196,25 @@ Block Grid::Clip(const Block& b) const {
   return c;
 }
 
-void Grid::SetBlockTextColor(const Block& block, Rgb color) {
+void Grid::SetBlockColor(const Block& block, Rgb color, Rgb CellColors::*which) {
   Block b = Clip(block);
   if (!b.IsValid()) return;
+  const Rgb default_color = CellColors().*which;
   for (int r = b.row1; r <= b.row2; ++r) {
     Row& row = rows_[static_cast<size_t>(r - 1)];
-    if (color == colors::kBlack && row.colored_count == 0) continue;
+    if (color == default_color && row.colored_count == 0) continue;
     for (int c = b.col1; c <= b.col2; ++c) {
       CellColors colors = row.ColorsOf(c);
-      colors.text = color;
+      colors.*which = color;
       row.SetColors(c, colors);
     }
   }
   Notify(b.row1, b.col1, b.row2, b.col2);
 }
 
-void Grid::SetBlockBackColor(const Block& block, Rgb color) {
-  Block b = Clip(block);
-  if (!b.IsValid()) return;
-  for (int r = b.row1; r <= b.row2; ++r) {
-    Row& row = rows_[static_cast<size_t>(r - 1)];
-    if (color == colors::kWhite && row.colored_count == 0) continue;
-    for (int c = b.col1; c <= b.col2; ++c) {
-      CellColors colors = row.ColorsOf(c);
-      colors.back = color;
-      row.SetColors(c, colors);
-    }
-  }
-  Notify(b.row1, b.col1, b.row2, b.col2);
-}
+void Grid::SetBlockTextColor(const Block& block, Rgb color) { SetBlockColor(block, color, &CellColors::text); }
+
+void Grid::SetBlockBackColor(const Block& block, Rgb color) { SetBlockColor(block, color, &CellColors::back); }
 
 void Grid::ClearBlock(const Block& block) {
   Block b = Clip(block);

@@ -169,6 +169,7 @@ class Grid {
     if (observer_) observer_->CellsChanged(row1, col1, row2, col2);
   }
   Block Clip(const Block& block) const;
+  void SetBlockColor(const Block& block, Rgb color, Rgb CellColors::*which);
 
   std::vector<Row> rows_;
   bool read_only_[kColumns + 1] = {};

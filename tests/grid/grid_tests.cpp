@@ -51,17 +51,22 @@ TEST(Grid, NumbersColoursAndBlocks) {
   EXPECT_EQ(g.GetBackColor(1, 1), colors::kWhite);
 }
 
+// A repeatable pseudo-random draw below n.
+struct Draw {
+  uint32_t seed;
+  uint32_t operator()(uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  }
+};
+
 // A row keeps its cells back to back in one block: every write, in any order,
 // growing, shrinking or emptying a cell, must leave the other cells as they were.
 TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
   Grid g;
   g.SetRowCount(2);
   Text model[Grid::kColumns + 1];
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
+  Draw next{12345};
   for (int step = 0; step < 3000; ++step) {
     const int col = 1 + static_cast<int>(next(Grid::kColumns));
     // Mostly short texts, now and then empty or long.
@@ -94,11 +99,7 @@ TEST(Grid, CellColoursFollowEveryWrite) {
   std::fill(std::begin(text), std::end(text), colors::kBlack);
   std::fill(std::begin(back), std::end(back), colors::kWhite);
   const Rgb palette[] = {colors::kBlack, colors::kWhite, colors::kRed, colors::kBlue, colors::kYellow};
-  uint32_t seed = 777;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
+  Draw next{777};
   for (int step = 0; step < 3000; ++step) {
     const int c1 = 1 + static_cast<int>(next(Grid::kColumns));
     const int c2 = std::min(Grid::kColumns, c1 + static_cast<int>(next(4) == 0 ? next(32) : 0));
