@@ -86,6 +86,31 @@ void Grid::Row::SetCell(int col, TextView text) {
   size = new_size;
 }
 
+void Grid::Row::SetCells(std::span<const TextView> texts) {
+  size_t last = texts.size();
+  while (last > 0 && texts[last - 1].empty()) --last;
+  if (last == 0) {
+    block.reset();
+    size = capacity = 0;
+    cols = 0;
+    return;
+  }
+  uint32_t total = 0;
+  for (size_t c = 0; c < last; ++c) total += static_cast<uint32_t>(texts[c].size());
+  const bool wide = total > kMostNarrowOffset;
+  const size_t offset_bytes = last * (wide ? 4 : 2);
+  block = std::make_unique<std::byte[]>(offset_bytes + total * sizeof(char16_t));
+  char16_t* chars = reinterpret_cast<char16_t*>(block.get() + offset_bytes);
+  uint32_t end = 0;
+  for (size_t c = 0; c < last; ++c) {
+    if (!texts[c].empty()) std::memcpy(chars + end, texts[c].data(), texts[c].size() * sizeof(char16_t));
+    end += static_cast<uint32_t>(texts[c].size());
+    StoreOffset(block.get(), wide, static_cast<int>(c + 1), end);
+  }
+  size = capacity = total;
+  cols = static_cast<uint8_t>(last);
+}
+
 Grid::CellColors Grid::Row::ColorsOf(int col) const {
   for (uint8_t i = 0; i < colored_count; ++i)
     if (colored[i].col == col) return colored[i].colors;
@@ -161,6 +186,12 @@ void Grid::RemoveRows(int row, int count) {
     observer_->RowCountChanged(old, RowCount());
     if (row <= RowCount()) Notify(row, 1, RowCount(), kColumns);
   }
+}
+
+void Grid::SetRowTexts(int row, std::span<const TextView> texts) {
+  if (row < 1 || row > RowCount()) return;
+  rows_[static_cast<size_t>(row - 1)].SetCells(texts.first(std::min<size_t>(texts.size(), kColumns)));
+  Notify(row, 1, row, kColumns);
 }
 
 void Grid::SetText(int row, int col, Text text) {

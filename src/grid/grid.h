@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "text/strings.h"
@@ -90,6 +91,10 @@ class Grid {
   // Writing outside the columns is ignored; writing past the last row is ignored
   // (raise the row count first).
   void SetText(int row, int col, Text text);
+  // Replaces the texts of the row: column k gets texts[k - 1], the columns
+  // after the last text are emptied. For readers of whole rows (one
+  // allocation instead of one per cell); colours stay.
+  void SetRowTexts(int row, std::span<const TextView> texts);
   // The numeric value of the cell (empty reads as 0).
   double GetNumber(int row, int col) const;
   int64_t GetInt(int row, int col) const;
@@ -146,6 +151,7 @@ class Grid {
 
     TextView Cell(int col) const;
     void SetCell(int col, TextView text);
+    void SetCells(std::span<const TextView> texts);
     CellColors ColorsOf(int col) const;
     void SetColors(int col, CellColors colors);
     void ResetColors(int col1, int col2);

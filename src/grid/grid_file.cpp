@@ -97,12 +97,11 @@ std::string EscapeCell(TextView text) {
   return out;
 }
 
-bool UnescapeCell(std::string_view escaped, Text& text) {
-  if (escaped.find('\\') == std::string_view::npos) {
-    text = FromUtf8(escaped);
-    return true;
-  }
-  std::string out;
+namespace {
+
+// The cell's UTF-8 without the escapes of the grid file; false on a bad escape.
+bool Unescape(std::string_view escaped, std::string& out) {
+  out.clear();
   out.reserve(escaped.size());
   for (size_t i = 0; i < escaped.size(); ++i) {
     char c = escaped[i];
@@ -119,6 +118,18 @@ bool UnescapeCell(std::string_view escaped, Text& text) {
       default: return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool UnescapeCell(std::string_view escaped, Text& text) {
+  if (escaped.find('\\') == std::string_view::npos) {
+    text = FromUtf8(escaped);
+    return true;
+  }
+  std::string out;
+  if (!Unescape(escaped, out)) return false;
   text = FromUtf8(out);
   return true;
 }
@@ -212,20 +223,35 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
   loaded.SetRowCount(static_cast<int>(row_count));
   parsed.separate_flags.assign(row_count + 1, 0);
   std::vector<std::string_view> values;
+  // A row's texts are decoded back to back and stored with one allocation.
+  Text row_chars;
+  std::string unescaped;
+  uint32_t ends[Grid::kColumns];
+  TextView texts[Grid::kColumns];
   for (size_t i = 1; i < line_count; ++i) {
     SplitTabs(next_line(), values);
     if (values.size() != Grid::kColumns + 1) {
       error = LineError(error_line, i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
       return false;
     }
+    row_chars.clear();
     for (int c = 1; c <= Grid::kColumns; ++c) {
-      Text text;
-      if (!UnescapeCell(values[static_cast<size_t>(c - 1)], text)) {
-        error = LineError(error_line, i + 1, "bad escape in column " + std::to_string(c));
-        return false;
+      std::string_view value = values[static_cast<size_t>(c - 1)];
+      if (value.find('\\') != std::string_view::npos) {
+        if (!Unescape(value, unescaped)) {
+          error = LineError(error_line, i + 1, "bad escape in column " + std::to_string(c));
+          return false;
+        }
+        value = unescaped;
       }
-      if (!text.empty()) loaded.SetText(static_cast<int>(i), c, std::move(text));
+      AppendFromUtf8(row_chars, value);
+      ends[c - 1] = static_cast<uint32_t>(row_chars.size());
     }
+    for (int c = 0; c < Grid::kColumns; ++c) {
+      const uint32_t start = c == 0 ? 0 : ends[c - 1];
+      texts[c] = TextView(row_chars).substr(start, ends[c] - start);
+    }
+    loaded.SetRowTexts(static_cast<int>(i), texts);
     if (!ParseRowFlag(values[Grid::kColumns], parsed.separate_flags[i])) {
       error = LineError(error_line, i + 1, "the separate-works flag must be 0, 1 or 2");
       return false;

@@ -81,6 +81,11 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
+  AppendFromUtf8(out, bytes);
+  return out;
+}
+
+void AppendFromUtf8(std::u16string& out, std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -121,7 +126,6 @@ std::u16string FromUtf8(std::string_view bytes) {
     AppendUtf16(out, cp);
     i += len;
   }
-  return out;
 }
 
 namespace {

@@ -16,6 +16,8 @@ size_t Utf8Size(std::u16string_view text);
 char* WriteUtf8(std::u16string_view text, char* out);
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void AppendFromUtf8(std::u16string& out, std::string_view bytes);
 
 // Decodes UTF-16 little-endian bytes. A leading byte-order mark is dropped, an
 // odd final byte is dropped and a lone surrogate becomes U+FFFD.

@@ -72,12 +72,19 @@ TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
     // Mostly short texts, now and then empty or long.
     const uint32_t kind = next(10);
     size_t length = kind == 0 ? 0 : kind == 1 ? 200 + next(300) : next(12);
-    if (step % 500 == 250) length = 70000;  // a row of more than 65535 characters, then back below
+    if (step % 500 == 299) length = 70000;  // a row of more than 65535 characters, then back below
     Text text;
     for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u'ぁ' + next(80));
     g.SetText(1, col, text);
     model[col] = text;
     if (step % 100 == 0) {
+      // A row written whole holds the same texts.
+      TextView views[Grid::kColumns];
+      for (int c = 1; c <= Grid::kColumns; ++c) views[c - 1] = model[c];
+      Grid whole;
+      whole.SetRowCount(1);
+      whole.SetRowTexts(1, views);
+      for (int c = 1; c <= Grid::kColumns; ++c) ASSERT_EQ(whole.GetTextView(1, c), model[c]) << "step " << step;
       Grid copy = g;  // a copy owns its own texts
       g.SetText(1, col, u"changed");
       ASSERT_EQ(copy.GetText(1, col), model[col]);
