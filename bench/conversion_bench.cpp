@@ -66,16 +66,16 @@ void BM_ConvertGrid(benchmark::State& state) {
   input.settings = &settings;
   input.date = u"2018/11/05";
   for (auto _ : state) {
-    dz::DataFiles files([](const std::string&, std::string& bytes, bool& exists, std::string&) {
+    dz::DataFiles files([](const std::string&, std::string& bytes, bool& exists) {
       bytes.clear();
       exists = false;
-      return true;
+      return dz::Failure();
     });
     dz::ConversionState conversion;
     conversion.project_number = 123;
     conversion.base_name = dz::ProjectBaseName(123);
-    std::string error;
-    if (!dz::ConvertGrid(input, conversion, files, error)) state.SkipWithError(error.c_str());
+    const dz::Failure failure = dz::ConvertGrid(input, conversion, files);
+    if (failure) state.SkipWithError(failure.reason.c_str());
     benchmark::DoNotOptimize(files.Changes());
   }
   state.SetItemsProcessed(state.iterations() * rows);

@@ -13,10 +13,10 @@
 namespace {
 
 dz::DataFiles EmptyArea() {
-  return dz::DataFiles([](const std::string&, std::string& bytes, bool& exists, std::string&) {
+  return dz::DataFiles([](const std::string&, std::string& bytes, bool& exists) {
     bytes.clear();
     exists = false;
-    return true;
+    return dz::Failure();
   });
 }
 
@@ -32,11 +32,10 @@ void BM_EnsureUnitPriceRecord(benchmark::State& state) {
     item.name = u"残土処分費";
     item.kikaku = u"DID区間あり 運搬距離 5km";
     item.unit = u"m3";
-    std::string error;
     bool written = false;
     for (int i = 0; i < n; ++i) {
       item.item_number = 4001 + (i % (n / 2 + 1)) * 3;
-      dz::EnsureUnitPriceRecord(files, index, u"0000001n", item, options, written, error);
+      written = dz::EnsureUnitPriceRecord(files, index, u"0000001n", item, options).value;
     }
     benchmark::DoNotOptimize(written);
   }
@@ -56,13 +55,11 @@ void BM_SheetsAndDetails(benchmark::State& state) {
     item.name = u"舗装工";
     item.unit = u"m2";
     item.per_quantity = 100;
-    std::string error;
-    int32_t sheet_record = 0;
     int64_t record = 0;
     for (int i = 1; i <= n; ++i) {
       item.item_number = i;
-      dz::StartUnitPriceSheet(files, index, u"0000001n", item, options, sheet_record, error);
-      for (int j = 0; j < 10; ++j) dz::WriteDetailRecord(files, u"0000001n", 100 + j, i, 12.5, record, error);
+      dz::StartUnitPriceSheet(files, index, u"0000001n", item, options);
+      for (int j = 0; j < 10; ++j) record = dz::WriteDetailRecord(files, u"0000001n", 100 + j, i, 12.5).value;
     }
     benchmark::DoNotOptimize(record);
   }

@@ -39,7 +39,7 @@ Text FailureMessage(const Failure& failure) {
              u" が削除されたか置き換えられたため、変換を中止しました。データ領域は変換前のままです。";
     case FailureCode::kJournalDamaged:
       return u"中断した変換のジャーナル " + file + u" が壊れているか、データ領域の外のファイルを指しています" +
-             (reason.empty() ? Text() : u"(" + reason + u"行目)") +
+             (failure.line == 0 ? Text() : u"(" + IntText(failure.line) + u"行目)") +
              u"。データ領域のファイルには何も触れていません。ジャーナルに書かれたファイルを確かめてから、"
              u"ジャーナルを削除してください。";
     case FailureCode::kCannotRestore:
@@ -54,8 +54,21 @@ Text FailureMessage(const Failure& failure) {
       return u"工事番号は 1 から " + IntText(kMaxProjectNumber) + u" までの整数で指定してください。";
     case FailureCode::kSecondProjectNumberOutOfRange:
       return u"別途工事のため工事番号を2つ使いますが、2つ目が " + IntText(kMaxProjectNumber) + u" を超えます。";
-    case FailureCode::kConversionStopped:
-      return u"変換を中止しました。何も書き込んでいません。" + reason;
+    case FailureCode::kFileFull:
+      return u"ファイル " + file + u" にはすでにレコードが " + IntText(failure.record) +
+             u" 件あり、必要な件数を追加できません。変換を中止しました。何も書き込んでいません。";
+    case FailureCode::kNoSuchRecord:
+      return u"ファイル " + file + u" にレコード " + IntText(failure.record) + u" がありません" + because +
+             u"。変換を中止しました。何も書き込んでいません。";
+    case FailureCode::kCannotReadGridFile:
+      return u"グリッドファイルを読めません: " + file + u"\n(" + reason + u")";
+    case FailureCode::kCannotWriteGridFile:
+      return u"グリッドを保存できません: " + file + u"\n(" + reason + u")";
+    case FailureCode::kGridFileMalformed:
+      return u"グリッドファイルとして読めません: " + file + u"\n" + IntText(failure.line) +
+             u" 行目が正しくありません。グリッドは開く前のままです。";
+    case FailureCode::kCannotWriteSettings:
+      return u"設定ファイルに書き込めません: " + file + u"\n(" + reason + u")";
   }
   return reason;
 }

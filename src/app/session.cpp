@@ -30,10 +30,7 @@ void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   settings.text_folder = FolderPart(path);
   text_file_name = FileNamePart(path);
   pdf_path = CompanionPdfPath(path);
-  if (remember_folder) {
-    std::string ignored;
-    Files().WriteTextFolder(settings, ignored);  // a failure to remember the folder is not shown
-  }
+  if (remember_folder) Files().WriteTextFolder(settings);  // a failure to remember the folder is not shown
 }
 
 LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
@@ -88,35 +85,18 @@ GridFileContent DocumentSession::GridContent() const {
   return content;
 }
 
-bool DocumentSession::SaveGrid(const std::string& path, std::string& error, GridFileFailure* failure) {
-  std::string reason;
-  // The grid file is written beside its place and then renamed (WriteGridFile);
-  // a failure names the file, the system's reason follows.
-  const bool written = WriteGridFile(path, grid, GridContent(), *fs, error);
-  if (!written || !WriteGridColors(path, grid, *fs, reason)) {
-    if (written) error = "cannot write " + GridColorsPath(path) + ": " + reason;
-    if (failure) *failure = {GridFileFailure::Kind::kCannotWrite, written ? GridColorsPath(path) : path, error, 0};
-    return false;
-  }
+Failure DocumentSession::SaveGrid(const std::string& path) {
+  // The grid file is written beside its place and then renamed (WriteGridFile).
+  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs)) return failure;
+  if (Failure failure = WriteGridColors(path, grid, *fs)) return failure;
   grid_file_path = FromUtf8(path);
   history.MarkClean();
-  return true;
+  return {};
 }
 
-bool DocumentSession::OpenGrid(const std::string& path, std::string& error, GridFileFailure* failure) {
+Failure DocumentSession::OpenGrid(const std::string& path) {
   GridFileContent content;
-  std::string data;
-  if (!fs->ReadAll(path, data, error)) {
-    if (failure) *failure = {GridFileFailure::Kind::kCannotRead, path, error, 0};
-    error = "cannot read " + path + ": " + error;
-    return false;
-  }
-  int line = 0;
-  if (!ParseGridFile(data, grid, content, error, &line)) {
-    if (failure) *failure = {GridFileFailure::Kind::kMalformed, path, error, line};
-    error = path + ": " + error;
-    return false;
-  }
+  if (Failure failure = ReadGridFile(path, grid, content, *fs)) return failure;
   document_mode = content.header.mode;
   loaded_lines = content.header.loaded_lines;
   pdf_path = content.header.pdf;
@@ -131,7 +111,7 @@ bool DocumentSession::OpenGrid(const std::string& path, std::string& error, Grid
   grid_file_path = FromUtf8(path);
   history.Clear();
   history.MarkClean();
-  return true;
+  return {};
 }
 
 RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {

@@ -34,15 +34,6 @@ struct RecognitionSummary {
 // the grid: there are none in the summary).
 RecognitionSummary SummarizeRecognition(const Grid& grid);
 
-// What went wrong with a grid file, for the programs to word.
-struct GridFileFailure {
-  enum class Kind { kNone, kCannotRead, kCannotWrite, kMalformed };
-  Kind kind = Kind::kNone;
-  std::string file;    // UTF-8 path of the file that failed
-  std::string detail;  // the system's reason, or what is wrong with the line
-  int line = 0;        // kMalformed: the line that is wrong
-};
-
 struct LoadOutcome {
   LoadResult load;
   bool recognized = false;
@@ -104,12 +95,12 @@ struct DocumentSession {
 
   GridFileContent GridContent() const;
   // The grid file with its colours file beside it; the document becomes that
-  // file and counts as saved.
-  // On failure `error` says it in a line, `failure` (when given) by kind.
-  bool SaveGrid(const std::string& path, std::string& error, GridFileFailure* failure = nullptr);
+  // file and counts as saved. The failure names the file that could not be
+  // written.
+  Failure SaveGrid(const std::string& path);
   // The grid file (and its colours, when the colours file is there). A file
   // that cannot be read or is no grid file leaves the document as it was.
-  bool OpenGrid(const std::string& path, std::string& error, GridFileFailure* failure = nullptr);
+  Failure OpenGrid(const std::string& path);
 
  private:
   // The paths before the last ChooseTextFile, put back when its load fails.

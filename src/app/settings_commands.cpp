@@ -70,8 +70,7 @@ bool RegisterStartCodes(DocumentSession& session, const std::array<Text, 5>& box
   Text ignored_refusal;
   BoxValues(boxes, values, ignored_refusal);
   for (size_t i = 0; i < values.size(); ++i) session.settings.start_codes[i] = static_cast<int>(values[i]);
-  std::string ignored;
-  session.Files().WriteStartCodes(session.settings, ignored);  // the new codes hold even when the file stays old
+  session.Files().WriteStartCodes(session.settings);  // the new codes hold even when the file stays old
   return true;
 }
 
@@ -85,15 +84,15 @@ void RebuildIgnoreList(Settings& settings, const std::vector<Text>& editor_rows)
   settings.ignore_list = CleanIgnoreList(editor_rows);
 }
 
-bool SaveIgnoreList(DocumentSession& session, std::string& error) {
-  return session.Files().WriteIgnoreList(session.settings.ignore_list, error);
+Failure SaveIgnoreList(DocumentSession& session) {
+  return session.Files().WriteIgnoreList(session.settings.ignore_list);
 }
 
-bool SetDataAreaFolder(DocumentSession& session, const Text& folder, std::string& error) {
+Failure SetDataAreaFolder(DocumentSession& session, const Text& folder) {
   SettingsFiles files = session.Files();
-  if (!files.WriteDataArea(WithTrailingSeparator(folder), error)) return false;
+  if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder))) return failure;
   files.ReadDataArea(session.settings);
-  return true;
+  return {};
 }
 
 void SetDocumentMode(DocumentSession& session, int index) {

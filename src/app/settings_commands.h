@@ -53,15 +53,15 @@ std::vector<Text> IgnoreListEditorRows(const Settings& settings);
 // non-blank rows, trimmed, in order, at most 99.
 void RebuildIgnoreList(Settings& settings, const std::vector<Text>& editor_rows);
 
-// When the editor closes: Zcut.ini receives the current ignore list. False with
-// the reason in `error` when the file cannot be written.
-bool SaveIgnoreList(DocumentSession& session, std::string& error);
+// When the editor closes: Zcut.ini receives the current ignore list. The
+// failure when the file cannot be written.
+Failure SaveIgnoreList(DocumentSession& session);
 
 // The data-area chooser under "設定2": nowdata.ini receives the folder as its
 // first value (its other values stay) and the session's data area becomes it.
-// False with the reason in `error` when nowdata.ini cannot be written; the
-// data area then stays as it was.
-bool SetDataAreaFolder(DocumentSession& session, const Text& folder, std::string& error);
+// The failure when nowdata.ini cannot be written; the data area then stays as
+// it was.
+Failure SetDataAreaFolder(DocumentSession& session, const Text& folder);
 
 // The document-mode menu: the document mode becomes `index` (0 to 2; other values change
 // nothing). The loaded grid stays as it is; the mode counts from the next load

@@ -138,9 +138,8 @@ int RunCheck(const CheckArgs& args) {
   OpenSession(session, args.config_dir, args.mode);
   if (!args.grid.empty()) {
     // The grid as saved, corrections included, as `convert --grid` converts it.
-    std::string error;
-    if (!session.OpenGrid(args.grid, error)) {
-      PrintErr(error + "\n");
+    if (const Failure failure = session.OpenGrid(args.grid)) {
+      PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
     ReviewDocument(session);
@@ -160,9 +159,8 @@ int RunCheck(const CheckArgs& args) {
   if (!fix_kinds.empty() || !args.grid_out.empty()) {
     const std::string out =
         !args.grid_out.empty() ? args.grid_out : (!args.grid.empty() ? args.grid : args.input + ".grid");
-    std::string error;
-    if (!session.SaveGrid(out, error)) {
-      PrintErr(error + "\n");
+    if (const Failure failure = session.SaveGrid(out)) {
+      PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
     PrintErr(u"grid file: " + FromUtf8(out) + u"\n");

@@ -1,5 +1,7 @@
 #include "cli/cli_common.h"
 
+#include "app/messages.h"
+
 #include "platform/console.h"
 #include "platform/program.h"
 #include "text/utf.h"
@@ -36,6 +38,26 @@ std::string SettingsFolder(const std::string& option) {
 void PrintOut(const Text& text) { WriteOutput(ToUtf8(text)); }
 void PrintErr(const Text& text) { WriteError(ToUtf8(text)); }
 void PrintErr(const std::string& utf8) { WriteError(utf8); }
+
+std::string FailureText(const Failure& failure) {
+  switch (failure.code) {
+    case FailureCode::kCannotReadGridFile:
+      return "cannot read " + failure.file + ": " + failure.reason;
+    case FailureCode::kCannotWriteGridFile:
+    case FailureCode::kCannotWriteSettings:
+      return "cannot write " + failure.file + ": " + failure.reason;
+    case FailureCode::kGridFileMalformed:
+      return failure.file + ": grid file line " + std::to_string(failure.line) + ": " + failure.reason;
+    case FailureCode::kCannotRead:
+      return "Could not read " + failure.file + ": " + failure.reason;
+    case FailureCode::kCannotList:
+      return "Could not list the data area " + failure.file + ": " + failure.reason;
+    case FailureCode::kProjectNumberOutOfRange:
+      return "A project number runs from 1 to " + std::to_string(kMaxProjectNumber) + ".";
+    default:
+      return ToUtf8(FailureMessage(failure));
+  }
+}
 
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
   session.settings_folder = SettingsFolder(config_dir);

@@ -31,6 +31,11 @@ void PrintOut(const Text& text);
 void PrintErr(const Text& text);
 void PrintErr(const std::string& utf8);
 
+// A failure in the command line's words: English for the grid file, the
+// settings and the reading of a data area, the desktop program's text
+// (FailureMessage) for the conversion's own failures.
+std::string FailureText(const Failure& failure);
+
 // Opens a session with its settings read from the settings folder.
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode);
 // Loads and recognises a text file into the session (with its review); false

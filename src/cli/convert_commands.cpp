@@ -109,9 +109,8 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
 
   if (!args.grid.empty()) {
-    std::string error;
-    if (!session.OpenGrid(args.grid, error)) {
-      PrintErr(error + "\n");
+    if (const Failure failure = session.OpenGrid(args.grid)) {
+      PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
     if (mode_given) session.document_mode = args.mode;

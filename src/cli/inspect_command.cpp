@@ -23,11 +23,10 @@ int RunInspect(const InspectArgs& args) {
   DataArea area(LocalFileSystem(), FromUtf8(args.data_area));
   DataFiles::Loader read = area.Loader();
   Text out;
-  std::string error;
-  bool ok = args.project == 0 ? InspectProjectList(read, out, error)
-                              : InspectProject(read, static_cast<int32_t>(args.project), out, error);
-  if (!ok) {
-    PrintErr(error + "\n");
+  const Failure failure = args.project == 0 ? InspectProjectList(read, out)
+                                             : InspectProject(read, static_cast<int32_t>(args.project), out);
+  if (failure) {
+    PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
   PrintOut(out);

@@ -76,9 +76,8 @@ int RunLoad(const LoadArgs& args) {
   }
   if (outcome.recognized) PrintSummary(session, outcome.summary);
   std::string out = args.grid_out.empty() ? DefaultGridPath(args.input) : args.grid_out;
-  std::string error;
-  if (!session.SaveGrid(out, error)) {
-    PrintErr(error + "\n");
+  if (const Failure failure = session.SaveGrid(out)) {
+    PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
   PrintErr(u"rows: " + IntText(result.rows) + u", discarded texts: " + IntText(result.ignored_count) +
@@ -99,9 +98,8 @@ struct RecognizeArgs {
 int RunRecognize(const RecognizeArgs& args, bool mode_given) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
-  std::string error;
-  if (!session.OpenGrid(args.grid_file, error)) {
-    PrintErr(error + "\n");
+  if (const Failure failure = session.OpenGrid(args.grid_file)) {
+    PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
   if (mode_given) session.document_mode = args.mode;
@@ -117,8 +115,8 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
   PrintWarnings(summary);
   PrintSummary(session, summary);
   const std::string out = args.grid_out.empty() ? args.grid_file : args.grid_out;
-  if (!session.SaveGrid(out, error)) {
-    PrintErr(error + "\n");
+  if (const Failure failure = session.SaveGrid(out)) {
+    PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
   PrintErr(u"grid file: " + FromUtf8(out) + u"\n");

@@ -55,9 +55,13 @@ bool SettingsFiles::ReadValues(const char* file_name, std::vector<SettingValue>&
   return true;
 }
 
-bool SettingsFiles::WriteText(const char* file_name, const Text& content, std::string& error) {
-  // The error is the system's reason; the programs name the file (PathOf).
-  return fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), error);
+Failure SettingsFiles::WriteText(const char* file_name, const Text& content) {
+  Failure failure;
+  if (!fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), failure.reason)) {
+    failure.code = FailureCode::kCannotWriteSettings;
+    failure.file = PathOf(file_name);
+  }
+  return failure;
 }
 
 void SettingsFiles::ReadAll(Settings& settings) {
@@ -117,28 +121,28 @@ void SettingsFiles::ReadStartCodes(Settings& settings) {
   settings.start_codes = codes;
 }
 
-bool SettingsFiles::WriteTextFolder(const Settings& settings, std::string& error) {
-  return WriteText("txtdir.ini", FormatQuotedLines({settings.text_folder}), error);
+Failure SettingsFiles::WriteTextFolder(const Settings& settings) {
+  return WriteText("txtdir.ini", FormatQuotedLines({settings.text_folder}));
 }
 
-bool SettingsFiles::WriteDataArea(const Text& folder, std::string& error) {
+Failure SettingsFiles::WriteDataArea(const Text& folder) {
   std::vector<SettingValue> values;
   ReadValues("nowdata.ini", values);  // a missing file has no other values to keep
   if (values.empty()) values.emplace_back();
   values[0] = SettingValue{folder, true};
-  return WriteText("nowdata.ini", FormatValueLine(values), error);
+  return WriteText("nowdata.ini", FormatValueLine(values));
 }
 
-bool SettingsFiles::WriteStartCodes(const Settings& settings, std::string& error) {
+Failure SettingsFiles::WriteStartCodes(const Settings& settings) {
   const auto& c = settings.start_codes;
-  return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3]}), error);
+  return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3]}));
 }
 
-bool SettingsFiles::WriteIgnoreList(const std::vector<Text>& entries, std::string& error) {
+Failure SettingsFiles::WriteIgnoreList(const std::vector<Text>& entries) {
   std::vector<Text> clean;
   for (const Text& e : entries)
     if (!IsBlank(e)) clean.push_back(Trim(e));
-  return WriteText("Zcut.ini", FormatQuotedLines(clean), error);
+  return WriteText("Zcut.ini", FormatQuotedLines(clean));
 }
 
 }  // namespace dz

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/file_system.h"
 #include "text/strings.h"
 
@@ -52,19 +53,19 @@ class SettingsFiles {
   void ReadIgnoreList(Settings& settings);
   void ReadStartCodes(Settings& settings);
 
-  // The writers return false with the system's reason in `error`; the file is
-  // PathOf its name.
-  bool WriteTextFolder(const Settings& settings, std::string& error);
+  // The writers fail with kCannotWriteSettings, the file (PathOf its name)
+  // and the system's reason.
+  Failure WriteTextFolder(const Settings& settings);
   // nowdata.ini with `folder` as its first value; the values after it stay
   // as the file holds them.
-  bool WriteDataArea(const Text& folder, std::string& error);
-  bool WriteStartCodes(const Settings& settings, std::string& error);
+  Failure WriteDataArea(const Text& folder);
+  Failure WriteStartCodes(const Settings& settings);
   // Every non-blank entry, trimmed, one quoted text per line.
-  bool WriteIgnoreList(const std::vector<Text>& entries, std::string& error);
+  Failure WriteIgnoreList(const std::vector<Text>& entries);
 
  private:
   bool ReadValues(const char* file_name, std::vector<struct SettingValue>& values);
-  bool WriteText(const char* file_name, const Text& content, std::string& error);
+  Failure WriteText(const char* file_name, const Text& content);
 
   FileSystem& fs_;
   std::string folder_;

@@ -11,35 +11,37 @@ std::string BreakdownExtraFileName(const Text& base_name) { return ToUtf8(base_n
 namespace {
 
 // The images of the breakdown file and its parallel file.
-bool OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uch, std::string*& uc2,
-                    std::string& error) {
-  uch = OpenImage(files, BreakdownFileName(base_name), error);
-  if (!uch) return false;
-  uc2 = OpenImage(files, BreakdownExtraFileName(base_name), error);
-  return uc2 != nullptr;
+Failure OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uch, std::string*& uc2) {
+  const Result<std::string*> main = files.Open(BreakdownFileName(base_name));
+  if (!main) return main.failure;
+  const Result<std::string*> extra = files.Open(BreakdownExtraFileName(base_name));
+  if (!extra) return extra.failure;
+  uch = main.value;
+  uc2 = extra.value;
+  return {};
 }
 
 }  // namespace
 
-bool OpenBreakdownFiles(DataFiles& files, const Text& base_name, std::string& error) {
+Failure OpenBreakdownFiles(DataFiles& files, const Text& base_name) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
   std::string* uch = nullptr;
   std::string* uc2 = nullptr;
-  if (!OpenBothImages(files, base_name, uch, uc2, error)) return false;
+  if (Failure failure = OpenBothImages(files, base_name, uch, uc2)) return failure;
   int64_t lines = RecordCount(*uch, main.length);
   const std::string empty = EmptyRecord(extra);
   for (int64_t k = RecordCount(*uc2, extra.length) + 1; k <= lines; ++k) PutRecord(*uc2, extra.length, k, empty);
-  return true;
+  return {};
 }
 
-bool AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code, double quantity,
-                           const Text& heading_name, std::string& error) {
+Failure AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code, double quantity,
+                              const Text& heading_name) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
   std::string* uch = nullptr;
   std::string* uc2 = nullptr;
-  if (!OpenBothImages(files, base_name, uch, uc2, error)) return false;
+  if (Failure failure = OpenBothImages(files, base_name, uch, uc2)) return failure;
   Record record(main);
   record.SetNumber("code", code);
   record.SetNumber("quantity", quantity);
@@ -47,7 +49,7 @@ bool AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code
   int64_t k = RecordCount(*uch, main.length) + 1;
   PutRecord(*uch, main.length, k, record.Bytes());
   PutRecord(*uc2, extra.length, k, EmptyRecord(extra));
-  return true;
+  return {};
 }
 
 }  // namespace dz

@@ -18,17 +18,17 @@ std::string BreakdownFileName(const Text& base_name);
 std::string BreakdownExtraFileName(const Text& base_name);
 
 // Opens both files (an image of each, created empty when missing) and pads
-// .UC2 with empty records up to the record count of .UCH. False with a
-// message naming the file when an image cannot be read.
-bool OpenBreakdownFiles(DataFiles& files, const Text& base_name, std::string& error);
+// .UC2 with empty records up to the record count of .UCH. The failure names
+// the file whose image cannot be read.
+Failure OpenBreakdownFiles(DataFiles& files, const Text& base_name);
 
 // One breakdown line: code (-1/-2/-3 for a heading level, the item number of
 // an item line, 0 otherwise), its quantity, and for a heading its name (cut to
 // 24 bytes; pass an empty name for every other line). Appended at
 // (records of .UCH) + 1 in .UCH, with an empty record at the same number of
 // .UC2.
-bool AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code, double quantity,
-                           const Text& heading_name, std::string& error);
+Failure AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t code, double quantity,
+                              const Text& heading_name);
 
 // Nothing is held open between lines; kept for the order of the pass.
 inline void CloseBreakdownFiles() {}

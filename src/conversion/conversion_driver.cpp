@@ -68,11 +68,6 @@ bool ConversionDriver::Fail(FailureCode code, const std::string& reason) {
   return Fail(failure);
 }
 
-bool ConversionDriver::FailReading(const std::string& message) {
-  if (area_ && area_->ReadFailure()) return Fail(area_->ReadFailure());
-  return Fail(FailureCode::kConversionStopped, message);
-}
-
 bool ConversionDriver::OpenDataArea() {
   area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area);
   Failure failure;
@@ -93,11 +88,10 @@ void ConversionDriver::CloseDataArea() {
 
 bool ConversionDriver::ReadKnoIni(int64_t& value) {
   value = 0;
-  std::string error;
-  if (!files_->Exists(kKnoIni, error)) return true;  // missing, or unreadable: 0
-  const std::string* bytes = files_->Open(kKnoIni, error);
+  if (!files_->Exists(kKnoIni).value) return true;  // missing, or unreadable: 0
+  const Result<std::string*> bytes = files_->Open(kKnoIni);
   if (!bytes) return true;
-  std::vector<SettingValue> values = ParseSettingValues(Cp932().Decode(*bytes));
+  std::vector<SettingValue> values = ParseSettingValues(Cp932().Decode(*bytes.value));
   if (values.empty()) return true;
   std::string text = ToUtf8(values.front().text);
   const char* begin = text.data();
@@ -110,12 +104,12 @@ bool ConversionDriver::ReadKnoIni(int64_t& value) {
 
 bool ConversionDriver::LoadProjectIndex() {
   index_.clear();
-  std::string error;
-  bool index_exists = files_->Exists(kProjectIndexFileName, error);
-  if (!error.empty()) return FailReading(error);
-  if (index_exists) {
-    const std::string* index = files_->Open(kProjectIndexFileName, error);
-    if (!index) return FailReading(error);
+  const Result<bool> index_exists = files_->Exists(kProjectIndexFileName);
+  if (!index_exists) return Fail(index_exists.failure);
+  if (index_exists.value) {
+    const Result<std::string*> opened = files_->Open(kProjectIndexFileName);
+    if (!opened) return Fail(opened.failure);
+    const std::string* index = opened.value;
     const size_t record_length = static_cast<size_t>(kProjectIndexSlots.record_length);
     const size_t slots = static_cast<size_t>(kProjectIndexSlots.slots_per_record);
     const size_t slot_width = static_cast<size_t>(kProjectIndexSlots.slot_width);
@@ -131,11 +125,12 @@ bool ConversionDriver::LoadProjectIndex() {
     }
   }
   project_file_records_ = 0;
-  bool project_file_exists = files_->Exists(kProjectFileName, error);
-  if (!error.empty()) return FailReading(error);
-  if (project_file_exists) {
-    const std::string* projects = files_->Open(kProjectFileName, error);
-    if (!projects) return FailReading(error);
+  const Result<bool> project_file_exists = files_->Exists(kProjectFileName);
+  if (!project_file_exists) return Fail(project_file_exists.failure);
+  if (project_file_exists.value) {
+    const Result<std::string*> opened = files_->Open(kProjectFileName);
+    if (!opened) return Fail(opened.failure);
+    const std::string* projects = opened.value;
     const size_t project_length = static_cast<size_t>(ProjectLayout().length);
     project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / project_length, INT32_MAX));
   }
@@ -243,9 +238,8 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
       state_.overwrite_second = true;
     }
   }
-  std::string error;
-  if (!ConvertGrid(context_.input, state_, *files_, error)) {
-    FailReading(error);
+  if (Failure failure = ConvertGrid(context_.input, state_, *files_)) {
+    Fail(failure);
     return ConversionOutcome::kFailed;
   }
   Failure failure;

@@ -85,8 +85,6 @@ class ConversionDriver {
   bool ReadKnoIni(int64_t& value);
   bool Fail(const Failure& failure);
   bool Fail(FailureCode code, const std::string& reason = {});
-  // A failure of reading the data area, else the conversion's own message.
-  bool FailReading(const std::string& message);
 
   ConversionContext context_;
   ConversionState& state_;

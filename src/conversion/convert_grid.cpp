@@ -44,44 +44,36 @@ constexpr size_t kWorkTypeNameBytes = 24;
 
 // The trimmed, narrow work-type names of a master's considered records
 // (index = record number - 1; empty names never match).
-bool ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vector<Text>& names, std::string& error) {
+Failure ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vector<Text>& names) {
   names.clear();
-  std::string open_error;
-  bool exists = files.Exists(master.name, open_error);
-  if (!open_error.empty()) {
-    error = open_error;
-    return false;
-  }
-  if (!exists) return true;  // no master: no work-type code
-  const std::string* bytes = files.Open(master.name, error);
-  if (!bytes) return false;
+  const Result<bool> exists = files.Exists(master.name);
+  if (!exists) return exists.failure;
+  if (!exists.value) return {};  // no master: no work-type code
+  const Result<std::string*> image = files.Open(master.name);
+  if (!image) return image.failure;
+  const std::string* bytes = image.value;
   size_t records = std::min(bytes->size() / master.record_length, master.last_record);
   for (size_t i = 0; i < records; ++i) {
     std::string_view field = std::string_view(*bytes).substr(i * master.record_length, kWorkTypeNameBytes);
     names.push_back(ToNarrow(Trim(Cp932().Decode(field))));
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files, int16_t& code,
-                      std::string& error) {
-  code = 0;
+Result<int16_t> FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files) {
   double kind = NumberValue(system_kind);
-  if (kind != 1 && kind != 2 && kind != 3 && kind != 4) return true;
+  if (kind != 1 && kind != 2 && kind != 3 && kind != 4) return int16_t{0};
   const WorkTypeMaster* master = MasterOf(system_kind);
-  if (!master) return true;
+  if (!master) return int16_t{0};
   std::vector<Text> names;
-  if (!ReadWorkTypeNames(*master, files, names, error)) return false;
+  if (Failure failure = ReadWorkTypeNames(*master, files, names)) return failure;
   Text narrow_name = ToNarrow(name);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty() && Contains(narrow_name, names[i])) {
-      code = static_cast<int16_t>(i + 1);
-      return true;
-    }
+    if (!names[i].empty() && Contains(narrow_name, names[i])) return static_cast<int16_t>(i + 1);
   }
-  return true;
+  return int16_t{0};
 }
 
 namespace {
@@ -89,8 +81,8 @@ namespace {
 // The walk over the grid with the state it carries from row to row.
 class GridWalk {
  public:
-  GridWalk(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error)
-      : in_(input), grid_(*input.grid), st_(state), files_(files), error_(error) {
+  GridWalk(const ConversionInput& input, ConversionState& state, DataFiles& files)
+      : in_(input), grid_(*input.grid), st_(state), files_(files) {
     options_.start_codes = input.settings->start_codes;
     options_.lettered = input.lettered;
     options_.date = input.date;
@@ -120,7 +112,17 @@ class GridWalk {
     return WriteCurrentProject();
   }
 
+  // Why the walk stopped.
+  const Failure& Stopped() const { return failure_; }
+
  private:
+  // True when the step succeeded; else the walk keeps its failure.
+  bool Done(Failure failure) {
+    if (!failure) return true;
+    failure_ = std::move(failure);
+    return false;
+  }
+
   TextView Cell(int row, int col) const { return grid_.GetTextView(row, col); }
   double Number(int row, int col) const { return NumberValue(Cell(row, col)); }
   // The quantity of a row: the value of column 4 when its leading number is
@@ -187,8 +189,9 @@ class GridWalk {
     }
     st_.item.name = Cell(r, col::kName);
     if (st_.item.name.empty()) return true;
-    int16_t code = 0;
-    if (!FindWorkTypeCode(st_.item.name, in_.settings->system_kind, files_, code, error_)) return false;
+    const Result<int16_t> found = FindWorkTypeCode(st_.item.name, in_.settings->system_kind, files_);
+    if (!Done(found.failure)) return false;
+    const int16_t code = found.value;
     st_.work_type_code = code;
     return code > 0 ? SetProjectWorkType(code) : true;
   }
@@ -296,7 +299,7 @@ class GridWalk {
   const Grid& grid_;
   ConversionState& st_;
   DataFiles& files_;
-  std::string& error_;
+  Failure failure_;
   UnitPriceIndex unit_prices_;
   UnitPriceOptions options_;
 };
@@ -310,7 +313,7 @@ bool GridWalk::WriteProjectHeaders() {
   values.system_kind = in_.settings->system_kind;
   values.third_value = in_.settings->third_value;
   values.pdf_path = in_.pdf_path;
-  if (!WriteProjectHeader(files_, values, st_, error_)) return false;
+  if (!Done(WriteProjectHeader(files_, values, st_))) return false;
   if (st_.overwrite_first) DeleteProjectFiles(st_.base_name);
   if (st_.second_project_number != 0 && st_.overwrite_second) DeleteProjectFiles(st_.second_base_name);
   return true;
@@ -327,42 +330,42 @@ void GridWalk::DeleteProjectFiles(const Text& base_name) {
 }
 
 bool GridWalk::SetProjectNames(const Text& name, const Text& second_name) {
-  return dz::SetProjectNames(files_, st_.project_record, name, second_name, error_);
+  return Done(dz::SetProjectNames(files_, st_.project_record, name, second_name));
 }
 bool GridWalk::SetProjectLocation(const Text& location) {
-  return dz::SetProjectLocation(files_, st_.project_record, location, error_);
+  return Done(dz::SetProjectLocation(files_, st_.project_record, location));
 }
 bool GridWalk::SetProjectWorkType(int16_t code) {
-  return dz::SetProjectWorkType(files_, st_.project_record, code, error_);
+  return Done(dz::SetProjectWorkType(files_, st_.project_record, code));
 }
 bool GridWalk::SetSheetEntry(int slot, int32_t value) {
-  return SetProjectSheetEntry(files_, st_.project_record, slot, value, error_);
+  return Done(SetProjectSheetEntry(files_, st_.project_record, slot, value));
 }
-bool GridWalk::OpenBreakdown() { return OpenBreakdownFiles(files_, st_.base_name, error_); }
+bool GridWalk::OpenBreakdown() { return Done(OpenBreakdownFiles(files_, st_.base_name)); }
 bool GridWalk::AppendBreakdown(int32_t code, double quantity, const Text& heading) {
-  return AppendBreakdownRecord(files_, st_.base_name, code, quantity, heading, error_);
+  return Done(AppendBreakdownRecord(files_, st_.base_name, code, quantity, heading));
 }
 void GridWalk::CloseBreakdown() { CloseBreakdownFiles(); }
 bool GridWalk::EnsureUnitPrice() {
-  bool written = false;
-  return EnsureUnitPriceRecord(files_, unit_prices_, st_.base_name, st_.item, options_, written, error_);
+  return Done(EnsureUnitPriceRecord(files_, unit_prices_, st_.base_name, st_.item, options_).failure);
 }
 bool GridWalk::StartSheet() {
-  int32_t record = 0;
-  if (!StartUnitPriceSheet(files_, unit_prices_, st_.base_name, st_.item, options_, record, error_)) return false;
+  const Result<int32_t> record = StartUnitPriceSheet(files_, unit_prices_, st_.base_name, st_.item, options_);
+  if (!Done(record.failure)) return false;
   st_.current_sheet_number = st_.item.item_number;
-  st_.current_sheet_record = record;
+  st_.current_sheet_record = record.value;
   return true;
 }
-bool GridWalk::MarkSundry(int32_t record) { return MarkSundryLine(files_, st_.base_name, record, error_); }
+bool GridWalk::MarkSundry(int32_t record) { return Done(MarkSundryLine(files_, st_.base_name, record)); }
 bool GridWalk::WriteDetail(int32_t code, double quantity) {
-  int64_t record = 0;
-  return WriteDetailRecord(files_, st_.base_name, code, st_.current_sheet_number, quantity, record, error_);
+  return Done(WriteDetailRecord(files_, st_.base_name, code, st_.current_sheet_number, quantity).failure);
 }
-bool GridWalk::WriteCurrentProject() { return WriteCurrentProjectFile(files_, st_.project_record, error_); }
+bool GridWalk::WriteCurrentProject() { return Done(WriteCurrentProjectFile(files_, st_.project_record)); }
 
-bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error) {
-  return GridWalk(input, state, files, error).Run();
+Failure ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files) {
+  GridWalk walk(input, state, files);
+  if (walk.Run()) return {};
+  return walk.Stopped();
 }
 
 bool HasSomethingToConvert(const Grid& grid) {

@@ -30,9 +30,9 @@ struct ConversionInput {
 
 // The project is written with the project number, base name and record numbers
 // settled in `state` (and the second project's when the separate-works mode is
-// 1). False with a message that names the file when a file of the data area
-// cannot be read or cannot take the records; the images are then of no use.
-bool ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files, std::string& error);
+// 1). The failure names the file of the data area that cannot be read or
+// cannot take the records; the images are then of no use.
+Failure ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files);
 
 // The grid holds something recognised to convert: the project name row
 // ("-999") or an item row (no row kind, a name).
@@ -40,8 +40,7 @@ bool HasSomethingToConvert(const Grid& grid);
 
 // The work-type code of a name: the number of the first record of the KOSHU
 // master of the system kind whose trimmed name occurs in it (both made
-// narrow), 0 when none. False with a message when the master cannot be read.
-bool FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files, int16_t& code,
-                      std::string& error);
+// narrow), 0 when none; the failure when the master cannot be read.
+Result<int16_t> FindWorkTypeCode(const Text& name, const Text& system_kind, DataFiles& files);
 
 }  // namespace dz

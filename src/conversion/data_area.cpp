@@ -106,30 +106,27 @@ bool DataArea::Resolve(const std::string& name, std::string& actual, std::string
   return true;
 }
 
-bool DataArea::Read(const std::string& name, std::string& bytes, bool& exists, std::string& error) {
+Failure DataArea::Read(const std::string& name, std::string& bytes, bool& exists) {
   bytes.clear();
   exists = false;
   std::string actual;
   std::string reason;
+  Failure failure;
   if (!Resolve(name, actual, reason)) {
-    Fail(read_failure_, FailureCode::kCannotList, "", reason);
-    error = "Could not list the data area " + folder_ + ": " + reason;
-    return false;
+    Fail(failure, FailureCode::kCannotList, "", reason);
+    return failure;
   }
-  if (actual.empty()) return true;
+  if (actual.empty()) return failure;
   if (!fs_.ReadAll(PathOf(actual), bytes, reason)) {
-    Fail(read_failure_, FailureCode::kCannotRead, actual, reason);
-    error = "Could not read " + PathOf(actual) + ": " + reason;
-    return false;
+    Fail(failure, FailureCode::kCannotRead, actual, reason);
+    return failure;
   }
   exists = true;
-  return true;
+  return failure;
 }
 
 DataFiles::Loader DataArea::Loader() {
-  return [this](const std::string& name, std::string& bytes, bool& exists, std::string& error) {
-    return Read(name, bytes, exists, error);
-  };
+  return [this](const std::string& name, std::string& bytes, bool& exists) { return Read(name, bytes, exists); };
 }
 
 bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, Failure& failure) {
@@ -268,9 +265,9 @@ namespace {
 // The entries of a journal that has the shape the program writes: its head,
 // one line per file ("W" or "D", "1" or "0", a bare name, tab-separated) and
 // its end. `finished` false when the text stops before its end line (the
-// program stopped while writing it); else `problem` is the number of the
+// program stopped while writing it); else `bad_line` is the number of the
 // first line that is wrong.
-bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, bool& finished, std::string& problem) {
+bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, bool& finished, int64_t& bad_line) {
   finished = text.ends_with("\n" + std::string(kJournalEnd) + "\n");
   lines.clear();
   size_t start = 0;
@@ -282,7 +279,7 @@ bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, b
   }
   if (!finished) return true;
   if (lines.front() != kJournalHead) {
-    problem = "1";
+    bad_line = 1;
     return false;
   }
   lines.pop_back();  // the end line
@@ -291,12 +288,8 @@ bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, b
     std::string_view line = lines[k];
     bool shaped = line.size() >= 5 && line[1] == '\t' && line[3] == '\t' &&
                   (line.substr(0, 3) == "W\t0" || line.substr(0, 3) == "W\t1" || line.substr(0, 3) == "D\t1");
-    if (!shaped) {
-      problem = std::to_string(k + 2);
-      return false;
-    }
-    if (!IsBareFileName(line.substr(4))) {
-      problem = std::to_string(k + 2);
+    if (!shaped || !IsBareFileName(line.substr(4))) {
+      bad_line = static_cast<int64_t>(k + 2);
       return false;
     }
   }
@@ -314,14 +307,23 @@ bool DataArea::Recover(Failure& failure) {
   if (!fs_.ReadAll(journal_path, journal, reason)) return Fail(failure, FailureCode::kCannotRead, kJournalName, reason);
   std::vector<std::string_view> lines;
   bool finished = false;
-  if (!ParseJournal(journal, lines, finished, reason)) return Fail(failure, FailureCode::kJournalDamaged, kJournalName, reason);
+  int64_t bad_line = 0;
+  if (!ParseJournal(journal, lines, finished, bad_line)) {
+    Fail(failure, FailureCode::kJournalDamaged, kJournalName, "");
+    failure.line = bad_line;
+    return false;
+  }
   if (!finished) {
     // A journal is complete on the disk before the first working file is
     // written: with none there, the program stopped while writing it and
     // nothing was changed. With working files, it was damaged afterwards.
     bool working = false;
     if (!HasWorkingFiles(working, failure)) return false;
-    if (working) return Fail(failure, FailureCode::kJournalDamaged, kJournalName, std::to_string(lines.size()));
+    if (working) {
+      Fail(failure, FailureCode::kJournalDamaged, kJournalName, "");
+      failure.line = static_cast<int64_t>(lines.size());
+      return false;
+    }
     if (!fs_.Remove(journal_path, reason)) return Fail(failure, FailureCode::kCannotRestore, kJournalName, reason);
     return true;
   }

@@ -63,13 +63,12 @@ class DataArea {
   void Unlock();
   bool Locked() const { return lock_ != nullptr; }
 
-  // Reads a file of the data area. `exists` false (and true returned) when
-  // there is no such file under any case of its name.
-  bool Read(const std::string& name, std::string& bytes, bool& exists, std::string& error);
+  // Reads a file of the data area. `exists` false (and no failure) when
+  // there is no such file under any case of its name. The failure is
+  // kCannotList (file: the folder) or kCannotRead (file: its path).
+  Failure Read(const std::string& name, std::string& bytes, bool& exists);
   // Read, as the loader of DataFiles.
   DataFiles::Loader Loader();
-  // The last failure of Read, with its file and the system's reason.
-  const Failure& ReadFailure() const { return read_failure_; }
 
   // Applies the changes in one step. On failure the data area is as before
   // (kCannotRestore: as before once the next conversion has started).
@@ -100,7 +99,6 @@ class DataArea {
   FileSystem& fs_;
   std::string folder_;
   std::unique_ptr<FileLock> lock_;
-  Failure read_failure_;
   bool listed_ = false;
   std::vector<std::string> listing_;
 };

@@ -4,21 +4,25 @@
 
 namespace dz {
 
-DataFiles::Entry* DataFiles::Load(const std::string& name, std::string& error) {
+Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
   auto it = files_.find(name);
   if (it != files_.end()) return &it->second;
   Entry entry;
   bool exists = false;
-  if (!loader_(name, entry.original, exists, error)) return nullptr;
+  if (Failure failure = loader_(name, entry.original, exists)) {
+    if (failure.file.empty()) failure.file = name;
+    return failure;
+  }
   entry.existed = exists;
   if (!exists) entry.original.clear();
   entry.bytes = entry.original;
   return &files_.emplace(name, std::move(entry)).first->second;
 }
 
-std::string* DataFiles::Open(const std::string& name, std::string& error) {
-  Entry* e = Load(name, error);
-  if (!e) return nullptr;
+Result<std::string*> DataFiles::Open(const std::string& name) {
+  Result<Entry*> loaded = Load(name);
+  if (!loaded) return loaded.failure;
+  Entry* e = loaded.value;
   if (e->deleted) {
     e->deleted = false;
     e->bytes.clear();
@@ -27,15 +31,15 @@ std::string* DataFiles::Open(const std::string& name, std::string& error) {
   return &e->bytes;
 }
 
-bool DataFiles::Exists(const std::string& name, std::string& error) {
-  Entry* e = Load(name, error);
-  if (!e) return false;
+Result<bool> DataFiles::Exists(const std::string& name) {
+  Result<Entry*> loaded = Load(name);
+  if (!loaded) return loaded.failure;
+  const Entry* e = loaded.value;
   return !e->deleted && (e->existed || e->touched);
 }
 
 void DataFiles::Delete(const std::string& name) {
-  std::string ignored;
-  Entry* e = Load(name, ignored);
+  Entry* e = Load(name).value;
   if (!e) {
     Entry entry;
     entry.existed = true;  // unreadable, but there: deleting it is a change
@@ -68,13 +72,6 @@ std::vector<DataFiles::Change> DataFiles::Changes() const {
 
 std::vector<DataFiles::Change> DataFiles::TakeChanges() {
   return CollectChanges(files_, [](std::string& bytes) { return std::exchange(bytes, std::string()); });
-}
-
-std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error) {
-  std::string reason;
-  std::string* image = files.Open(name, reason);
-  if (!image) error = "Could not open " + name + ": " + reason;
-  return image;
 }
 
 }  // namespace dz

@@ -9,22 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace dz {
 
 class DataFiles {
  public:
-  // Reads a file of the data area: returns false with the system's reason in
-  // `error` when it exists but cannot be read; sets `exists` to false (and
-  // returns true) when there is no such file.
-  using Loader = std::function<bool(const std::string& name, std::string& bytes, bool& exists, std::string& error)>;
+  // Reads a file of the data area: the failure when it exists but cannot be
+  // read; `exists` false (and no failure) when there is no such file.
+  using Loader = std::function<Failure(const std::string& name, std::string& bytes, bool& exists)>;
 
   explicit DataFiles(Loader loader) : loader_(std::move(loader)) {}
 
   // The image of a file (empty when the file does not exist yet), loaded on
-  // first use; nullptr when it cannot be read (see `error`).
-  std::string* Open(const std::string& name, std::string& error);
+  // first use. The failure names the file.
+  Result<std::string*> Open(const std::string& name);
   // True when the file exists in the data area or was created in memory.
-  bool Exists(const std::string& name, std::string& error);
+  Result<bool> Exists(const std::string& name);
   // Marks a file for deletion; a later Open starts it anew (empty).
   void Delete(const std::string& name);
 
@@ -47,14 +48,10 @@ class DataFiles {
     std::string original;
     std::string bytes;
   };
-  Entry* Load(const std::string& name, std::string& error);
+  Result<Entry*> Load(const std::string& name);
 
   Loader loader_;
   std::map<std::string, Entry> files_;
 };
-
-// Opens an image for the writers of the file families; on failure `error`
-// names the file and gives the reason.
-std::string* OpenImage(DataFiles& files, const std::string& name, std::string& error);
 
 }  // namespace dz

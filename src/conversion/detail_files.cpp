@@ -9,28 +9,26 @@ std::string DetailFileName(const Text& base_name) { return ToUtf8(base_name) + "
 std::string DetailCodeFileName(const Text& base_name) { return ToUtf8(base_name) + kDetailCodeSlots.extension; }
 std::string DetailSheetFileName(const Text& base_name) { return ToUtf8(base_name) + kDetailSheetSlots.extension; }
 
-bool WriteDetailRecord(DataFiles& files, const Text& base_name, int32_t code, int32_t parent_sheet, double quantity,
-                       int64_t& record, std::string& error) {
-  std::string images[3] = {DetailFileName(base_name), DetailCodeFileName(base_name), DetailSheetFileName(base_name)};
+Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32_t code, int32_t parent_sheet,
+                                  double quantity) {
+  const std::string images[3] = {DetailFileName(base_name), DetailCodeFileName(base_name),
+                                 DetailSheetFileName(base_name)};
   std::string* opened[3];
   for (int i = 0; i < 3; ++i) {
-    std::string reason;
-    opened[i] = files.Open(images[i], reason);
-    if (!opened[i]) {
-      error = "Could not open " + images[i] + ": " + reason;
-      return false;
-    }
+    const Result<std::string*> image = files.Open(images[i]);
+    if (!image) return image.failure;
+    opened[i] = image.value;
   }
   const RecordLayout& layout = DetailLayout();
   Record detail(layout);
   detail.SetNumber("code", code);
   detail.SetNumber("parent_sheet", parent_sheet);
   detail.SetNumber("quantity", quantity);
-  record = RecordCount(*opened[0], layout.length) + 1;
+  const int64_t record = RecordCount(*opened[0], layout.length) + 1;
   PutRecord(*opened[0], layout.length, record, detail.Bytes());
   PutSlot(*opened[1], kDetailCodeSlots, record, SlotDigits(code, kDetailCodeSlots.slot_width));
   PutSlot(*opened[2], kDetailSheetSlots, record, SlotDigits(parent_sheet, kDetailSheetSlots.slot_width));
-  return true;
+  return record;
 }
 
 }  // namespace dz

@@ -17,9 +17,9 @@ std::string DetailCodeFileName(const Text& base_name);   // .REO
 std::string DetailSheetFileName(const Text& base_name);  // .REM
 
 // Appends a DetailRecord (code, parent sheet, quantity) at (records of .REI)
-// + 1 and sets that record's slots of .REO and .REM. `record` receives its
-// number. False with a message naming the file when an image cannot be read.
-bool WriteDetailRecord(DataFiles& files, const Text& base_name, int32_t code, int32_t parent_sheet, double quantity,
-                       int64_t& record, std::string& error);
+// + 1 and sets that record's slots of .REO and .REM; the record's number. The
+// failure names the file whose image cannot be read.
+Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32_t code, int32_t parent_sheet,
+                                  double quantity);
 
 }  // namespace dz

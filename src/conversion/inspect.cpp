@@ -17,11 +17,12 @@ namespace {
 Text T(const std::string& utf8) { return FromUtf8(utf8); }
 
 // A file of the data area; `exists` false when there is none.
-bool ReadFile(const DataFiles::Loader& read, const std::string& name, std::string& bytes, bool& exists,
-              std::string& error) {
+Failure ReadFile(const DataFiles::Loader& read, const std::string& name, std::string& bytes, bool& exists) {
   bytes.clear();
   exists = false;
-  return read(name, bytes, exists, error);
+  Failure failure = read(name, bytes, exists);
+  if (failure && failure.file.empty()) failure.file = name;
+  return failure;
 }
 
 // "name: N records of L bytes" (and the bytes of a partial record).
@@ -74,13 +75,13 @@ bool Missing(const std::string& name, bool exists, Text& out) {
 
 }  // namespace
 
-bool InspectProjectList(const DataFiles::Loader& read, Text& out, std::string& error) {
+Failure InspectProjectList(const DataFiles::Loader& read, Text& out) {
   std::string projects, index, current, tax;
   bool has_projects = false, has_index = false, has_current = false, has_tax = false;
-  if (!ReadFile(read, kProjectFileName, projects, has_projects, error)) return false;
-  if (!ReadFile(read, kProjectIndexFileName, index, has_index, error)) return false;
-  if (!ReadFile(read, kCurrentProjectFileName, current, has_current, error)) return false;
-  if (!ReadFile(read, kTaxMasterFileName, tax, has_tax, error)) return false;
+  if (Failure failure = ReadFile(read, kProjectFileName, projects, has_projects)) return failure;
+  if (Failure failure = ReadFile(read, kProjectIndexFileName, index, has_index)) return failure;
+  if (Failure failure = ReadFile(read, kCurrentProjectFileName, current, has_current)) return failure;
+  if (Failure failure = ReadFile(read, kTaxMasterFileName, tax, has_tax)) return failure;
 
   out += T(kTaxMasterFileName) + u": ";
   if (!has_tax)
@@ -99,18 +100,19 @@ bool InspectProjectList(const DataFiles::Loader& read, Text& out, std::string& e
   if (!Missing(kProjectIndexFileName, has_index, out))
     DescribeSlots(kProjectIndexFileName, index, kProjectIndexSlots, records, out);
   if (!Missing(kProjectFileName, has_projects, out)) DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
-  return true;
+  return {};
 }
 
-bool InspectProject(const DataFiles::Loader& read, int32_t project_number, Text& out, std::string& error) {
+Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Text& out) {
   if (project_number < 1 || project_number > kMaxProjectNumber) {
-    error = "A project number runs from 1 to " + std::to_string(kMaxProjectNumber) + ".";
-    return false;
+    Failure failure;
+    failure.code = FailureCode::kProjectNumberOutOfRange;
+    return failure;
   }
   std::string projects, index;
   bool has_projects = false, has_index = false;
-  if (!ReadFile(read, kProjectFileName, projects, has_projects, error)) return false;
-  if (!ReadFile(read, kProjectIndexFileName, index, has_index, error)) return false;
+  if (Failure failure = ReadFile(read, kProjectFileName, projects, has_projects)) return failure;
+  if (Failure failure = ReadFile(read, kProjectIndexFileName, index, has_index)) return failure;
 
   // The project's record through the index: the first slot holding its number.
   const std::string key = SlotDigits(project_number, kProjectIndexSlots.slot_width);
@@ -145,7 +147,7 @@ bool InspectProject(const DataFiles::Loader& read, int32_t project_number, Text&
   for (const RecordFile& f : record_files) {
     std::string bytes;
     bool exists = false;
-    if (!ReadFile(read, f.name, bytes, exists, error)) return false;
+    if (Failure failure = ReadFile(read, f.name, bytes, exists)) return failure;
     if (f.layout == &DetailLayout()) details = RecordCount(bytes, f.layout->length);
     if (f.layout == &UnitPriceLayout()) unit_prices = RecordCount(bytes, f.layout->length);
     if (!Missing(f.name, exists, out)) DescribeRecords(f.name, bytes, *f.layout, out);
@@ -163,10 +165,10 @@ bool InspectProject(const DataFiles::Loader& read, int32_t project_number, Text&
   for (const SlotFile& f : slot_files) {
     std::string bytes;
     bool exists = false;
-    if (!ReadFile(read, f.name, bytes, exists, error)) return false;
+    if (Failure failure = ReadFile(read, f.name, bytes, exists)) return failure;
     if (!Missing(f.name, exists, out)) DescribeSlots(f.name, bytes, *f.slots, f.used, out);
   }
-  return true;
+  return {};
 }
 
 }  // namespace dz

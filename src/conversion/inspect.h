@@ -12,12 +12,12 @@
 
 namespace dz {
 
-// The project list of the data area read through `read`. False with a message
-// when a file exists but cannot be read.
-bool InspectProjectList(const DataFiles::Loader& read, Text& out, std::string& error);
+// The project list of the data area read through `read`, appended to `out`.
+// The failure of a file that exists but cannot be read.
+Failure InspectProjectList(const DataFiles::Loader& read, Text& out);
 
 // The project record of the project number (found through the index) and
 // every file of its base name.
-bool InspectProject(const DataFiles::Loader& read, int32_t project_number, Text& out, std::string& error);
+Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Text& out);
 
 }  // namespace dz

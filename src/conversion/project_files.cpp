@@ -11,20 +11,14 @@ const char16_t* const kLabels[6] = {u"工 事 名", u"工事期間", u"工事場
 
 }  // namespace
 
-bool ReadTaxRate(DataFiles& files, int16_t& rate, std::string& error) {
-  rate = kDefaultTaxRate;
-  std::string reason;
-  if (!files.Exists(kTaxMasterFileName, reason)) {
-    if (!reason.empty()) {
-      error = std::string("Could not read ") + kTaxMasterFileName + ": " + reason;
-      return false;
-    }
-    return true;
-  }
-  std::string* image = OpenImage(files, kTaxMasterFileName, error);
-  if (!image) return false;
-  if (RecordCount(*image, 2) == 1) rate = static_cast<int16_t>(GetLe(*image, 0, 2));
-  return true;
+Result<int16_t> ReadTaxRate(DataFiles& files) {
+  const Result<bool> exists = files.Exists(kTaxMasterFileName);
+  if (!exists) return exists.failure;
+  if (!exists.value) return kDefaultTaxRate;
+  const Result<std::string*> image = files.Open(kTaxMasterFileName);
+  if (!image) return image.failure;
+  if (RecordCount(*image.value, 2) == 1) return static_cast<int16_t>(GetLe(*image.value, 0, 2));
+  return kDefaultTaxRate;
 }
 
 Record ClearProjectRecord() { return Record(ProjectLayout()); }
@@ -42,112 +36,109 @@ Record NewProjectRecord(int32_t project_number, int16_t tax_rate, const ProjectH
   return record;
 }
 
-bool WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, int32_t& record_number,
-                        std::string& error) {
+namespace {
+
+// The project file holds `count` records and cannot take one more.
+Failure ProjectFileFull(int64_t count) {
+  Failure failure;
+  failure.code = FailureCode::kFileFull;
+  failure.file = kProjectFileName;
+  failure.record = count;
+  return failure;
+}
+
+Failure NoProjectRecord(int32_t record_number, std::string what) {
+  Failure failure;
+  failure.code = FailureCode::kNoSuchRecord;
+  failure.file = kProjectFileName;
+  failure.record = record_number;
+  failure.reason = std::move(what);
+  return failure;
+}
+
+}  // namespace
+
+Failure WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, int32_t& record_number) {
   const int length = ProjectLayout().length;
-  std::string* image = OpenImage(files, kProjectFileName, error);
-  if (!image) return false;
+  const Result<std::string*> image = files.Open(kProjectFileName);
+  if (!image) return image.failure;
   if (!overwrite || record_number == 0) {
-    int64_t count = RecordCount(*image, length);
-    if (count >= kMaxProjectRecords) {
-      error = std::string(kProjectFileName) + " holds " + std::to_string(count) +
-              " projects already; it takes at most " + std::to_string(kMaxProjectRecords) + ".";
-      return false;
-    }
+    int64_t count = RecordCount(*image.value, length);
+    if (count >= kMaxProjectRecords) return ProjectFileFull(count);
     record_number = static_cast<int32_t>(count + 1);
   }
-  if (record_number < 1 || record_number > kMaxProjectRecords) {
-    error = std::string(kProjectFileName) + ": project record " + std::to_string(record_number) + " is out of range.";
-    return false;
-  }
-  PutRecord(*image, length, record_number, record.Bytes());
-  return true;
+  if (record_number < 1 || record_number > kMaxProjectRecords) return NoProjectRecord(record_number, "project record");
+  PutRecord(*image.value, length, record_number, record.Bytes());
+  return {};
 }
 
-bool SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t project_number, std::string& error) {
-  std::string* image = OpenImage(files, kProjectIndexFileName, error);
-  if (!image) return false;
-  PutSlot(*image, kProjectIndexSlots, record_number, SlotDigits(project_number, kProjectIndexSlots.slot_width));
-  return true;
+Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t project_number) {
+  const Result<std::string*> image = files.Open(kProjectIndexFileName);
+  if (!image) return image.failure;
+  PutSlot(*image.value, kProjectIndexSlots, record_number,
+          SlotDigits(project_number, kProjectIndexSlots.slot_width));
+  return {};
 }
 
-bool WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& state,
-                        std::string& error) {
-  int16_t tax_rate = kDefaultTaxRate;
-  if (!ReadTaxRate(files, tax_rate, error)) return false;
+Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& projects) {
+  const Result<int16_t> tax_rate = ReadTaxRate(files);
+  if (!tax_rate) return tax_rate.failure;
 
   // Room for the projects that are appended, checked before anything changes.
-  std::string* image = OpenImage(files, kProjectFileName, error);
-  if (!image) return false;
-  int64_t appended = (!state.overwrite_first || state.project_record == 0) ? 1 : 0;
-  if (state.second_project_number != 0 && (!state.overwrite_second || state.second_record == 0)) ++appended;
-  int64_t count = RecordCount(*image, ProjectLayout().length);
-  if (count + appended > kMaxProjectRecords) {
-    error = std::string(kProjectFileName) + " holds " + std::to_string(count) + " projects; it takes at most " +
-            std::to_string(kMaxProjectRecords) + ", so no new project can be added.";
-    return false;
-  }
+  const Result<std::string*> image = files.Open(kProjectFileName);
+  if (!image) return image.failure;
+  int64_t appended = (!projects.overwrite_first || projects.project_record == 0) ? 1 : 0;
+  if (projects.second_project_number != 0 && (!projects.overwrite_second || projects.second_record == 0)) ++appended;
+  int64_t count = RecordCount(*image.value, ProjectLayout().length);
+  if (count + appended > kMaxProjectRecords) return ProjectFileFull(count);
 
-  Record record = NewProjectRecord(state.project_number, tax_rate, values);
-  if (!WriteProjectRecord(files, record, state.overwrite_first, state.project_record, error)) return false;
-  if (!SetProjectIndexSlot(files, state.project_record, state.project_number, error)) return false;
-  if (state.second_project_number == 0) return true;
-  record.SetNumber("project_number", state.second_project_number);
-  if (!WriteProjectRecord(files, record, state.overwrite_second, state.second_record, error)) return false;
-  return SetProjectIndexSlot(files, state.second_record, state.second_project_number, error);
+  Record record = NewProjectRecord(projects.project_number, tax_rate.value, values);
+  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_first, projects.project_record)) return f;
+  if (Failure f = SetProjectIndexSlot(files, projects.project_record, projects.project_number)) return f;
+  if (projects.second_project_number == 0) return {};
+  record.SetNumber("project_number", projects.second_project_number);
+  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_second, projects.second_record)) return f;
+  return SetProjectIndexSlot(files, projects.second_record, projects.second_project_number);
 }
 
-bool UpdateProjectRecord(DataFiles& files, int32_t record_number, const std::function<void(Record&)>& change,
-                         std::string& error) {
+Failure UpdateProjectRecord(DataFiles& files, int32_t record_number, const std::function<void(Record&)>& change) {
   const RecordLayout& layout = ProjectLayout();
-  std::string* image = OpenImage(files, kProjectFileName, error);
-  if (!image) return false;
-  std::string_view bytes = RecordAt(*image, layout.length, record_number);
-  if (bytes.empty()) {
-    error = std::string(kProjectFileName) + " has no project record " + std::to_string(record_number) + ".";
-    return false;
-  }
+  const Result<std::string*> image = files.Open(kProjectFileName);
+  if (!image) return image.failure;
+  std::string_view bytes = RecordAt(*image.value, layout.length, record_number);
+  if (bytes.empty()) return NoProjectRecord(record_number, "project record");
   Record record(layout, bytes);
   change(record);
-  PutRecord(*image, layout.length, record_number, record.Bytes());
-  return true;
+  PutRecord(*image.value, layout.length, record_number, record.Bytes());
+  return {};
 }
 
-bool SetProjectNames(DataFiles& files, int32_t record_number, const Text& name, const Text& second_name,
-                     std::string& error) {
-  return UpdateProjectRecord(
-      files, record_number,
-      [&](Record& r) {
-        r.SetText("name", name);
-        r.SetText("second_name", second_name);
-      },
-      error);
+Failure SetProjectNames(DataFiles& files, int32_t record_number, const Text& name, const Text& second_name) {
+  return UpdateProjectRecord(files, record_number, [&](Record& r) {
+    r.SetText("name", name);
+    r.SetText("second_name", second_name);
+  });
 }
 
-bool SetProjectLocation(DataFiles& files, int32_t record_number, const Text& location, std::string& error) {
-  return UpdateProjectRecord(
-      files, record_number, [&](Record& r) { r.SetText("location", location); }, error);
+Failure SetProjectLocation(DataFiles& files, int32_t record_number, const Text& location) {
+  return UpdateProjectRecord(files, record_number, [&](Record& r) { r.SetText("location", location); });
 }
 
-bool SetProjectWorkType(DataFiles& files, int32_t record_number, int16_t code, std::string& error) {
-  return UpdateProjectRecord(
-      files, record_number, [&](Record& r) { r.SetNumber("work_type", code); }, error);
+Failure SetProjectWorkType(DataFiles& files, int32_t record_number, int16_t code) {
+  return UpdateProjectRecord(files, record_number, [&](Record& r) { r.SetNumber("work_type", code); });
 }
 
-bool SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, int32_t value, std::string& error) {
-  if (slot < 1 || slot > 9) {
-    error = "Sheet entry " + std::to_string(slot) + " of the project record does not exist.";
-    return false;
-  }
-  return UpdateProjectRecord(
-      files, record_number, [&](Record& r) { r.SetNumber("sheets", value, SheetEntryIndex(1, slot)); }, error);
+Failure SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, int32_t value) {
+  if (slot < 1 || slot > 9) return NoProjectRecord(record_number, "sheet entry " + std::to_string(slot));
+  return UpdateProjectRecord(files, record_number,
+                             [&](Record& r) { r.SetNumber("sheets", value, SheetEntryIndex(1, slot)); });
 }
 
-bool WriteCurrentProjectFile(DataFiles& files, int32_t record_number, std::string& error) {
-  std::string* image = OpenImage(files, kCurrentProjectFileName, error);
-  if (!image) return false;
-  *image = std::to_string(record_number) + "\r\n";
-  return true;
+Failure WriteCurrentProjectFile(DataFiles& files, int32_t record_number) {
+  const Result<std::string*> image = files.Open(kCurrentProjectFileName);
+  if (!image) return image.failure;
+  *image.value = std::to_string(record_number) + "\r\n";
+  return {};
 }
 
 }  // namespace dz

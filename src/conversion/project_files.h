@@ -27,7 +27,7 @@ constexpr int16_t kDefaultTaxRate = 8;
 
 // The tax rate of zei.mas (`recedit`): its one record when the file is
 // exactly 2 bytes long, else kDefaultTaxRate. Reading never creates the file.
-bool ReadTaxRate(DataFiles& files, int16_t& rate, std::string& error);
+Result<int16_t> ReadTaxRate(DataFiles& files);
 
 // What the project record takes from the settings and the document.
 struct ProjectHeaderValues {
@@ -48,36 +48,31 @@ inline int SheetEntryIndex(int i, int j) { return i * 9 + j - 1; }
 
 // Writes the record at `record_number` when `overwrite` is set and it is not
 // 0, else appends it at (records of the file) + 1 and sets `record_number` to
-// that. Refuses, writing nothing, when the file holds kMaxProjectRecords
-// records already.
-bool WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, int32_t& record_number,
-                        std::string& error);
+// that. Refuses (kFileFull), writing nothing, when the file holds
+// kMaxProjectRecords records already.
+Failure WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, int32_t& record_number);
 // Slot `record_number` of the project number index := the project number.
-bool SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t project_number, std::string& error);
+Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t project_number);
 
 // `WriteProjectHeader` without the deletion of an overwritten project's
 // files (the driver deletes them): reads the tax rate, writes the first
-// project's record and index slot and, when `state.second_project_number` is
-// not 0, the second project's (same record, its own number). Sets
-// state.project_record and state.second_record.
-bool WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& state,
-                        std::string& error);
+// project's record and index slot and, when `projects.second_project_number`
+// is not 0, the second project's (same record, its own number). Sets
+// projects.project_record and projects.second_record.
+Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& projects);
 
 // Reads ProjectRecord `record_number`, lets `change` edit it and writes it
-// back at the same number. False with a message when the record is not in the
-// file.
-bool UpdateProjectRecord(DataFiles& files, int32_t record_number, const std::function<void(Record&)>& change,
-                         std::string& error);
+// back at the same number. kNoSuchRecord when the record is not in the file.
+Failure UpdateProjectRecord(DataFiles& files, int32_t record_number, const std::function<void(Record&)>& change);
 // The fields the grid walk sets later; texts are stored as given, cut to
 // their fields.
-bool SetProjectNames(DataFiles& files, int32_t record_number, const Text& name, const Text& second_name,
-                     std::string& error);
-bool SetProjectLocation(DataFiles& files, int32_t record_number, const Text& location, std::string& error);
-bool SetProjectWorkType(DataFiles& files, int32_t record_number, int16_t code, std::string& error);
+Failure SetProjectNames(DataFiles& files, int32_t record_number, const Text& name, const Text& second_name);
+Failure SetProjectLocation(DataFiles& files, int32_t record_number, const Text& location);
+Failure SetProjectWorkType(DataFiles& files, int32_t record_number, int16_t code);
 // Sheet array entry (1, slot) (slot 1..9) of the project record.
-bool SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, int32_t value, std::string& error);
+Failure SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, int32_t value);
 
 // N_kno.rdm := the record number as decimal digits and CR LF.
-bool WriteCurrentProjectFile(DataFiles& files, int32_t record_number, std::string& error);
+Failure WriteCurrentProjectFile(DataFiles& files, int32_t record_number);
 
 }  // namespace dz

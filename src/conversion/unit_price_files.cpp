@@ -36,15 +36,17 @@ Text Overflow(const Text& kikaku) {
 }
 
 // The three slots of record k.
-bool IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int64_t k, const Record& record,
-                 std::string& error) {
+Failure IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int64_t k, const Record& record) {
   const std::string rx_name = UnitPriceCodeFileName(base_name);
-  std::string* rx = OpenImage(files, rx_name, error);
-  if (!rx) return false;
-  std::string* rx2 = OpenImage(files, SheetCodeFileName(base_name), error);
-  if (!rx2) return false;
-  std::string* rx3 = OpenImage(files, SecondCodeFileName(base_name), error);
-  if (!rx3) return false;
+  const Result<std::string*> code_image = files.Open(rx_name);
+  if (!code_image) return code_image.failure;
+  const Result<std::string*> sheet_code_image = files.Open(SheetCodeFileName(base_name));
+  if (!sheet_code_image) return sheet_code_image.failure;
+  const Result<std::string*> second_code_image = files.Open(SecondCodeFileName(base_name));
+  if (!second_code_image) return second_code_image.failure;
+  std::string* rx = code_image.value;
+  std::string* rx2 = sheet_code_image.value;
+  std::string* rx3 = second_code_image.value;
   // Bring the index up to the image before the slot changes.
   index.Find(rx_name, *rx, std::string());
   std::string before =
@@ -53,23 +55,28 @@ bool IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
   index.Changed(rx_name, *rx, k, before);
   PutSlot(*rx2, kSheetCodeSlots, k, record.GetBytes("sheet_code"));
   PutSlot(*rx3, kSecondCodeSlots, k, record.GetBytes("second_code"));
-  return true;
+  return {};
 }
 
-// Appends the record to .RDM and indexes it; `k` receives its number.
-bool AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record, int64_t& k,
-                     std::string& error) {
+// Appends the record to .RDM and indexes it; its number.
+Result<int64_t> AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record) {
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
-  std::string* rdm = OpenImage(files, name, error);
-  if (!rdm) return false;
-  k = RecordCount(*rdm, layout.length) + 1;
-  if (k > INT32_MAX) {
-    error = name + " cannot take more records.";
-    return false;
+  const Result<std::string*> image = files.Open(name);
+  if (!image) return image.failure;
+  std::string& rdm = *image.value;
+  const int64_t count = RecordCount(rdm, layout.length);
+  if (count + 1 > INT32_MAX) {
+    Failure full;
+    full.code = FailureCode::kFileFull;
+    full.file = name;
+    full.record = count;
+    return full;
   }
-  PutRecord(*rdm, layout.length, k, record.Bytes());
-  return IndexRecord(files, index, base_name, k, record, error);
+  const int64_t k = count + 1;
+  PutRecord(rdm, layout.length, k, record.Bytes());
+  if (Failure failure = IndexRecord(files, index, base_name, k, record)) return failure;
+  return k;
 }
 
 }  // namespace
@@ -126,14 +133,11 @@ void UnitPriceIndex::Changed(const std::string& file_name, const std::string& im
   f.size = image.size();
 }
 
-bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code, int64_t& record,
-                       std::string& error) {
-  record = 0;
+Result<int64_t> FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code) {
   const std::string name = UnitPriceCodeFileName(base_name);
-  std::string* rx = OpenImage(files, name, error);
-  if (!rx) return false;
-  record = index.Find(name, *rx, CodeKey(code));
-  return true;
+  const Result<std::string*> rx = files.Open(name);
+  if (!rx) return rx.failure;
+  return index.Find(name, *rx.value, CodeKey(code));
 }
 
 // ---- writers
@@ -155,12 +159,11 @@ double YearMonthOf(const Text& date) {
   return NumberValue(TextView(date).substr(0, 4)) * 100 + NumberValue(From(date, 5).substr(0, 2));
 }
 
-bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
-                           const UnitPriceOptions& options, bool& written, std::string& error) {
-  written = false;
-  int64_t found = 0;
-  if (!FindUnitPriceCode(files, index, base_name, item.item_number, found, error)) return false;
-  if (found >= 1) return true;
+Result<bool> EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
+                                   const ConversionItem& item, const UnitPriceOptions& options) {
+  const Result<int64_t> found = FindUnitPriceCode(files, index, base_name, item.item_number);
+  if (!found) return found.failure;
+  if (found.value >= 1) return false;
 
   Record record(UnitPriceLayout());
   record.SetNumber("code", item.item_number);
@@ -173,14 +176,13 @@ bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& 
   if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
   if (!item.sheet_title.empty()) record.SetText("continuation", CutToBytes(item.sheet_title, 30));
   record.SetNumber("year_month", YearMonthOf(options.date));
-  int64_t k = 0;
-  if (!AppendUnitPrice(files, index, base_name, record, k, error)) return false;
-  written = true;
+  const Result<int64_t> appended = AppendUnitPrice(files, index, base_name, record);
+  if (!appended) return appended.failure;
   return true;
 }
 
-bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
-                         const UnitPriceOptions& options, int32_t& sheet_record, std::string& error) {
+Result<int32_t> StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
+                                    const ConversionItem& item, const UnitPriceOptions& options) {
   Record record(UnitPriceLayout());
   record.SetNumber("code", item.item_number);
   record.SetText("name", Squeezed(item.name));
@@ -202,27 +204,31 @@ bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& ba
   record.SetText("origin_mark", u"+");
   record.SetNumber("year_month", YearMonthOf(options.date));
   if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
-  int64_t k = 0;
-  if (!AppendUnitPrice(files, index, base_name, record, k, error)) return false;
-  sheet_record = static_cast<int32_t>(k);
-  return true;
+  const Result<int64_t> appended = AppendUnitPrice(files, index, base_name, record);
+  if (!appended) return appended.failure;
+  return static_cast<int32_t>(appended.value);
 }
 
-bool MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record, std::string& error) {
-  if (record == 0) return true;
+Failure MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record) {
+  if (record == 0) return {};
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
-  std::string* rdm = OpenImage(files, name, error);
-  if (!rdm) return false;
-  std::string_view bytes = RecordAt(*rdm, layout.length, record);
+  const Result<std::string*> image = files.Open(name);
+  if (!image) return image.failure;
+  std::string& rdm = *image.value;
+  std::string_view bytes = RecordAt(rdm, layout.length, record);
   if (bytes.empty()) {
-    error = name + " has no unit-price record " + std::to_string(record) + " to mark.";
-    return false;
+    Failure missing;
+    missing.code = FailureCode::kNoSuchRecord;
+    missing.file = name;
+    missing.record = record;
+    missing.reason = "sundry mark";
+    return missing;
   }
   Record r(layout, bytes);
   r.SetText("sundry_mark", u"1");
-  PutRecord(*rdm, layout.length, record, r.Bytes());
-  return true;
+  PutRecord(rdm, layout.length, record, r.Bytes());
+  return {};
 }
 
 }  // namespace dz

@@ -61,25 +61,23 @@ class UnitPriceIndex {
 
 // `FindUnitPriceCode`: the UnitPriceRecord whose .RX slot holds the code
 // formatted "00000" (0 when there is none).
-bool FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code, int64_t& record,
-                       std::string& error);
+Result<int64_t> FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code);
 
 // `EnsureUnitPriceRecord` from the item number, name, 規格, unit and
 // sheet title of `item`: nothing when the code is indexed already, else a new
-// record and its slots. `written` tells which.
-bool EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
-                           const UnitPriceOptions& options, bool& written, std::string& error);
+// record and its slots. True when a record was written.
+Result<bool> EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
+                                   const ConversionItem& item, const UnitPriceOptions& options);
 
 // `StartUnitPriceSheet` from the item number, name, 規格, unit and
-// per-quantity of `item`: always a new record. `sheet_record` receives its
-// number (the current sheet record; the current sheet number becomes the
-// item number).
-bool StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const ConversionItem& item,
-                         const UnitPriceOptions& options, int32_t& sheet_record, std::string& error);
+// per-quantity of `item`: always a new record. Its number is the result (the
+// current sheet record; the current sheet number becomes the item number).
+Result<int32_t> StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
+                                    const ConversionItem& item, const UnitPriceOptions& options);
 
 // Sets the sundry mark ("1") of UnitPriceRecord `record`; record 0 (no
 // current sheet) writes nothing.
-bool MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record, std::string& error);
+Failure MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record);
 
 // `MakeSheetCode`: "B-", "T-", "C-" or "S-" and the number within its range
 // of start codes, blank outside them.

@@ -97,8 +97,13 @@ void ApplyGridColors(std::string_view data, Grid& grid) {
   });
 }
 
-bool WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs, std::string& error) {
-  return fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid), error);
+Failure WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs) {
+  Failure failure;
+  if (!fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid), failure.reason)) {
+    failure.code = FailureCode::kCannotWriteGridFile;
+    failure.file = GridColorsPath(grid_path);
+  }
+  return failure;
 }
 
 bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "grid/grid.h"
+#include "platform/failure.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -23,7 +24,8 @@ std::string FormatGridColors(const Grid& grid);
 // texts.
 void ApplyGridColors(std::string_view data, Grid& grid);
 
-bool WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs, std::string& error);
+// kCannotWriteGridFile naming the colours file when it cannot be written.
+Failure WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs);
 // Without a colours file the grid keeps the default colours (false).
 bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs);
 

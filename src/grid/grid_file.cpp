@@ -84,9 +84,13 @@ bool ParseRowFlag(std::string_view s, int& value) {
   return false;
 }
 
-std::string LineError(int* error_line, size_t line, const std::string& what) {
-  if (error_line) *error_line = static_cast<int>(line);
-  return "grid file line " + std::to_string(line) + ": " + what;
+// A line of the grid file that is wrong, and what is wrong with it.
+Failure Malformed(size_t line, std::string what) {
+  Failure failure;
+  failure.code = FailureCode::kGridFileMalformed;
+  failure.line = static_cast<int64_t>(line);
+  failure.reason = std::move(what);
+  return failure;
 }
 
 }  // namespace
@@ -169,8 +173,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   return out;
 }
 
-bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error,
-                   int* error_line) {
+Failure ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content) {
   // The lines are taken one by one (LF or CR LF ends a line; a final line end
   // adds no empty line).
   size_t next = 0;
@@ -186,22 +189,19 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
                             (!data.empty() && data.back() != '\n' ? 1 : 0);
   const std::string_view first_line = line_count > 0 ? next_line() : std::string_view();
   if (line_count == 0 || first_line.substr(0, kMagic.size()) != kMagic) {
-    error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
-    return false;
+    return Malformed(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
   }
   GridFileContent parsed;
   std::vector<std::string_view> header;
   SplitTabs(first_line, header);
   if (header[0] != kMagic) {
-    error = LineError(error_line, 1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
-    return false;
+    return Malformed(1, "not a grid file (the first line must begin with \"# dizidoviz grid\")");
   }
   for (size_t i = 1; i < header.size(); ++i) {
     std::string_view pair = header[i];
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) {
-      error = LineError(error_line, 1, "header value without \"=\": " + std::string(pair));
-      return false;
+      return Malformed(1, "header value without \"=\": " + std::string(pair));
     }
     std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
     bool ok = true;
@@ -213,8 +213,7 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     else if (key == "pages") ok = parsed.header.pages.Parse(value);
     // Other keys are kept for later versions and ignored here.
     if (!ok) {
-      error = LineError(error_line, 1, "bad value for " + std::string(key) + ": " + std::string(value));
-      return false;
+      return Malformed(1, "bad value for " + std::string(key) + ": " + std::string(value));
     }
   }
 
@@ -231,16 +230,14 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
   for (size_t i = 1; i < line_count; ++i) {
     SplitTabs(next_line(), values);
     if (values.size() != Grid::kColumns + 1) {
-      error = LineError(error_line, i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
-      return false;
+      return Malformed(i + 1, "expected 33 tab-separated values, found " + std::to_string(values.size()));
     }
     row_chars.clear();
     for (int c = 1; c <= Grid::kColumns; ++c) {
       std::string_view value = values[static_cast<size_t>(c - 1)];
       if (value.find('\\') != std::string_view::npos) {
         if (!Unescape(value, unescaped)) {
-          error = LineError(error_line, i + 1, "bad escape in column " + std::to_string(c));
-          return false;
+          return Malformed(i + 1, "bad escape in column " + std::to_string(c));
         }
         value = unescaped;
       }
@@ -253,8 +250,7 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     }
     loaded.SetRowTexts(static_cast<int>(i), texts);
     if (!ParseRowFlag(values[Grid::kColumns], parsed.separate_flags[i])) {
-      error = LineError(error_line, i + 1, "the separate-works flag must be 0, 1 or 2");
-      return false;
+      return Malformed(i + 1, "the separate-works flag must be 0, 1 or 2");
     }
   }
   // Keep the caller's observer, read-only columns, active cell and selection;
@@ -271,38 +267,36 @@ bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, 
     if (grid.RowCount() > 0) observer->CellsChanged(1, 1, grid.RowCount(), Grid::kColumns);
   }
   content = std::move(parsed);
-  return true;
+  return {};
 }
 
-bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs,
-                   std::string& error) {
-  // Write beside the target and rename, so that a failure never leaves half a file.
+Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs) {
+  // Write beside the target and rename, so that a failure never leaves half a
+  // file. A failure names the grid file the user asked for.
+  Failure failure;
+  failure.code = FailureCode::kCannotWriteGridFile;
+  failure.file = path;
   std::string temp = path + ".tmp";
-  if (!fs.WriteAll(temp, FormatGridFile(grid, content), error)) {
-    error = "cannot write " + temp + ": " + error;
-    return false;
-  }
-  if (!fs.Rename(temp, path, error)) {
+  if (!fs.WriteAll(temp, FormatGridFile(grid, content), failure.reason)) return failure;
+  if (!fs.Rename(temp, path, failure.reason)) {
     std::string ignored;
     fs.Remove(temp, ignored);
-    error = "cannot write " + path + ": " + error;
-    return false;
+    return failure;
   }
-  return true;
+  return {};
 }
 
-bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs,
-                  std::string& error) {
+Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs) {
   std::string data;
-  if (!fs.ReadAll(path, data, error)) {
-    error = "cannot read " + path + ": " + error;
-    return false;
+  Failure failure;
+  if (!fs.ReadAll(path, data, failure.reason)) {
+    failure.code = FailureCode::kCannotReadGridFile;
+    failure.file = path;
+    return failure;
   }
-  if (!ParseGridFile(data, grid, content, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  return true;
+  failure = ParseGridFile(data, grid, content);
+  failure.file = failure ? path : std::string();
+  return failure;
 }
 
 std::string DefaultGridPath(const std::string& text_path) {

@@ -19,6 +19,7 @@
 
 #include "grid/grid.h"
 #include "grid/page_map.h"
+#include "platform/failure.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -40,16 +41,15 @@ struct GridFileContent {
 };
 
 std::string FormatGridFile(const Grid& grid, const GridFileContent& content);
-// Fills `grid` (replacing its rows) and `content`. On a malformed file returns
-// false with an error that names the line (also in `error_line` when given),
+// Fills `grid` (replacing its rows) and `content`. A malformed file is
+// kGridFileMalformed with the line and what is wrong with it (no file named),
 // and leaves `grid` unchanged.
-bool ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content, std::string& error,
-                   int* error_line = nullptr);
+Failure ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content);
 
-bool WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs,
-                   std::string& error);
-bool ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs,
-                  std::string& error);
+// The failures name the file: kCannotWriteGridFile, kCannotReadGridFile, or
+// kGridFileMalformed as ParseGridFile gives it.
+Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs);
+Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs);
 
 // The grid-file extension of both programs (with its dot).
 inline constexpr char kGridFileExtension[] = ".dzgrid";

@@ -1,9 +1,15 @@
 // What failed, for the user interfaces to word: a code, the file (or folder)
-// concerned and the system's own reason. The core never words a failure for
-// the user; the desktop program and the command line do, each in its way.
+// concerned, the system's own reason and, where it matters, the line or record
+// of the file. The core never words a failure for the user; the desktop
+// program and the command line do, each in its way.
+//
+// A step that can fail returns a Failure (empty on success), or a Result that
+// holds its value or the Failure.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace dz {
 
@@ -20,7 +26,7 @@ enum class FailureCode {
   kLockLost,
   // The journal of an interrupted conversion is not one the program wrote
   // (damaged, or naming files outside the data area); nothing was touched.
-  // reason: what is wrong with it.
+  // line: the first line that is wrong.
   kJournalDamaged,
   // Undoing an interrupted or failed conversion failed; the data area is
   // restored when the next conversion starts.
@@ -34,16 +40,43 @@ enum class FailureCode {
   // The document holds separate works and the second project's number would
   // pass the last project number.
   kSecondProjectNumberOutOfRange,
-  // The conversion of the grid stopped; nothing was written. reason: why.
-  kConversionStopped,
+  // A data file holds as many records as it can take, so the conversion
+  // cannot add its own; nothing was written. record: the records it holds.
+  kFileFull,
+  // A record the conversion updates is not in its data file; nothing was
+  // written. record: its number; reason: what was to be updated.
+  kNoSuchRecord,
+  // The grid file (or its colours file) could not be read or written.
+  kCannotReadGridFile,
+  kCannotWriteGridFile,
+  // The file is no grid file, or a line of it is damaged; the grid is as it
+  // was. line: the line; reason: what is wrong with it.
+  kGridFileMalformed,
+  // A settings file could not be written; the setting holds until the
+  // program ends.
+  kCannotWriteSettings,
 };
 
 struct Failure {
   FailureCode code = FailureCode::kNone;
   std::string file;    // UTF-8 path; empty when no file is concerned
   std::string reason;  // the system's reason; may be empty
+  int64_t line = 0;    // the line of the file that is wrong; 0 when none
+  int64_t record = 0;  // the record of the file concerned; 0 when none
 
   explicit operator bool() const { return code != FailureCode::kNone; }
+};
+
+// The value of a step, or why it failed (then `value` is of no use).
+template <typename T>
+struct Result {
+  Result(T v) : value(std::move(v)) {}  // NOLINT: a value converts implicitly
+  Result(Failure f) : failure(std::move(f)) {}  // NOLINT: so does a failure
+
+  T value{};
+  Failure failure;
+
+  explicit operator bool() const { return !failure; }
 };
 
 }  // namespace dz

@@ -1,3 +1,4 @@
+#include "common/succeeded.h"
 #include "app/settings_commands.h"
 
 #include <gtest/gtest.h>
@@ -125,20 +126,21 @@ TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
   EXPECT_EQ(session_.settings.ignore_list.back(), u"x99");
 
   RebuildIgnoreList(session_.settings, {u"  土木課 ", u"a,b"});
-  std::string error;
-  ASSERT_TRUE(SaveIgnoreList(session_, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(SaveIgnoreList(session_)));
   EXPECT_EQ(ReadBack().ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
 
   session_.settings_folder = (folder_ / "missing").string();
-  EXPECT_FALSE(SaveIgnoreList(session_, error));
-  EXPECT_FALSE(error.empty());
+  const Failure unwritten = SaveIgnoreList(session_);
+  EXPECT_EQ(unwritten.code, FailureCode::kCannotWriteSettings);
+  EXPECT_EQ(unwritten.file, session_.Files().PathOf("Zcut.ini"));
+  EXPECT_FALSE(unwritten.reason.empty());
 }
 
 TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues) {
   std::string error;
   ASSERT_TRUE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n", error));
   session_.ReadSettings();
-  ASSERT_TRUE(SetDataAreaFolder(session_, u"/srv/data", error)) << error;
+  ASSERT_TRUE(testing::Succeeded(SetDataAreaFolder(session_, u"/srv/data")));
   // The folder gets the system's separator at its end.
   const Text chosen = u"/srv/data" + Text(1, NativeSeparator());
   EXPECT_EQ(session_.settings.data_area, chosen);
@@ -149,8 +151,10 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
   EXPECT_EQ(read.third_value, 7);
 
   session_.settings_folder = (folder_ / "missing").string();
-  EXPECT_FALSE(SetDataAreaFolder(session_, u"/elsewhere", error));
-  EXPECT_FALSE(error.empty());
+  const Failure unwritten = SetDataAreaFolder(session_, u"/elsewhere");
+  EXPECT_EQ(unwritten.code, FailureCode::kCannotWriteSettings);
+  EXPECT_EQ(unwritten.file, session_.Files().PathOf("nowdata.ini"));
+  EXPECT_FALSE(unwritten.reason.empty());
   EXPECT_EQ(session_.settings.data_area, chosen);
 }
 

@@ -1,5 +1,6 @@
 // The check subcommand and the review's summary in load and convert, run as
 // the user runs them.
+#include "common/succeeded.h"
 #include "cli/cli_runner.h"
 #include "grid/grid_file.h"
 #include "platform/file_system.h"
@@ -18,8 +19,7 @@ class CheckCommandTest : public CliTest {
  protected:
   std::string Grid(const char* name) const { return (root / name).string(); }
   bool ReadGrid(const std::string& path, dz::Grid& grid, GridFileContent& content) {
-    std::string error;
-    return ReadGridFile(path, grid, content, LocalFileSystem(), error);
+    return !ReadGridFile(path, grid, content, LocalFileSystem());
   }
 };
 
@@ -69,8 +69,7 @@ TEST_F(CheckCommandTest, StrictConvertRefusesAReferenceToNoSheet) {
   GridFileContent content;
   ASSERT_TRUE(ReadGrid(Grid("park.grid"), grid, content));
   grid.SetText(26, col::Field(6), U("明第9号"));  // the park has no sheet 9
-  std::string error;
-  ASSERT_TRUE(WriteGridFile(Grid("park.grid"), grid, content, LocalFileSystem(), error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteGridFile(Grid("park.grid"), grid, content, LocalFileSystem())));
   fs::create_directories(root / "area");
   const std::string convert = "convert --grid " + Grid("park.grid") + " --data-area " + (root / "area").string();
 

@@ -1,4 +1,5 @@
 // The convert and propose subcommands, run as the user runs them.
+#include "common/succeeded.h"
 #include "cli/cli_runner.h"
 #include "common/utf16_bytes.h"
 #include "conversion/record_layout.h"
@@ -35,8 +36,7 @@ class ConvertCommandTest : public CliTest {
     content.header.loaded_lines = 3;
     content.header.pdf = u"C:\\work\\road.pdf";
     content.separate_flags.assign(4, 0);
-    std::string error;
-    ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
+    ASSERT_TRUE(testing::Succeeded(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem())));
   }
   std::string Area() const { return (root / "area").string(); }
   // The separator the program adds to a folder that lacks one.
@@ -152,8 +152,7 @@ TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {
   ASSERT_EQ(Run("load " + input + " --grid-out " + grid_path), 0) << err;
   Grid grid;
   GridFileContent content;
-  std::string error;
-  ASSERT_TRUE(ReadGridFile(grid_path, grid, content, LocalFileSystem(), error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ReadGridFile(grid_path, grid, content, LocalFileSystem())));
   EXPECT_TRUE(content.header.separate_works);
   int sheet = 0;
   for (int r = 1; r <= grid.RowCount() && !sheet; ++r)
@@ -163,7 +162,7 @@ TEST_F(ConvertCommandTest, AGridFileConvertsAsItsTextDoes) {
 
   // Recognising the grid file again keeps the flag too.
   ASSERT_EQ(Run("recognize " + grid_path), 0) << err;
-  ASSERT_TRUE(ReadGridFile(grid_path, grid, content, LocalFileSystem(), error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ReadGridFile(grid_path, grid, content, LocalFileSystem())));
   EXPECT_EQ(content.separate_flags[static_cast<size_t>(sheet)], 2);
 
   fs::create_directories(root / "from_text");

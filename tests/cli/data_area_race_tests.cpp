@@ -3,6 +3,7 @@
 #include <set>
 #include <thread>
 
+#include "common/succeeded.h"
 #include "cli/cli_runner.h"
 #include "grid/grid_file.h"
 #include "platform/file_system.h"
@@ -42,8 +43,7 @@ class DataAreaRaceTest : public CliTest {
     GridFileContent content;
     content.header.loaded_lines = 2;
     content.separate_flags.assign(3, 0);
-    std::string error;
-    ASSERT_TRUE(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem(), error)) << error;
+    ASSERT_TRUE(testing::Succeeded(WriteGridFile((root / "doc.dzgrid").string(), grid, content, LocalFileSystem())));
   }
 
   // Converts the document as project `number`, its output and messages into

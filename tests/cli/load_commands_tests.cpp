@@ -1,4 +1,5 @@
 // The load and recognize subcommands, run as the user runs them.
+#include "common/succeeded.h"
 #include "cli/cli_runner.h"
 #include "grid/grid_colors.h"
 #include "grid/grid_file.h"
@@ -16,8 +17,7 @@ class LoadCommandTest : public CliTest {
  protected:
   std::string GridPath() const { return (root / "road.dzgrid").string(); }
   bool ReadGrid(Grid& grid, GridFileContent& content) {
-    std::string error;
-    return ReadGridFile(GridPath(), grid, content, LocalFileSystem(), error);
+    return !ReadGridFile(GridPath(), grid, content, LocalFileSystem());
   }
   // The first row whose column 1 holds `kind`, or 0.
   static int RowOfKind(const Grid& grid, const Text& kind) {
@@ -48,8 +48,7 @@ TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
 
   // A user's code in column 9 steers the next recognition: "0" leaves the row unrecognised.
   grid.SetText(name_row, col::kCode, u"0");
-  std::string error;
-  ASSERT_TRUE(WriteGridFile(GridPath(), grid, content, LocalFileSystem(), error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteGridFile(GridPath(), grid, content, LocalFileSystem())));
   ASSERT_EQ(Run("recognize " + GridPath()), 0) << err;
   Grid again;
   ASSERT_TRUE(ReadGrid(again, content));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/succeeded.h"
 #include "config/setting_values.h"
 #include "config/settings.h"
 #include "platform/path_style.h"
@@ -95,15 +96,14 @@ TEST_F(SettingsTest, DataAreaAndTextFolder) {
   EXPECT_EQ(s.third_value, 0);
 
   // A new data area replaces the first value only; the file need not exist.
-  std::string error;
   Write("nowdata.ini", u"\"d:\\old\\\",\"K\",7\r\n");
-  ASSERT_TRUE(Files().WriteDataArea(u"/srv/新しい/", error)) << error;
+  ASSERT_TRUE(testing::Succeeded(Files().WriteDataArea(u"/srv/新しい/")));
   Files().ReadDataArea(s);
   EXPECT_EQ(s.data_area, u"/srv/新しい/");
   EXPECT_EQ(s.system_kind, u"K");
   EXPECT_EQ(s.third_value, 7);
   std::filesystem::remove(dir_ / "nowdata.ini");
-  ASSERT_TRUE(Files().WriteDataArea(u"/srv/a,b/", error)) << error;
+  ASSERT_TRUE(testing::Succeeded(Files().WriteDataArea(u"/srv/a,b/")));
   Files().ReadDataArea(s);
   EXPECT_EQ(s.data_area, u"/srv/a,b/");
   EXPECT_EQ(s.system_kind, u"");
@@ -113,10 +113,9 @@ TEST_F(SettingsTest, WrittenFilesReadBack) {
   Settings s;
   s.text_folder = u"/home/計画/";
   s.start_codes = {5000, 1100, 2100, 3100, 250};
-  std::string error;
-  ASSERT_TRUE(Files().WriteTextFolder(s, error));
-  ASSERT_TRUE(Files().WriteStartCodes(s, error));
-  ASSERT_TRUE(Files().WriteIgnoreList({u" 設計書 ", u"", u"a,b"}, error));
+  ASSERT_TRUE(testing::Succeeded(Files().WriteTextFolder(s)));
+  ASSERT_TRUE(testing::Succeeded(Files().WriteStartCodes(s)));
+  ASSERT_TRUE(testing::Succeeded(Files().WriteIgnoreList({u" 設計書 ", u"", u"a,b"})));
   Settings r;
   Files().ReadAll(r);
   EXPECT_EQ(r.text_folder, s.text_folder);

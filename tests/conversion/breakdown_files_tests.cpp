@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/succeeded.h"
 #include "conversion/breakdown_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
@@ -13,10 +14,9 @@ const Text kBase = u"0000123n";
 
 TEST(BreakdownFiles, LinesAppendInOrderWithTheirExtraRecords) {
   ImageArea area;
-  std::string error;
-  ASSERT_TRUE(OpenBreakdownFiles(area.files, kBase, error)) << error;
-  ASSERT_TRUE(AppendBreakdownRecord(area.files, kBase, -1, 0, u"本工事費", error));
-  ASSERT_TRUE(AppendBreakdownRecord(area.files, kBase, 12, 3.5, u"", error));
+  ASSERT_TRUE(testing::Succeeded(OpenBreakdownFiles(area.files, kBase)));
+  ASSERT_TRUE(testing::Succeeded(AppendBreakdownRecord(area.files, kBase, -1, 0, u"本工事費")));
+  ASSERT_TRUE(testing::Succeeded(AppendBreakdownRecord(area.files, kBase, 12, 3.5, u"")));
   const std::string& uch = area.Image("0000123n.UCH");
   const std::string& uc2 = area.Image("0000123n.UC2");
   ASSERT_EQ(uch.size(), 208u);
@@ -40,10 +40,9 @@ TEST(BreakdownFiles, LinesAppendInOrderWithTheirExtraRecords) {
 
 TEST(BreakdownFiles, HeadingNameIsCutTo24Bytes) {
   ImageArea area;
-  std::string error;
-  ASSERT_TRUE(OpenBreakdownFiles(area.files, kBase, error));
+  ASSERT_TRUE(testing::Succeeded(OpenBreakdownFiles(area.files, kBase)));
   // 13 double-byte characters: the 13th would straddle the end.
-  ASSERT_TRUE(AppendBreakdownRecord(area.files, kBase, -2, 0, u"一二三四五六七八九十壱弐参", error));
+  ASSERT_TRUE(testing::Succeeded(AppendBreakdownRecord(area.files, kBase, -2, 0, u"一二三四五六七八九十壱弐参")));
   Record r(BreakdownLayout(), RecordAt(area.Image("0000123n.UCH"), 104, 1));
   EXPECT_EQ(r.GetText("name"), u"一二三四五六七八九十壱弐");
 }
@@ -52,13 +51,12 @@ TEST(BreakdownFiles, ShortExtraFileIsPaddedBeforeTheFirstNewLine) {
   ImageArea area;
   area.stored["0000123n.UCH"] = std::string(104 * 3, '\x01');
   area.stored["0000123n.UC2"] = std::string(316, '\x02');
-  std::string error;
-  ASSERT_TRUE(OpenBreakdownFiles(area.files, kBase, error));
+  ASSERT_TRUE(testing::Succeeded(OpenBreakdownFiles(area.files, kBase)));
   const std::string& uc2 = area.Image("0000123n.UC2");
   ASSERT_EQ(uc2.size(), 316u * 3);
   EXPECT_EQ(uc2.substr(0, 316), std::string(316, '\x02'));
   EXPECT_EQ(uc2.substr(316), std::string(632, '\0'));
-  ASSERT_TRUE(AppendBreakdownRecord(area.files, kBase, 0, 0, u"", error));
+  ASSERT_TRUE(testing::Succeeded(AppendBreakdownRecord(area.files, kBase, 0, 0, u"")));
   EXPECT_EQ(area.Image("0000123n.UCH").size(), 104u * 4);
   EXPECT_EQ(area.Image("0000123n.UC2").size(), 316u * 4);
 }
@@ -68,9 +66,8 @@ TEST(BreakdownFiles, ShortExtraFileIsPaddedBeforeTheFirstNewLine) {
 TEST(BreakdownFiles, KeptExtraFileIsOverwrittenFromRecordOne) {
   ImageArea area;
   area.stored["0000123n.UC2"] = std::string(316 * 3, '\x07');
-  std::string error;
-  ASSERT_TRUE(OpenBreakdownFiles(area.files, kBase, error));
-  ASSERT_TRUE(AppendBreakdownRecord(area.files, kBase, 5, 1, u"", error));
+  ASSERT_TRUE(testing::Succeeded(OpenBreakdownFiles(area.files, kBase)));
+  ASSERT_TRUE(testing::Succeeded(AppendBreakdownRecord(area.files, kBase, 5, 1, u"")));
   const std::string& uc2 = area.Image("0000123n.UC2");
   ASSERT_EQ(uc2.size(), 316u * 3);
   EXPECT_EQ(uc2.substr(0, 316), std::string(316, '\0'));
@@ -81,10 +78,10 @@ TEST(BreakdownFiles, KeptExtraFileIsOverwrittenFromRecordOne) {
 TEST(BreakdownFiles, UnreadableFileIsAnErrorNamingIt) {
   ImageArea area;
   area.unreadable = "0000123n.UC2";
-  std::string error;
-  EXPECT_FALSE(OpenBreakdownFiles(area.files, kBase, error));
-  EXPECT_NE(error.find("0000123n.UC2"), std::string::npos);
-  EXPECT_NE(error.find("permission denied"), std::string::npos);
+  const Failure failure = OpenBreakdownFiles(area.files, kBase);
+  EXPECT_EQ(failure.code, FailureCode::kCannotRead);
+  EXPECT_EQ(failure.file, "0000123n.UC2");
+  EXPECT_EQ(failure.reason, "permission denied");
 }
 
 }  // namespace

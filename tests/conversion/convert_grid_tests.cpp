@@ -1,3 +1,4 @@
+#include "common/succeeded.h"
 #include "conversion/convert_grid.h"
 
 #include <gtest/gtest.h>
@@ -194,11 +195,11 @@ TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
   };
   std::vector<const char*> long_master(21, "x");
   long_master.push_back("長尺");  // record 22 of KOSHU.MAS is not considered
-  DataFiles files([&](const std::string& name, std::string& bytes, bool& exists, std::string&) {
+  DataFiles files([&](const std::string& name, std::string& bytes, bool& exists) {
     auto it = area.find(name);
     exists = it != area.end();
     bytes = exists ? it->second : "";
-    return true;
+    return Failure();
   });
   struct Case {
     const char* kind;
@@ -212,22 +213,20 @@ TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
       {"5", "土工", 0},     {"", "土工", 0},          {"01", "土工", 0},
   };
   for (const Case& c : cases) {
-    int16_t code = -1;
-    std::string error;
-    ASSERT_TRUE(FindWorkTypeCode(U(c.name), U(c.kind), files, code, error)) << error;
-    EXPECT_EQ(code, c.expected) << c.kind << " " << c.name;
+    const Result<int16_t> code = FindWorkTypeCode(U(c.name), U(c.kind), files);
+    ASSERT_TRUE(testing::Succeeded(code));
+    EXPECT_EQ(code.value, c.expected) << c.kind << " " << c.name;
   }
   area["KOSHU.MAS"] = Master(long_master, 64);
-  DataFiles fresh([&](const std::string& name, std::string& bytes, bool& exists, std::string&) {
+  DataFiles fresh([&](const std::string& name, std::string& bytes, bool& exists) {
     auto it = area.find(name);
     exists = it != area.end();
     bytes = exists ? it->second : "";
-    return true;
+    return Failure();
   });
-  int16_t code = -1;
-  std::string error;
-  ASSERT_TRUE(FindWorkTypeCode(U("長尺物"), u"1", fresh, code, error));
-  EXPECT_EQ(code, 0);
+  const Result<int16_t> code = FindWorkTypeCode(U("長尺物"), u"1", fresh);
+  ASSERT_TRUE(testing::Succeeded(code));
+  EXPECT_EQ(code.value, 0);
   EXPECT_TRUE(fresh.Changes().empty());  // masters are only read
 }
 

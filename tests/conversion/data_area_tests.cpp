@@ -1,3 +1,4 @@
+#include "common/succeeded.h"
 #include "conversion/data_area.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,18 @@ class DataAreaTest : public ::testing::Test {
   // Changes as a conversion makes them: an existing file changed, one found
   // under another case deleted and written anew, one deleted, one created.
   bool Apply(DataArea& area, Failure& failure) {
-    std::string error;
     DataFiles files(area.Loader());
-    std::string* project = files.Open("N_KOJI.RDM", error);
-    if (!project) return (failure = area.ReadFailure(), false);
-    *project += " + record";
+    const Result<std::string*> project = files.Open("N_KOJI.RDM");
+    if (!project) return (failure = project.failure, false);
+    *project.value += " + record";
     files.Delete("0000005n.UCH");
-    std::string* breakdown = files.Open("0000005n.UCH", error);
-    if (!breakdown) return (failure = area.ReadFailure(), false);
-    *breakdown = "new breakdown";
+    const Result<std::string*> breakdown = files.Open("0000005n.UCH");
+    if (!breakdown) return (failure = breakdown.failure, false);
+    *breakdown.value = "new breakdown";
     files.Delete("0000005n.REI");
-    std::string* prices = files.Open("0000005n.RDM", error);
-    if (!prices) return (failure = area.ReadFailure(), false);
-    *prices = "new unit prices";
+    const Result<std::string*> prices = files.Open("0000005n.RDM");
+    if (!prices) return (failure = prices.failure, false);
+    *prices.value = "new unit prices";
     return area.Commit(files.Changes(), failure);
   }
 
@@ -71,15 +71,15 @@ TEST_F(DataAreaTest, ReadsExactNameFirstThenIgnoringCase) {
   mem.files["/da/ZEI.MAS"] = "upper";
   DataArea area(mem, u"/da");
   EXPECT_EQ(area.Folder(), kFolder);
-  std::string bytes, error;
+  std::string bytes;
   bool exists = false;
-  ASSERT_TRUE(area.Read("zei.mas", bytes, exists, error));
+  ASSERT_TRUE(testing::Succeeded(area.Read("zei.mas", bytes, exists)));
   EXPECT_TRUE(exists);
   EXPECT_EQ(bytes, "lower");
-  ASSERT_TRUE(area.Read("kno.ini", bytes, exists, error));
+  ASSERT_TRUE(testing::Succeeded(area.Read("kno.ini", bytes, exists)));
   EXPECT_TRUE(exists);
   EXPECT_EQ(bytes, "7\r\n");
-  ASSERT_TRUE(area.Read("KOSHU.MAS", bytes, exists, error));
+  ASSERT_TRUE(testing::Succeeded(area.Read("KOSHU.MAS", bytes, exists)));
   EXPECT_FALSE(exists);
   EXPECT_EQ(bytes, "");
 }
@@ -303,7 +303,7 @@ TEST_F(DataAreaTest, JournalNamingFilesOutsideTheAreaIsRefused) {
       EXPECT_FALSE(area.Lock(failure));
       EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
       EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
-      EXPECT_EQ(failure.reason, "3");  // the line
+      EXPECT_EQ(failure.line, 3);
       copy.files.erase("/da/dizidoviz.lock");
       EXPECT_EQ(copy.files, files_before);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/succeeded.h"
 #include "conversion/detail_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
@@ -13,12 +14,12 @@ const Text kBase = u"0000007n";
 
 TEST(DetailFiles, RecordAndSlotsOfEachLine) {
   ImageArea area;
-  std::string error;
-  int64_t k = 0;
-  ASSERT_TRUE(WriteDetailRecord(area.files, kBase, 12, 3, 2.25, k, error)) << error;
-  EXPECT_EQ(k, 1);
-  ASSERT_TRUE(WriteDetailRecord(area.files, kBase, -5, 123456, 0, k, error));
-  EXPECT_EQ(k, 2);
+  Result<int64_t> k = WriteDetailRecord(area.files, kBase, 12, 3, 2.25);
+  ASSERT_TRUE(testing::Succeeded(k));
+  EXPECT_EQ(k.value, 1);
+  k = WriteDetailRecord(area.files, kBase, -5, 123456, 0);
+  ASSERT_TRUE(testing::Succeeded(k));
+  EXPECT_EQ(k.value, 2);
 
   const std::string& rei = area.Image("0000007n.REI");
   ASSERT_EQ(rei.size(), 152u);
@@ -42,10 +43,9 @@ TEST(DetailFiles, Record181OpensTheSecondSlotRecord) {
   area.stored["0000007n.REI"] = std::string(76 * 180, '\0');
   area.stored["0000007n.REO"] = std::string(900, '1');
   area.stored["0000007n.REM"] = std::string(900, '2');
-  std::string error;
-  int64_t k = 0;
-  ASSERT_TRUE(WriteDetailRecord(area.files, kBase, 77, 9, 1, k, error));
-  EXPECT_EQ(k, 181);
+  const Result<int64_t> k = WriteDetailRecord(area.files, kBase, 77, 9, 1);
+  ASSERT_TRUE(testing::Succeeded(k));
+  EXPECT_EQ(k.value, 181);
   const std::string& reo = area.Image("0000007n.REO");
   ASSERT_EQ(reo.size(), 1800u);
   EXPECT_EQ(reo.substr(0, 900), std::string(900, '1'));
@@ -57,10 +57,9 @@ TEST(DetailFiles, Record181OpensTheSecondSlotRecord) {
 TEST(DetailFiles, UnreadableSlotFileStopsWithItsName) {
   ImageArea area;
   area.unreadable = "0000007n.REM";
-  std::string error;
-  int64_t k = 0;
-  EXPECT_FALSE(WriteDetailRecord(area.files, kBase, 1, 1, 1, k, error));
-  EXPECT_NE(error.find("0000007n.REM"), std::string::npos);
+  const Failure failure = WriteDetailRecord(area.files, kBase, 1, 1, 1).failure;
+  EXPECT_EQ(failure.code, FailureCode::kCannotRead);
+  EXPECT_EQ(failure.file, "0000007n.REM");
 }
 
 }  // namespace

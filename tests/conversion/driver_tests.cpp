@@ -207,8 +207,9 @@ TEST_F(DriverTest, AFullProjectFileRefusesANewProjectBeforeWriting) {
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kFailed);
   ASSERT_EQ(bench.prompter.failures.size(), 1u);
-  EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kConversionStopped);
-  EXPECT_NE(bench.prompter.failures[0].reason.find("32767"), std::string::npos);
+  EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kFileFull);
+  EXPECT_EQ(bench.prompter.failures[0].file, "N_KOJI.RDM");
+  EXPECT_EQ(bench.prompter.failures[0].record, 32767);
   EXPECT_TRUE(bench.prompter.messages.empty());
   EXPECT_TRUE(bench.Files() == before);
 }

@@ -13,22 +13,21 @@ namespace dz::testing {
 struct ImageArea {
   std::map<std::string, std::string> stored;  // the data area before the conversion
   std::string unreadable;                     // a file whose reading fails
-  DataFiles files{[this](const std::string& name, std::string& bytes, bool& exists, std::string& error) {
+  DataFiles files{[this](const std::string& name, std::string& bytes, bool& exists) {
+    Failure failure;
     if (name == unreadable) {
-      error = "permission denied";
-      return false;
+      failure.code = FailureCode::kCannotRead;
+      failure.reason = "permission denied";
+      return failure;
     }
     auto it = stored.find(name);
     exists = it != stored.end();
     if (exists) bytes = it->second;
-    return true;
+    return failure;
   }};
 
   // The image as the conversion left it.
-  std::string& Image(const std::string& name) {
-    std::string error;
-    return *files.Open(name, error);
-  }
+  std::string& Image(const std::string& name) { return *files.Open(name).value; }
 };
 
 }  // namespace dz::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/succeeded.h"
 #include "conversion/project_files.h"
 #include "conversion/detail_files.h"
 #include "conversion/unit_price_files.h"
@@ -25,7 +26,6 @@ struct WrittenArea {
     ProjectHeaderValues values;
     values.system_kind = u"1";
     values.pdf_path = u"C:\\work\\a.pdf";
-    std::string error;
     const Text base = u"0000123n";
     UnitPriceIndex index;
     UnitPriceOptions options;
@@ -34,26 +34,25 @@ struct WrittenArea {
     sheet.item_number = 1;
     sheet.name = u"掘削";
     sheet.per_quantity = 0.5f;
-    int32_t sheet_record = 0;
-    int64_t detail = 0;
-    bool ok = WriteProjectHeader(written.files, values, st, error) &&
-              SetProjectNames(written.files, 1, u"県道改良工事", u"", error) &&
-              OpenBreakdownFiles(written.files, base, error) &&
-              AppendBreakdownRecord(written.files, base, -1, 0, u"本工事費", error) &&
-              StartUnitPriceSheet(written.files, index, base, sheet, options, sheet_record, error) &&
-              WriteDetailRecord(written.files, base, 4100, 1, 12.5, detail, error) &&
-              WriteCurrentProjectFile(written.files, 1, error);
-    EXPECT_TRUE(ok) << error;
+    for (const Failure& step : {WriteProjectHeader(written.files, values, st),
+                                SetProjectNames(written.files, 1, u"県道改良工事", u""),
+                                OpenBreakdownFiles(written.files, base),
+                                AppendBreakdownRecord(written.files, base, -1, 0, u"本工事費"),
+                                StartUnitPriceSheet(written.files, index, base, sheet, options).failure,
+                                WriteDetailRecord(written.files, base, 4100, 1, 12.5).failure,
+                                WriteCurrentProjectFile(written.files, 1)}) {
+      EXPECT_TRUE(testing::Succeeded(step));
+    }
     files = written.stored;
     for (const DataFiles::Change& c : written.files.Changes()) files[c.name] = c.bytes;
   }
 
   DataFiles::Loader Loader() {
-    return [this](const std::string& name, std::string& bytes, bool& exists, std::string&) {
+    return [this](const std::string& name, std::string& bytes, bool& exists) {
       auto it = files.find(name);
       exists = it != files.end();
       if (exists) bytes = it->second;
-      return true;
+      return Failure();
     };
   }
 };
@@ -61,8 +60,7 @@ struct WrittenArea {
 TEST(Inspect, ProjectListShowsTheRecordsAndTheIndex) {
   WrittenArea area;
   Text out;
-  std::string error;
-  ASSERT_TRUE(InspectProjectList(area.Loader(), out, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(InspectProjectList(area.Loader(), out)));
   for (const char16_t* line :
        {u"zei.mas: 2 bytes, tax rate 10\n", u"N_kno.rdm: \"1\\r\\n\"\n",
         u"  slot 1 (record 1, position 1): \"0000123\"\n", u"N_KOJI.RDM: 1 ProjectRecord of 931 bytes\n",
@@ -74,8 +72,7 @@ TEST(Inspect, ProjectListShowsTheRecordsAndTheIndex) {
 TEST(Inspect, ProjectFilesRecordByRecord) {
   WrittenArea area;
   Text out;
-  std::string error;
-  ASSERT_TRUE(InspectProject(area.Loader(), 123, out, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(InspectProject(area.Loader(), 123, out)));
   for (const char16_t* line :
        {u"N_K-IXO.RDM: slot 1\n", u"0000123n.UCH: 1 BreakdownRecord of 104 bytes\n", u"    68 name: \"本工事費\"\n",
         u"0000123n.UC2: 1 BreakdownExtraRecord of 316 bytes\n  record 1: empty\n", u"    0 code: 4100\n",
@@ -91,21 +88,24 @@ TEST(Inspect, DamagedAndMissingFilesAreReportedNotFatal) {
   area.files["0000123n.REO"].replace(900 - 5, 5, "77777");  // a slot beyond the records
   area.files.erase("0000123n.RX2");
   Text out;
-  std::string error;
-  ASSERT_TRUE(InspectProject(area.Loader(), 123, out, error));
+  ASSERT_TRUE(testing::Succeeded(InspectProject(area.Loader(), 123, out)));
   EXPECT_NE(out.find(u"0000123n.REI: 1 DetailRecord of 76 bytes, and 3 bytes that make no whole record\n"), Text::npos);
   EXPECT_NE(out.find(u"slot 180 (record 1, position 896): \"77777\"  (beyond the records)\n"), Text::npos);
   EXPECT_NE(out.find(u"0000123n.RX2: missing\n"), Text::npos);
 
-  ASSERT_TRUE(InspectProject(area.Loader(), 5, out, error));
+  ASSERT_TRUE(testing::Succeeded(InspectProject(area.Loader(), 5, out)));
   EXPECT_NE(out.find(u"N_K-IXO.RDM: the number is in no slot\n"), Text::npos);
 
-  DataFiles::Loader failing = [](const std::string& name, std::string&, bool&, std::string& e) {
-    e = "Could not read " + name + ": permission denied";
-    return false;
+  DataFiles::Loader failing = [](const std::string&, std::string&, bool&) {
+    Failure failure;
+    failure.code = FailureCode::kCannotRead;
+    failure.reason = "permission denied";
+    return failure;
   };
-  EXPECT_FALSE(InspectProjectList(failing, out, error));
-  EXPECT_NE(error.find("permission denied"), std::string::npos);
+  const Failure failure = InspectProjectList(failing, out);
+  EXPECT_EQ(failure.code, FailureCode::kCannotRead);
+  EXPECT_EQ(failure.file, "N_KOJI.RDM");
+  EXPECT_EQ(failure.reason, "permission denied");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/succeeded.h"
 #include "conversion/project_files.h"
 #include "image_files.h"
 
@@ -36,10 +37,9 @@ TEST(TaxRate, OnlyASingleRecordCounts) {
   for (const auto& c : cases) {
     ImageArea area;
     if (c.present) area.stored["zei.mas"] = c.bytes;
-    int16_t rate = 0;
-    std::string error;
-    ASSERT_TRUE(ReadTaxRate(area.files, rate, error)) << c.name;
-    EXPECT_EQ(rate, c.rate) << c.name;
+    const Result<int16_t> rate = ReadTaxRate(area.files);
+    ASSERT_TRUE(testing::Succeeded(rate)) << c.name;
+    EXPECT_EQ(rate.value, c.rate) << c.name;
     // Reading the master never creates or changes it.
     EXPECT_TRUE(area.files.Changes().empty()) << c.name;
   }
@@ -50,8 +50,7 @@ TEST(ProjectHeader, FirstRecordFieldByField) {
   area.stored["zei.mas"] = std::string("\x0A\x00", 2);
   ConversionState st;
   st.project_number = 123;
-  std::string error;
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 1);
   const std::string& file = area.Image("N_KOJI.RDM");
   ASSERT_EQ(file.size(), 931u);
@@ -93,8 +92,7 @@ TEST(ProjectHeader, FortyThirdProjectOpensIndexRecordTwo) {
   area.stored["N_K-IXO.RDM"] = std::string(300, '5');
   ConversionState st;
   st.project_number = 4321;
-  std::string error;
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 43);
   const std::string& index = area.Image("N_K-IXO.RDM");
   ASSERT_EQ(index.size(), 600u);
@@ -109,8 +107,7 @@ TEST(ProjectHeader, OverwriteKeepsTheRecordAndCount) {
   st.project_number = 123;
   st.project_record = 5;
   st.overwrite_first = true;
-  std::string error;
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 5);
   const std::string& file = area.Image("N_KOJI.RDM");
   ASSERT_EQ(file.size(), 931u * 6);
@@ -124,8 +121,7 @@ TEST(ProjectHeader, TwoProjectsShareTheRecordButNotTheNumber) {
   ConversionState st;
   st.project_number = 200;
   st.second_project_number = 201;
-  std::string error;
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 1);
   EXPECT_EQ(st.second_record, 2);
   Record first = ProjectAt(area, 1), second = ProjectAt(area, 2);
@@ -141,15 +137,15 @@ TEST(ProjectHeader, FullProjectFileRefusesBeforeWriting) {
   ConversionState st;
   st.project_number = 9;
   st.second_project_number = 10;  // the second would be record 32768
-  std::string error;
-  EXPECT_FALSE(WriteProjectHeader(area.files, Values(), st, error));
-  EXPECT_NE(error.find("N_KOJI.RDM"), std::string::npos);
-  EXPECT_NE(error.find("32767"), std::string::npos);
+  const Failure full = WriteProjectHeader(area.files, Values(), st);
+  EXPECT_EQ(full.code, FailureCode::kFileFull);
+  EXPECT_EQ(full.file, "N_KOJI.RDM");
+  EXPECT_EQ(full.record, 32766);
   EXPECT_EQ(area.Image("N_KOJI.RDM").size(), 931u * 32766);
   EXPECT_TRUE(area.Image("N_K-IXO.RDM").empty());
 
   st.second_project_number = 0;  // one project still fits
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 32767);
 }
 
@@ -157,14 +153,13 @@ TEST(ProjectRecord, LaterFieldsChangeOnlyThemselves) {
   ImageArea area;
   ConversionState st;
   st.project_number = 5;
-  std::string error;
-  ASSERT_TRUE(WriteProjectHeader(area.files, Values(), st, error));
+  ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   Record before = ProjectAt(area, 1);
   Text long_name(30, u'道');  // 60 bytes: cut to 25 characters
-  ASSERT_TRUE(SetProjectNames(area.files, 1, long_name, u"第2工区", error));
-  ASSERT_TRUE(SetProjectLocation(area.files, 1, u"東町", error));
-  ASSERT_TRUE(SetProjectWorkType(area.files, 1, 3, error));
-  ASSERT_TRUE(SetProjectSheetEntry(area.files, 1, 6, 1005, error));
+  ASSERT_TRUE(testing::Succeeded(SetProjectNames(area.files, 1, long_name, u"第2工区")));
+  ASSERT_TRUE(testing::Succeeded(SetProjectLocation(area.files, 1, u"東町")));
+  ASSERT_TRUE(testing::Succeeded(SetProjectWorkType(area.files, 1, 3)));
+  ASSERT_TRUE(testing::Succeeded(SetProjectSheetEntry(area.files, 1, 6, 1005)));
   Record after = ProjectAt(area, 1);
   EXPECT_EQ(after.GetText("name"), Text(25, u'道'));
   EXPECT_EQ(after.GetText("second_name"), u"第2工区" + Text(43, u' '));
@@ -178,15 +173,16 @@ TEST(ProjectRecord, LaterFieldsChangeOnlyThemselves) {
   before.SetNumber("sheets", 1005, SheetEntryIndex(1, 6));
   EXPECT_EQ(before.Bytes(), after.Bytes());
 
-  EXPECT_FALSE(SetProjectLocation(area.files, 2, u"x", error));  // no such record
-  EXPECT_NE(error.find("N_KOJI.RDM"), std::string::npos);
+  const Failure missing = SetProjectLocation(area.files, 2, u"x");
+  EXPECT_EQ(missing.code, FailureCode::kNoSuchRecord);
+  EXPECT_EQ(missing.file, "N_KOJI.RDM");
+  EXPECT_EQ(missing.record, 2);
 }
 
 TEST(CurrentProject, RewrittenWhole) {
   ImageArea area;
   area.stored["N_kno.rdm"] = "12345\r\n";
-  std::string error;
-  ASSERT_TRUE(WriteCurrentProjectFile(area.files, 7, error));
+  ASSERT_TRUE(testing::Succeeded(WriteCurrentProjectFile(area.files, 7)));
   EXPECT_EQ(area.Image("N_kno.rdm"), "7\r\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "common/succeeded.h"
 #include "conversion/unit_price_files.h"
 #include "conversion/record_layout.h"
 #include "image_files.h"
@@ -63,10 +64,9 @@ TEST(UnitPriceSheet, PerQuantityStorage) {
     UnitPriceIndex index;
     ConversionItem item = Item(7, u"土工");
     item.per_quantity = c.p;
-    int32_t sheet_record = 0;
-    std::string error;
-    ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, item, Options(), sheet_record, error)) << error;
-    EXPECT_EQ(sheet_record, 1);
+    const Result<int32_t> sheet_record = StartUnitPriceSheet(area.files, index, kBase, item, Options());
+    ASSERT_TRUE(testing::Succeeded(sheet_record));
+    EXPECT_EQ(sheet_record.value, 1);
     Record r = UnitPriceAt(area, 1);
     EXPECT_EQ(r.GetNumber("per_quantity"), c.whole) << c.p;
     EXPECT_EQ(r.GetNumber("per_quantity_fraction"), c.fraction) << c.p;
@@ -79,9 +79,7 @@ TEST(UnitPriceSheet, HeadingRecordFields) {
   // 35 characters with blanks: the continuation is its last five.
   ConversionItem item = Item(1005, u"掘削 工", u"ABCDEFGHIJ\u3000KLMNOPQRSTUVWXYZ01234567", u"100m3");
   item.per_quantity = 10;
-  int32_t k = 0;
-  std::string error;
-  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, item, Options(true), k, error));
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, item, Options(true))));
   Record r = UnitPriceAt(area, 1);
   EXPECT_EQ(r.GetNumber("code"), 1005);
   EXPECT_EQ(Trim(r.GetText("name")), u"掘削工");
@@ -101,20 +99,20 @@ TEST(UnitPriceSheet, HeadingRecordFields) {
 TEST(UnitPriceReference, RegisteredOnceAndHeadingsAlwaysWritten) {
   ImageArea area;
   UnitPriceIndex index;
-  std::string error;
-  bool written = false;
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"残土処分費"), Options(), written, error));
-  EXPECT_TRUE(written);
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"other"), Options(), written, error));
-  EXPECT_FALSE(written);
-  int32_t k = 0;
-  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(4100, u"残土処分費"), Options(), k, error));
-  EXPECT_EQ(k, 2);
+  Result<bool> written = EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"残土処分費"), Options());
+  ASSERT_TRUE(testing::Succeeded(written));
+  EXPECT_TRUE(written.value);
+  written = EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"other"), Options());
+  ASSERT_TRUE(testing::Succeeded(written));
+  EXPECT_FALSE(written.value);
+  const Result<int32_t> k = StartUnitPriceSheet(area.files, index, kBase, Item(4100, u"残土処分費"), Options());
+  ASSERT_TRUE(testing::Succeeded(k));
+  EXPECT_EQ(k.value, 2);
   EXPECT_EQ(area.Image("0000123n.RDM").size(), 666u);
   EXPECT_EQ(area.Image("0000123n.RX").substr(0, 10), "0410004100");
-  int64_t found = 0;
-  ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, 4100, found, error));
-  EXPECT_EQ(found, 1);
+  const Result<int64_t> found = FindUnitPriceCode(area.files, index, kBase, 4100);
+  ASSERT_TRUE(testing::Succeeded(found));
+  EXPECT_EQ(found.value, 1);
 
   Record r = UnitPriceAt(area, 1);
   EXPECT_EQ(r.GetText("disposal_mark"), u"1");
@@ -127,14 +125,12 @@ TEST(UnitPriceReference, SheetTitleReplacesTheContinuation) {
   ImageArea area;
   UnitPriceIndex index;
   ConversionItem item = Item(4200, u"型枠", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-  std::string error;
-  bool written = false;
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, item, Options(true), written, error));
+  ASSERT_TRUE(testing::Succeeded(EnsureUnitPriceRecord(area.files, index, kBase, item, Options(true))));
   EXPECT_EQ(Trim(UnitPriceAt(area, 1).GetText("continuation")), u"456789");
   EXPECT_EQ(UnitPriceAt(area, 1).GetText("sheet_code"), Text(10, u' '));  // 4200 lies beyond every range
   item.item_number = 4201;
   item.sheet_title = u"第12号単価表 型枠工の補足説明がとても長いときの表題";  // が straddles byte 30
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, item, Options(), written, error));
+  ASSERT_TRUE(testing::Succeeded(EnsureUnitPriceRecord(area.files, index, kBase, item, Options())));
   Record r = UnitPriceAt(area, 2);
   EXPECT_EQ(r.GetBytes("continuation").substr(29), std::string(11, ' '));  // cut to 30 bytes
   EXPECT_EQ(Trim(r.GetText("continuation")), u"第12号単価表 型枠工の補足説明");
@@ -146,10 +142,9 @@ TEST(UnitPriceIndexes, Record181LandsInTheNextSlotRecords) {
   area.stored["0000123n.RX"] = std::string(900, '9');
   area.stored["0000123n.RX2"] = std::string(300 * 6, '9');
   UnitPriceIndex index;
-  int32_t k = 0;
-  std::string error;
-  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(150, u"a"), Options(true), k, error));
-  EXPECT_EQ(k, 181);
+  const Result<int32_t> k = StartUnitPriceSheet(area.files, index, kBase, Item(150, u"a"), Options(true));
+  ASSERT_TRUE(testing::Succeeded(k));
+  EXPECT_EQ(k.value, 181);
   EXPECT_EQ(area.Image("0000123n.RX").substr(900, 5), "00150");
   EXPECT_EQ(area.Image("0000123n.RX2").substr(1800, 10), "B-150     ");
   EXPECT_EQ(area.Image("0000123n.RX3").size(), 300u * 7);  // created up to record 7
@@ -158,17 +153,18 @@ TEST(UnitPriceIndexes, Record181LandsInTheNextSlotRecords) {
 TEST(UnitPriceIndexes, SundryMarkOnTheCurrentSheet) {
   ImageArea area;
   UnitPriceIndex index;
-  int32_t k = 0;
-  std::string error;
-  ASSERT_TRUE(StartUnitPriceSheet(area.files, index, kBase, Item(3, u"a"), Options(), k, error));
+  const Result<int32_t> k = StartUnitPriceSheet(area.files, index, kBase, Item(3, u"a"), Options());
+  ASSERT_TRUE(testing::Succeeded(k));
   std::string before = area.Image("0000123n.RDM");
-  ASSERT_TRUE(MarkSundryLine(area.files, kBase, 0, error));  // no current sheet: nothing
+  ASSERT_TRUE(testing::Succeeded(MarkSundryLine(area.files, kBase, 0)));  // no current sheet: nothing
   EXPECT_EQ(area.Image("0000123n.RDM"), before);
-  ASSERT_TRUE(MarkSundryLine(area.files, kBase, k, error));
+  ASSERT_TRUE(testing::Succeeded(MarkSundryLine(area.files, kBase, k.value)));
   before[122] = '1';
   EXPECT_EQ(area.Image("0000123n.RDM"), before);
-  EXPECT_FALSE(MarkSundryLine(area.files, kBase, 2, error));
-  EXPECT_NE(error.find("0000123n.RDM"), std::string::npos);
+  const Failure missing = MarkSundryLine(area.files, kBase, 2);
+  EXPECT_EQ(missing.code, FailureCode::kNoSuchRecord);
+  EXPECT_EQ(missing.file, "0000123n.RDM");
+  EXPECT_EQ(missing.record, 2);
 }
 
 // The lookup as the index file is searched: the key's text in each record,
@@ -195,16 +191,15 @@ TEST(UnitPriceIndexes, LookupAgreesWithTheTextSearch) {
     rx += "1234";  // a partial record is not searched
     area.stored["0000123n.RX"] = rx;
     UnitPriceIndex index;
-    std::string error;
     for (int step = 0; step < 30; ++step) {
       int32_t code = pool[random() % std::size(pool)];
-      int64_t found = -1;
-      ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, code, found, error));
-      ASSERT_EQ(found, SearchedSlot(area.Image("0000123n.RX"), ToUtf8(FormatZeroPadded(code, 5))))
+      const Result<int64_t> found = FindUnitPriceCode(area.files, index, kBase, code);
+      ASSERT_TRUE(testing::Succeeded(found));
+      ASSERT_EQ(found.value, SearchedSlot(area.Image("0000123n.RX"), ToUtf8(FormatZeroPadded(code, 5))))
           << "round " << round << " code " << code;
-      bool written = false;
-      ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(code, u"x"), Options(), written, error));
-      EXPECT_EQ(written, found == 0);
+      const Result<bool> written = EnsureUnitPriceRecord(area.files, index, kBase, Item(code, u"x"), Options());
+      ASSERT_TRUE(testing::Succeeded(written));
+      EXPECT_EQ(written.value, found.value == 0);
     }
   }
 }
@@ -212,16 +207,15 @@ TEST(UnitPriceIndexes, LookupAgreesWithTheTextSearch) {
 TEST(UnitPriceIndexes, FollowsAFileBegunAnew) {
   ImageArea area;
   UnitPriceIndex index;
-  std::string error;
-  bool written = false;
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options(), written, error));
+  ASSERT_TRUE(testing::Succeeded(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options())));
   area.files.Delete("0000123n.RX");
   area.files.Delete("0000123n.RDM");
-  int64_t found = -1;
-  ASSERT_TRUE(FindUnitPriceCode(area.files, index, kBase, 4100, found, error));
-  EXPECT_EQ(found, 0);
-  ASSERT_TRUE(EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options(), written, error));
-  EXPECT_TRUE(written);
+  const Result<int64_t> found = FindUnitPriceCode(area.files, index, kBase, 4100);
+  ASSERT_TRUE(testing::Succeeded(found));
+  EXPECT_EQ(found.value, 0);
+  const Result<bool> written = EnsureUnitPriceRecord(area.files, index, kBase, Item(4100, u"x"), Options());
+  ASSERT_TRUE(testing::Succeeded(written));
+  EXPECT_TRUE(written.value);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/succeeded.h"
 #include "common/result_rows.h"
 #include "grid/grid.h"
 #include "grid/grid_file.h"
@@ -175,8 +176,7 @@ TEST(GridFile, RoundTripWithEscapes) {
 
   Grid back;
   GridFileContent back_content;
-  std::string error;
-  ASSERT_TRUE(ParseGridFile(text, back, back_content, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ParseGridFile(text, back, back_content)));
   ASSERT_EQ(back.RowCount(), 3);
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 32; ++c) EXPECT_EQ(back.GetText(r, c), g.GetText(r, c));
@@ -195,8 +195,7 @@ TEST(GridFile, PageMapInTheHeader) {
   EXPECT_NE(text.substr(0, text.find('\n')).find("\tpages=1,2,2,3"), std::string::npos);
 
   GridFileContent back;
-  std::string error;
-  ASSERT_TRUE(ParseGridFile(text, g, back, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ParseGridFile(text, g, back)));
   EXPECT_EQ(back.header.pages, content.header.pages);
   EXPECT_EQ(back.header.pages.PageOfRow(1), 1);
   EXPECT_EQ(back.header.pages.PageOfRow(2), 3);
@@ -207,7 +206,7 @@ TEST(GridFile, PageMapInTheHeader) {
   // A grid without a map writes no value; a file written before the map was kept reads as having none.
   EXPECT_EQ(FormatGridFile(g, GridFileContent()).find("pages="), std::string::npos);
   std::string older = "# dizidoviz grid\tmode=0\tloaded_lines=1\tseparate_works=0\tlettered=0\tpdf=a.pdf\n" + row + "0\n";
-  ASSERT_TRUE(ParseGridFile(older, g, back, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ParseGridFile(older, g, back)));
   EXPECT_TRUE(back.header.pages.Empty());
   EXPECT_EQ(back.header.pages.PageOfRow(1), 0);
   EXPECT_EQ(g.RowCount(), 1);
@@ -235,8 +234,7 @@ TEST(GridFile, ReadingReplacesRowsAndKeepsTheView) {
   g.SetActiveCell({4, 3});
   g.SetObserver(&recorder);
   GridFileContent content;
-  std::string error;
-  ASSERT_TRUE(ParseGridFile(text, g, content, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(ParseGridFile(text, g, content)));
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.GetText(1, 11), u"");
   EXPECT_EQ(g.GetText(2, 11), u"new");
@@ -274,9 +272,10 @@ TEST(GridFile, MalformedFilesNameTheLine) {
     g.SetRowCount(1);
     g.SetText(1, 1, u"kept");
     GridFileContent content;
-    std::string error;
-    EXPECT_FALSE(ParseGridFile(c.data, g, content, error));
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    const Failure failure = ParseGridFile(c.data, g, content);
+    EXPECT_EQ(failure.code, FailureCode::kGridFileMalformed);
+    EXPECT_NE(("line " + std::to_string(failure.line) + ": " + failure.reason).find(c.expected), std::string::npos)
+        << failure.reason;
     EXPECT_EQ(g.GetText(1, 1), u"kept");
   }
 }

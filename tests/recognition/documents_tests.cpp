@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/succeeded.h"
 #include "app/session.h"
 #include "conversion/convert_grid.h"
 #include "recognition/recognition.h"
@@ -186,10 +187,9 @@ TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
   // and recognised.
   Load(Document(kPlainDocument));
   const std::string path = ::testing::TempDir() + "/plain.grid";
-  std::string error;
-  ASSERT_TRUE(session.SaveGrid(path, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(session.SaveGrid(path)));
   DocumentSession reopened;
-  ASSERT_TRUE(reopened.OpenGrid(path, error)) << error;
+  ASSERT_TRUE(testing::Succeeded(reopened.OpenGrid(path)));
   EXPECT_EQ(reopened.loaded_lines, session.loaded_lines);
   Warnings(RecognizeDocument(reopened));
   session.grid = reopened.grid;  // the rows that ExpectRows checks

@@ -74,10 +74,9 @@ void IgnoreListEditor::showEvent(QShowEvent* event) {
 }
 
 void IgnoreListEditor::closeEvent(QCloseEvent* event) {
-  std::string error;
-  if (!SaveIgnoreList(session_, error)) {
-    ui_.ShowMessage(u"読込行無視のための文字列を保存できません: " + FromUtf8(session_.Files().PathOf("Zcut.ini")) +
-                        u"\n(" + FromUtf8(error) + u")",
+  if (const Failure failure = SaveIgnoreList(session_)) {
+    ui_.ShowMessage(u"読込行無視のための文字列を保存できません: " + FromUtf8(failure.file) + u"\n(" +
+                        FromUtf8(failure.reason) + u")",
                     Text(), MessageIcon::kExclamation);
   }
   QWidget::closeEvent(event);

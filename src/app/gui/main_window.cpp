@@ -72,23 +72,6 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
 
 std::string Utf8Path(const QString& path) { return path.toStdString(); }
 
-// A grid file that could not be saved or opened, in the user's words.
-Text GridFileFailureText(const GridFileFailure& failure) {
-  const Text file = FromUtf8(failure.file);
-  switch (failure.kind) {
-    case GridFileFailure::Kind::kCannotRead:
-      return u"グリッドファイルを読めません: " + file + u"\n(" + FromUtf8(failure.detail) + u")";
-    case GridFileFailure::Kind::kCannotWrite:
-      return u"グリッドを保存できません: " + file + u"\n(" + FromUtf8(failure.detail) + u")";
-    case GridFileFailure::Kind::kMalformed:
-      return u"グリッドファイルとして読めません: " + file + u"\n" + IntText(failure.line) +
-             u" 行目が正しくありません。グリッドは開く前のままです。";
-    case GridFileFailure::Kind::kNone:
-      break;
-  }
-  return file;
-}
-
 bool IsGridFile(const QString& path) {
   return path.endsWith(QLatin1String(kGridFileExtension), Qt::CaseInsensitive);
 }
@@ -314,8 +297,7 @@ void MainWindow::SaveLayout() {
 #if DZ_HAVE_PDF_PANE
   if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
 #endif
-  std::string ignored;
-  WriteWindowLayout(*session_.fs, session_.settings_folder, layout, ignored);  // a lost layout costs nothing else
+  WriteWindowLayout(*session_.fs, session_.settings_folder, layout);  // a lost layout costs nothing else
 }
 
 void MainWindow::UpdateTitle() {
@@ -561,10 +543,9 @@ void MainWindow::EditStartCodes() { start_code_panel_->Open(); }
 void MainWindow::ChooseDataAreaCommand() {
   const std::optional<Text> folder = ui_->ChooseFolder(kChooseDataAreaTitle, session_.settings.data_area);
   if (!folder) return;
-  std::string error;
-  if (!SetDataAreaFolder(session_, *folder, error)) {
-    ui_->ShowMessage(u"データ領域を設定できません: " + FromUtf8(session_.Files().PathOf("nowdata.ini")) +
-                         u" に書き込めません。\n(" + FromUtf8(error) + u")",
+  if (const Failure failure = SetDataAreaFolder(session_, *folder)) {
+    ui_->ShowMessage(u"データ領域を設定できません: " + FromUtf8(failure.file) + u" に書き込めません。\n(" +
+                         FromUtf8(failure.reason) + u")",
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
@@ -601,10 +582,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------- grid file
 
 bool MainWindow::SaveGridTo(const QString& path) {
-  std::string error;
-  GridFileFailure failure;
-  if (!session_.SaveGrid(Utf8Path(path), error, &failure)) {
-    ui_->ShowMessage(GridFileFailureText(failure), Text(), MessageIcon::kCritical);
+  if (const Failure failure = session_.SaveGrid(Utf8Path(path))) {
+    ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }
   UpdateTitle();
@@ -612,14 +591,12 @@ bool MainWindow::SaveGridTo(const QString& path) {
 }
 
 bool MainWindow::OpenGridFrom(const QString& path) {
-  std::string error;
   model_->BeginBulkChange();
-  GridFileFailure failure;
-  const bool ok = session_.OpenGrid(Utf8Path(path), error, &failure);
-  if (ok) finder_.ClearMarks();
+  const Failure failure = session_.OpenGrid(Utf8Path(path));
+  if (!failure) finder_.ClearMarks();
   model_->EndBulkChange();
-  if (!ok) {
-    ui_->ShowMessage(GridFileFailureText(failure), Text(), MessageIcon::kCritical);
+  if (failure) {
+    ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }
   review_panel_->Refresh();

@@ -47,8 +47,7 @@ bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, Window
   return true;
 }
 
-bool WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const WindowLayout& layout,
-                       std::string& error) {
+Failure WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const WindowLayout& layout) {
   std::string data = "geometry=" + layout.geometry.toBase64().toStdString() + "\ncolumns=";
   for (size_t i = 0; i < layout.column_widths.size(); ++i) {
     if (i > 0) data += ',';
@@ -56,7 +55,12 @@ bool WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const
   }
   data += "\ndocks=" + layout.docks.toBase64().toStdString();
   data += "\npdf_zoom=" + QByteArray::number(layout.pdf_zoom).toStdString() + "\n";
-  return fs.WriteAll(LayoutPath(settings_folder), data, error);
+  Failure failure;
+  if (!fs.WriteAll(LayoutPath(settings_folder), data, failure.reason)) {
+    failure.code = FailureCode::kCannotWriteSettings;
+    failure.file = LayoutPath(settings_folder);
+  }
+  return failure;
 }
 
 }  // namespace dz::gui

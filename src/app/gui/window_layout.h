@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/file_system.h"
 
 namespace dz::gui {
@@ -24,7 +25,7 @@ struct WindowLayout {
 // False when there is no layout yet (or it cannot be read): the window then
 // takes its first-run layout.
 bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, WindowLayout& layout);
-bool WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const WindowLayout& layout,
-                       std::string& error);
+// kCannotWriteSettings naming the layout file when it cannot be written.
+Failure WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, const WindowLayout& layout);
 
 }  // namespace dz::gui

@@ -158,8 +158,7 @@ class PdfPaneTests : public QObject {
   // does not fit the PDF) the pane finds the row's text on the pages.
   void gridFileWithAndWithoutThePageMap() {
     const QString with_map = Path("with.grid"), without_map = Path("without.grid");
-    std::string error;
-    QVERIFY(session_->SaveGrid(with_map.toStdString(), error));
+    QVERIFY(!session_->SaveGrid(with_map.toStdString()));
     {
       QFile in(with_map);
       QVERIFY(in.open(QIODevice::ReadOnly));
@@ -183,7 +182,8 @@ class PdfPaneTests : public QObject {
     };
     for (const Case& c : cases) {
       DocumentSession reopened;
-      QVERIFY2(reopened.OpenGrid(c.grid_file.toStdString(), error), error.c_str());
+      const Failure failure = reopened.OpenGrid(c.grid_file.toStdString());
+      QVERIFY2(!failure, failure.reason.c_str());
       QCOMPARE(Q(reopened.pdf_path), pdf_);
       auto pane = OpenPane(c.pages.Empty() ? reopened.pages : c.pages);
       QCOMPARE(pane->UsesPageMap(), c.by_map);
