@@ -88,9 +88,8 @@ void ConversionDriver::CloseDataArea() {
 
 bool ConversionDriver::ReadKnoIni(int64_t& value) {
   value = 0;
-  if (!files_->Exists(kKnoIni).value) return true;  // missing, or unreadable: 0
-  const Result<std::string*> bytes = files_->Open(kKnoIni);
-  if (!bytes) return true;
+  const Result<const std::string*> bytes = files_->Existing(kKnoIni);
+  if (!bytes.value) return true;  // missing, or unreadable: 0
   std::vector<SettingValue> values = ParseSettingValues(Cp932().Decode(*bytes.value));
   if (values.empty()) return true;
   std::string text = ToUtf8(values.front().text);
@@ -104,12 +103,9 @@ bool ConversionDriver::ReadKnoIni(int64_t& value) {
 
 bool ConversionDriver::LoadProjectIndex() {
   index_.clear();
-  const Result<bool> index_exists = files_->Exists(kProjectIndexFileName);
-  if (!index_exists) return Fail(index_exists.failure);
-  if (index_exists.value) {
-    const Result<std::string*> opened = files_->Open(kProjectIndexFileName);
-    if (!opened) return Fail(opened.failure);
-    const std::string* index = opened.value;
+  const Result<const std::string*> opened_index = files_->Existing(kProjectIndexFileName);
+  if (!opened_index) return Fail(opened_index.failure);
+  if (const std::string* index = opened_index.value) {
     const size_t record_length = static_cast<size_t>(kProjectIndexSlots.record_length);
     const size_t slots = static_cast<size_t>(kProjectIndexSlots.slots_per_record);
     const size_t slot_width = static_cast<size_t>(kProjectIndexSlots.slot_width);
@@ -125,12 +121,9 @@ bool ConversionDriver::LoadProjectIndex() {
     }
   }
   project_file_records_ = 0;
-  const Result<bool> project_file_exists = files_->Exists(kProjectFileName);
-  if (!project_file_exists) return Fail(project_file_exists.failure);
-  if (project_file_exists.value) {
-    const Result<std::string*> opened = files_->Open(kProjectFileName);
-    if (!opened) return Fail(opened.failure);
-    const std::string* projects = opened.value;
+  const Result<const std::string*> opened_projects = files_->Existing(kProjectFileName);
+  if (!opened_projects) return Fail(opened_projects.failure);
+  if (const std::string* projects = opened_projects.value) {
     const size_t project_length = static_cast<size_t>(ProjectLayout().length);
     project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / project_length, INT32_MAX));
   }

@@ -46,12 +46,10 @@ constexpr size_t kWorkTypeNameBytes = 24;
 // (index = record number - 1; empty names never match).
 Failure ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vector<Text>& names) {
   names.clear();
-  const Result<bool> exists = files.Exists(master.name);
-  if (!exists) return exists.failure;
-  if (!exists.value) return {};  // no master: no work-type code
-  const Result<std::string*> image = files.Open(master.name);
+  const Result<const std::string*> image = files.Existing(master.name);
   if (!image) return image.failure;
   const std::string* bytes = image.value;
+  if (!bytes) return {};  // no master: no work-type code
   size_t records = std::min(bytes->size() / master.record_length, master.last_record);
   for (size_t i = 0; i < records; ++i) {
     std::string_view field = std::string_view(*bytes).substr(i * master.record_length, kWorkTypeNameBytes);

@@ -38,6 +38,15 @@ Result<bool> DataFiles::Exists(const std::string& name) {
   return !e->deleted && (e->existed || e->touched);
 }
 
+Result<const std::string*> DataFiles::Existing(const std::string& name) {
+  const Result<bool> exists = Exists(name);
+  if (!exists) return exists.failure;
+  if (!exists.value) return static_cast<const std::string*>(nullptr);
+  const Result<std::string*> image = Open(name);
+  if (!image) return image.failure;
+  return static_cast<const std::string*>(image.value);
+}
+
 void DataFiles::Delete(const std::string& name) {
   Entry* e = Load(name).value;
   if (!e) {

@@ -26,6 +26,8 @@ class DataFiles {
   Result<std::string*> Open(const std::string& name);
   // True when the file exists in the data area or was created in memory.
   Result<bool> Exists(const std::string& name);
+  // The image of a file to read: nullptr when the file does not exist.
+  Result<const std::string*> Existing(const std::string& name);
   // Marks a file for deletion; a later Open starts it anew (empty).
   void Delete(const std::string& name);
 

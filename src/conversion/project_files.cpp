@@ -12,12 +12,9 @@ const char16_t* const kLabels[6] = {u"工 事 名", u"工事期間", u"工事場
 }  // namespace
 
 Result<int16_t> ReadTaxRate(DataFiles& files) {
-  const Result<bool> exists = files.Exists(kTaxMasterFileName);
-  if (!exists) return exists.failure;
-  if (!exists.value) return kDefaultTaxRate;
-  const Result<std::string*> image = files.Open(kTaxMasterFileName);
+  const Result<const std::string*> image = files.Existing(kTaxMasterFileName);
   if (!image) return image.failure;
-  if (RecordCount(*image.value, 2) == 1) return static_cast<int16_t>(GetLe(*image.value, 0, 2));
+  if (image.value && RecordCount(*image.value, 2) == 1) return static_cast<int16_t>(GetLe(*image.value, 0, 2));
   return kDefaultTaxRate;
 }
 
