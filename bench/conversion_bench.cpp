@@ -71,7 +71,7 @@ void BM_ConvertGrid(benchmark::State& state) {
       exists = false;
       return dz::Failure();
     });
-    dz::ConversionState conversion;
+    dz::ProjectNumbers conversion;
     conversion.project_number = 123;
     conversion.base_name = dz::ProjectBaseName(123);
     const dz::Failure failure = dz::ConvertGrid(input, conversion, files);

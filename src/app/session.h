@@ -64,7 +64,7 @@ struct DocumentSession {
   RecognitionResult recognition;
   // The most rows a detail item may take, by sheet kind.
   std::array<int, 3> detail_line_limits = kDetailLineLimits;
-  ConversionState conversion;
+  ProjectNumbers project_numbers;  // of the last proposal or conversion
   // The review list of the grid as it was last reviewed.
   std::vector<Finding> findings;
   // The corrections since the load, and the mark of what was last saved.

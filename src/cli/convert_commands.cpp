@@ -59,10 +59,10 @@ int RunPropose(const ProposeArgs& args) {
   OpenSession(session, args.config_dir, 0);
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
   CliPrompter prompter(false);
-  ConversionDriver driver(ConversionContextOf(session, prompter), session.conversion);
+  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
   switch (driver.ProposeNumber()) {
     case ConversionOutcome::kDone:
-      PrintOut(IntText(session.conversion.project_number) + u"\n");
+      PrintOut(IntText(session.project_numbers.project_number) + u"\n");
       return kOk;
     case ConversionOutcome::kNoFreeNumber:
       PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) + " is taken.\n");
@@ -132,7 +132,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   CliPrompter prompter(args.overwrite);
   ConversionContext context = ConversionContextOf(session, prompter);
   context.input.date = FromUtf8(args.date);
-  ConversionDriver driver(context, session.conversion);
+  ConversionDriver driver(context, session.project_numbers);
   if (!driver.HasSomethingToConvert()) {
     PrintErr(NothingToConvertText() + u"\n");
     return kFailed;
@@ -141,7 +141,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   if (project == 0) {
     switch (driver.ProposeNumber()) {
       case ConversionOutcome::kDone:
-        project = session.conversion.project_number;
+        project = session.project_numbers.project_number;
         break;
       case ConversionOutcome::kNoFreeNumber:
         PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) +
@@ -151,7 +151,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
         return kFailed;
     }
   }
-  switch (driver.Run(IntText(project))) {
+  switch (driver.Run(project)) {
     case ConversionOutcome::kDone:
       return kOk;
     case ConversionOutcome::kDeclined:

@@ -39,8 +39,8 @@ int32_t SlotNumber(std::string_view slot) {
 
 }  // namespace
 
-ConversionDriver::ConversionDriver(const ConversionContext& context, ConversionState& state)
-    : context_(context), state_(state) {
+ConversionDriver::ConversionDriver(const ConversionContext& context, ProjectNumbers& numbers)
+    : context_(context), numbers_(numbers) {
   if (context_.input.date.empty()) context_.input.date = TodayText();
 }
 
@@ -140,15 +140,15 @@ bool ConversionDriver::FindNextFreeProjectNumber() {
   ReadKnoIni(start);
   if (!LoadProjectIndex()) return false;
   int64_t n = start;
-  state_.project_number = 0;
-  state_.project_record = 0;
+  numbers_.project_number = 0;
+  numbers_.project_record = 0;
   for (int64_t tries = 0; tries < kMaxTries; ++tries) {
     ++n;
     if (n == start) break;  // every number has been tried
     if (n > kMaxProjectNumber || n < 1) n = 1;
     if (FindProjectRecord(static_cast<int32_t>(n)) == 0) {
-      state_.project_number = static_cast<int32_t>(n);
-      state_.project_record = project_file_records_ + 1;
+      numbers_.project_number = static_cast<int32_t>(n);
+      numbers_.project_record = project_file_records_ + 1;
       return true;
     }
   }
@@ -174,33 +174,32 @@ ConversionOutcome ConversionDriver::ProposeNumber() {
   bool ok = FindNextFreeProjectNumber();
   CloseDataArea();
   if (!ok) return ConversionOutcome::kFailed;
-  if (state_.project_number == 0) return ConversionOutcome::kNoFreeNumber;  // beeped already
-  state_.base_name = ProjectBaseName(state_.project_number);
+  if (numbers_.project_number == 0) return ConversionOutcome::kNoFreeNumber;  // beeped already
+  numbers_.base_name = ProjectBaseName(numbers_.project_number);
   return ConversionOutcome::kDone;
 }
 
-ConversionOutcome ConversionDriver::Run(const Text& number_box) {
+ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
   failure_ = Failure();
   closing_title_.clear();
   closing_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
-  double value = NumberValue(number_box);
-  if (value == 0) return ConversionOutcome::kNotRun;
+  if (!project_number) return ConversionOutcome::kNotRun;
 
-  state_.overwrite_first = false;
-  state_.overwrite_second = false;
-  state_.second_project_number = 0;
-  state_.second_base_name.clear();
-  state_.second_record = 0;
+  numbers_.overwrite_first = false;
+  numbers_.overwrite_second = false;
+  numbers_.second_project_number = 0;
+  numbers_.second_base_name.clear();
+  numbers_.second_record = 0;
 
-  int64_t number = RoundToInt(value);
+  const int64_t number = *project_number;
   if (number < 1 || number > kMaxProjectNumber) {
     Fail(FailureCode::kProjectNumberOutOfRange);
     return ConversionOutcome::kFailed;
   }
-  state_.project_number = static_cast<int32_t>(number);
-  state_.base_name = ProjectBaseName(state_.project_number);
+  numbers_.project_number = static_cast<int32_t>(number);
+  numbers_.base_name = ProjectBaseName(numbers_.project_number);
   const bool two_projects = context_.input.separate_works_mode == 1;
   if (two_projects && number + 1 > kMaxProjectNumber) {
     Fail(FailureCode::kSecondProjectNumberOutOfRange);
@@ -210,28 +209,28 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   if (!OpenDataArea()) return ConversionOutcome::kFailed;
   if (!LoadProjectIndex()) return ConversionOutcome::kFailed;
 
-  state_.project_record = FindProjectRecord(state_.project_number);
-  if (state_.project_record > 0) {
-    if (!context_.prompter || !context_.prompter->AskYesNo(OverwriteTitle(state_.project_number), OverwritePrompt())) {
+  numbers_.project_record = FindProjectRecord(numbers_.project_number);
+  if (numbers_.project_record > 0) {
+    if (!context_.prompter || !context_.prompter->AskYesNo(OverwriteTitle(numbers_.project_number), OverwritePrompt())) {
       CloseDataArea();
       return ConversionOutcome::kDeclined;
     }
-    state_.overwrite_first = true;
+    numbers_.overwrite_first = true;
   }
   if (two_projects) {
-    state_.second_project_number = state_.project_number + 1;
-    state_.second_base_name = ProjectBaseName(state_.second_project_number);
-    state_.second_record = FindProjectRecord(state_.second_project_number);
-    if (state_.second_record > 0) {
+    numbers_.second_project_number = numbers_.project_number + 1;
+    numbers_.second_base_name = ProjectBaseName(numbers_.second_project_number);
+    numbers_.second_record = FindProjectRecord(numbers_.second_project_number);
+    if (numbers_.second_record > 0) {
       if (!context_.prompter ||
-          !context_.prompter->AskYesNo(OverwriteTitle(state_.second_project_number), OverwritePrompt())) {
+          !context_.prompter->AskYesNo(OverwriteTitle(numbers_.second_project_number), OverwritePrompt())) {
         CloseDataArea();
         return ConversionOutcome::kDeclined;
       }
-      state_.overwrite_second = true;
+      numbers_.overwrite_second = true;
     }
   }
-  if (Failure failure = ConvertGrid(context_.input, state_, *files_)) {
+  if (Failure failure = ConvertGrid(context_.input, numbers_, *files_)) {
     Fail(failure);
     return ConversionOutcome::kFailed;
   }
@@ -243,8 +242,8 @@ ConversionOutcome ConversionDriver::Run(const Text& number_box) {
   CloseDataArea();
 
   closing_title_ = u"データ領域= " + context_.input.settings->data_area;
-  closing_text_ = u"工事no " + IntText(state_.project_number);
-  if (two_projects) closing_text_ += u" : " + IntText(state_.second_project_number);
+  closing_text_ = u"工事no " + IntText(numbers_.project_number);
+  if (two_projects) closing_text_ += u" : " + IntText(numbers_.second_project_number);
   closing_text_ += u" で転送終了";
   if (context_.prompter) context_.prompter->Message(closing_title_, closing_text_);
   return ConversionOutcome::kDone;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,7 +30,7 @@ struct ConversionContext {
 };
 
 enum class ConversionOutcome {
-  kNotRun,            // a precondition is not met, or the number box holds no number
+  kNotRun,            // a precondition is not met, or no project number was given
   kNoFreeNumber,      // every project number is taken (beep)
   kNothingToConvert,  // no project name and no item row in the grid: nothing written
   kDeclined,          // the user declined to overwrite: nothing written
@@ -39,7 +40,7 @@ enum class ConversionOutcome {
 
 class ConversionDriver {
  public:
-  ConversionDriver(const ConversionContext& context, ConversionState& state);
+  ConversionDriver(const ConversionContext& context, ProjectNumbers& numbers);
 
   // The text file path, the text folder, rows, loaded lines and the data area
   // folder are all there.
@@ -49,15 +50,18 @@ class ConversionDriver {
   // Propose and Run refuse a grid without either.
   bool HasSomethingToConvert() const;
 
-  // The menu item: proposes the next free project number (state.project_number,
+  // The menu item: proposes the next free project number (numbers.project_number,
   // base name and record number). kDone when the panel is to be shown.
   ConversionOutcome Propose();
   // The proposal alone, with only the data area folder needed (the command
   // line proposes without a document).
   ConversionOutcome ProposeNumber();
 
-  // The button: runs the conversion for the number in the number box.
-  ConversionOutcome Run(const Text& number_box);
+  // The button: runs the conversion as the project `project_number` (and the
+  // next number for separate works). Without a number nothing runs (kNotRun),
+  // but a grid with nothing to convert is refused first; a number outside 1 to
+  // the last project number is refused (kFailed).
+  ConversionOutcome Run(std::optional<int64_t> project_number);
 
   // The last failure (also given to the prompter).
   const Failure& LastFailure() const { return failure_; }
@@ -87,7 +91,7 @@ class ConversionDriver {
   bool Fail(FailureCode code, const std::string& reason = {});
 
   ConversionContext context_;
-  ConversionState& state_;
+  ProjectNumbers& numbers_;
   std::unique_ptr<DataArea> area_;
   std::unique_ptr<DataFiles> files_;
   // Project number -> first record of the project number index holding it.

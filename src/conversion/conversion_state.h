@@ -1,6 +1,6 @@
-// The state of a conversion into the estimating system's data files: the
-// project numbers settled by the conversion command, and what the grid walk
-// carries from row to row.
+// What a conversion into the estimating system's data files settles before
+// the grid walk: the project numbers, and the row being converted as the
+// file writers take it.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,10 @@ struct ConversionItem {
   float per_quantity = 0;  // of a unit-price sheet heading
 };
 
-struct ConversionState {
-  // Settled by the conversion command.
+// The project numbers of a conversion: the conversion command settles the
+// numbers and whether an existing project is overwritten; writing the project
+// headers settles the records.
+struct ProjectNumbers {
   int32_t project_number = 0;
   Text base_name;             // seven digits of the project number and "n"
   // Record of N_KOJI.RDM (1..kMaxProjectRecords); 0 = not in the index yet.
@@ -37,14 +39,6 @@ struct ConversionState {
   Text second_base_name;
   int32_t second_record = 0;
   bool overwrite_second = false;
-
-  // Carried by the grid walk from row to row.
-  int current_mode = 0;
-  int slot = 0;
-  int32_t current_sheet_number = 0;
-  int32_t current_sheet_record = 0;
-  int16_t work_type_code = 0;
-  ConversionItem item;
 };
 
 // The project base name: the number with seven digits, zero-padded, and "n".

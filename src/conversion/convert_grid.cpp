@@ -79,28 +79,25 @@ namespace {
 // The walk over the grid with the state it carries from row to row.
 class GridWalk {
  public:
-  GridWalk(const ConversionInput& input, ConversionState& state, DataFiles& files)
-      : in_(input), grid_(*input.grid), st_(state), files_(files) {
+  GridWalk(const ConversionInput& input, ProjectNumbers& numbers, DataFiles& files)
+      : in_(input), grid_(*input.grid), numbers_(numbers), files_(files) {
     options_.start_codes = input.settings->start_codes;
     options_.lettered = input.lettered;
     options_.date = input.date;
   }
 
   bool Run() {
-    st_.work_type_code = 0;
     if (!WriteProjectHeaders()) return false;
-    st_.current_mode = 0;
+    mode_ = 0;
     const bool two = in_.separate_works_mode == 1;
     for (int pass = 1; pass <= (two ? 2 : 1); ++pass) {
-      if (pass == 2) {
-        st_.project_record = st_.second_record;
-        st_.base_name = st_.second_base_name;
-      }
+      project_record_ = pass == 1 ? numbers_.project_record : numbers_.second_record;
+      base_name_ = pass == 1 ? numbers_.base_name : numbers_.second_base_name;
       // A detail line before the first sheet heading belongs to no sheet: not
       // to the last sheet of an earlier conversion, nor (in the second
       // project) to a record of the first project's unit-price file.
-      st_.current_sheet_number = 0;
-      st_.current_sheet_record = 0;
+      sheet_number_ = 0;
+      sheet_record_ = 0;
       if (!OpenBreakdown()) return false;
       for (int r = 1; r <= grid_.RowCount(); ++r) {
         if (!ConvertRow(r, two ? pass : 0)) return false;
@@ -136,13 +133,13 @@ class GridWalk {
   int TemporaryStart() const { return in_.settings->start_codes[kTemporaryStart]; }
   bool IsTemporaryUnitPrice(double d) const { return d > TemporaryStart() && d < 10000; }
 
-  void ClearPendingRecord() { st_.item = ConversionItem(); }
+  void ClearPendingRecord() { item_ = ConversionItem(); }
   // Name, 規格, unit and sheet title of the row into the pending record.
   void TakeItemTexts(int row) {
-    st_.item.name = Cell(row, col::kName);
-    st_.item.kikaku = Cell(row, col::kKikaku);
-    st_.item.unit = Cell(row, col::kUnit);
-    st_.item.sheet_title = Trim(Cell(row, col::kSheetTitle));
+    item_.name = Cell(row, col::kName);
+    item_.kikaku = Cell(row, col::kKikaku);
+    item_.unit = Cell(row, col::kUnit);
+    item_.sheet_title = Trim(Cell(row, col::kSheetTitle));
   }
 
   // pass: 0 with one project, else 1 or 2.
@@ -151,20 +148,20 @@ class GridWalk {
     if (kind == u"0") return true;
     if (!RowHasContent(grid_, r)) return true;
     ClearPendingRecord();
-    st_.item.per_quantity = 0;
-    if (!Cell(r, col::kMode).empty()) st_.current_mode = ToInt32(Number(r, col::kMode));
+    item_.per_quantity = 0;
+    if (!Cell(r, col::kMode).empty()) mode_ = ToInt32(Number(r, col::kMode));
 
     if (IsRowKind(kind, RowKind::kProjectName) || IsRowKind(kind, RowKind::kProjectLocation) ||
         IsRowKind(kind, RowKind::kWorkTypeClass)) {
       if (!HeaderRow(r, kind)) return false;
     }
 
-    switch (st_.current_mode) {
+    switch (mode_) {
       case StageValue(ReadingStage::kBreakdown):
       case StageValue(ReadingStage::kCostSummary):
         if (pass == 1 && Flag(r) == 1) return true;
         if (pass == 2 && Flag(r) < 1) return true;
-        return st_.current_mode == StageValue(ReadingStage::kBreakdown) ? BreakdownLine(r) : SheetArrayEntry(r);
+        return mode_ == StageValue(ReadingStage::kBreakdown) ? BreakdownLine(r) : SheetArrayEntry(r);
       case StageValue(ReadingStage::kSheetExpected):
       case StageValue(ReadingStage::kSheetLines):
         return DetailSteps(r);
@@ -175,22 +172,21 @@ class GridWalk {
 
   bool HeaderRow(int r, TextView kind) {
     if (IsRowKind(kind, RowKind::kProjectName)) {
-      st_.item.name = Trim(Cell(r, col::kName));
-      st_.item.kikaku = Trim(Cell(r, col::kKikaku));
-      Text name = st_.item.name;
-      return SetProjectNames(RemoveSpaces(name), st_.item.kikaku);
+      item_.name = Trim(Cell(r, col::kName));
+      item_.kikaku = Trim(Cell(r, col::kKikaku));
+      Text name = item_.name;
+      return SetProjectNames(RemoveSpaces(name), item_.kikaku);
     }
     if (IsRowKind(kind, RowKind::kProjectLocation)) {
-      st_.item.name = Cell(r, col::kName);
-      Text name = st_.item.name;
+      item_.name = Cell(r, col::kName);
+      Text name = item_.name;
       return SetProjectLocation(RemoveSpaces(name));
     }
-    st_.item.name = Cell(r, col::kName);
-    if (st_.item.name.empty()) return true;
-    const Result<int16_t> found = FindWorkTypeCode(st_.item.name, in_.settings->system_kind, files_);
+    item_.name = Cell(r, col::kName);
+    if (item_.name.empty()) return true;
+    const Result<int16_t> found = FindWorkTypeCode(item_.name, in_.settings->system_kind, files_);
     if (!Done(found.failure)) return false;
     const int16_t code = found.value;
-    st_.work_type_code = code;
     return code > 0 ? SetProjectWorkType(code) : true;
   }
 
@@ -201,16 +197,16 @@ class GridWalk {
     if (v != 0) {
       if (IsHeadingKind(v)) {
         code = static_cast<int32_t>(v);
-        st_.item.name = Cell(r, col::kName);
-        heading = st_.item.name;
+        item_.name = Cell(r, col::kName);
+        heading = item_.name;
       }
     } else {
       double d = Number(r, col::kDetailNo);
       if (IsTemporaryUnitPrice(d)) {
-        st_.item.item_number = ToInt32(d);
+        item_.item_number = ToInt32(d);
         TakeItemTexts(r);
         if (!EnsureUnitPrice()) return false;
-        code = st_.item.item_number;
+        code = item_.item_number;
       } else {
         code = ToInt32(d);
       }
@@ -219,58 +215,58 @@ class GridWalk {
   }
 
   bool SheetArrayEntry(int r) {
-    st_.slot = Contains(Cell(r, col::kName), u"準備") ? 6 : 1;
+    const int slot = Contains(Cell(r, col::kName), u"準備") ? 6 : 1;
     if (Number(r, col::kKind) != 0) return true;
     double d = Number(r, col::kDetailNo);
     int32_t entry = ToInt32(d);
     if (IsTemporaryUnitPrice(d)) {
-      st_.item.item_number = entry;
+      item_.item_number = entry;
       TakeItemTexts(r);
       if (!EnsureUnitPrice()) return false;
-      entry = st_.item.item_number;
+      entry = item_.item_number;
     }
-    return SetSheetEntry(st_.slot, entry);
+    return SetSheetEntry(slot, entry);
   }
 
   bool DetailSteps(int r) {
     int32_t k = ToInt32(Number(r, col::kKind));
     if (k >= 1) {
-      st_.item.name = Cell(r, col::kName);
-      st_.item.kikaku = Cell(r, col::kKikaku);
+      item_.name = Cell(r, col::kName);
+      item_.kikaku = Cell(r, col::kKikaku);
       double per_quantity = Number(r, col::kQuantity);
-      st_.item.per_quantity = per_quantity != 0 ? static_cast<float>(per_quantity) : 1.0f;
-      st_.item.unit = Cell(r, col::kUnit);
-      st_.item.item_number = k;
+      item_.per_quantity = per_quantity != 0 ? static_cast<float>(per_quantity) : 1.0f;
+      item_.unit = Cell(r, col::kUnit);
+      item_.item_number = k;
       return StartSheet();
     }
     if (k == RowKindValue(RowKind::kSheetTotal)) {
-      st_.current_sheet_record = 0;
+      sheet_record_ = 0;
       return true;
     }
     int32_t d = ToInt32(Number(r, col::kDetailNo));
-    st_.item.name = Cell(r, col::kName);
-    st_.item.kikaku = Cell(r, col::kKikaku);
-    st_.item.unit = Cell(r, col::kUnit);
-    st_.item.item_number = d;
+    item_.name = Cell(r, col::kName);
+    item_.kikaku = Cell(r, col::kKikaku);
+    item_.unit = Cell(r, col::kUnit);
+    item_.item_number = d;
     const double quantity = Quantity(r);
     if (d > 0) {
       if (IsTemporaryUnitPrice(d)) {
-        st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
+        item_.sheet_title = Trim(Cell(r, col::kSheetTitle));
         if (!EnsureUnitPrice()) return false;
       }
       if (d > kSheetlessDetailOffset) {
-        st_.item.item_number = d - kSheetlessDetailOffset;
-        st_.item.sheet_title = Trim(Cell(r, col::kSheetTitle));
+        item_.item_number = d - kSheetlessDetailOffset;
+        item_.sheet_title = Trim(Cell(r, col::kSheetTitle));
         if (!EnsureUnitPrice()) return false;
       }
-      return WriteDetail(st_.item.item_number, quantity);
+      return WriteDetail(item_.item_number, quantity);
     }
     if (d == 0) {
-      Text name = st_.item.name;
+      Text name = item_.name;
       // A sundry line marks its sheet; before the first sheet heading or
       // after a total row there is no sheet to mark.
-      if (RemoveSpaces(name) == u"諸雑費" && st_.item.unit == u"式" && st_.current_sheet_record != 0)
-        return MarkSundry(st_.current_sheet_record);
+      if (RemoveSpaces(name) == u"諸雑費" && item_.unit == u"式" && sheet_record_ != 0)
+        return MarkSundry(sheet_record_);
       return true;
     }
     if (!EnsureUnitPrice()) return false;
@@ -295,11 +291,19 @@ class GridWalk {
 
   const ConversionInput& in_;
   const Grid& grid_;
-  ConversionState& st_;
+  ProjectNumbers& numbers_;
   DataFiles& files_;
   Failure failure_;
   UnitPriceIndex unit_prices_;
   UnitPriceOptions options_;
+
+  // Carried from row to row.
+  int32_t project_record_ = 0;  // the project being written (the second in the second pass)
+  Text base_name_;
+  int mode_ = 0;                // the reading stage of the rows (column 7)
+  int32_t sheet_number_ = 0;    // the sheet whose detail lines follow; 0: none
+  int32_t sheet_record_ = 0;    // its unit-price record; 0 after a total row
+  ConversionItem item_;         // the row being converted
 };
 
 }  // namespace
@@ -311,9 +315,9 @@ bool GridWalk::WriteProjectHeaders() {
   values.system_kind = in_.settings->system_kind;
   values.third_value = in_.settings->third_value;
   values.pdf_path = in_.pdf_path;
-  if (!Done(WriteProjectHeader(files_, values, st_))) return false;
-  if (st_.overwrite_first) DeleteProjectFiles(st_.base_name);
-  if (st_.second_project_number != 0 && st_.overwrite_second) DeleteProjectFiles(st_.second_base_name);
+  if (!Done(WriteProjectHeader(files_, values, numbers_))) return false;
+  if (numbers_.overwrite_first) DeleteProjectFiles(numbers_.base_name);
+  if (numbers_.second_project_number != 0 && numbers_.overwrite_second) DeleteProjectFiles(numbers_.second_base_name);
   return true;
 }
 
@@ -328,40 +332,40 @@ void GridWalk::DeleteProjectFiles(const Text& base_name) {
 }
 
 bool GridWalk::SetProjectNames(const Text& name, const Text& second_name) {
-  return Done(dz::SetProjectNames(files_, st_.project_record, name, second_name));
+  return Done(dz::SetProjectNames(files_, project_record_, name, second_name));
 }
 bool GridWalk::SetProjectLocation(const Text& location) {
-  return Done(dz::SetProjectLocation(files_, st_.project_record, location));
+  return Done(dz::SetProjectLocation(files_, project_record_, location));
 }
 bool GridWalk::SetProjectWorkType(int16_t code) {
-  return Done(dz::SetProjectWorkType(files_, st_.project_record, code));
+  return Done(dz::SetProjectWorkType(files_, project_record_, code));
 }
 bool GridWalk::SetSheetEntry(int slot, int32_t value) {
-  return Done(SetProjectSheetEntry(files_, st_.project_record, slot, value));
+  return Done(SetProjectSheetEntry(files_, project_record_, slot, value));
 }
-bool GridWalk::OpenBreakdown() { return Done(OpenBreakdownFiles(files_, st_.base_name)); }
+bool GridWalk::OpenBreakdown() { return Done(OpenBreakdownFiles(files_, base_name_)); }
 bool GridWalk::AppendBreakdown(int32_t code, double quantity, const Text& heading) {
-  return Done(AppendBreakdownRecord(files_, st_.base_name, code, quantity, heading));
+  return Done(AppendBreakdownRecord(files_, base_name_, code, quantity, heading));
 }
 void GridWalk::CloseBreakdown() { CloseBreakdownFiles(); }
 bool GridWalk::EnsureUnitPrice() {
-  return Done(EnsureUnitPriceRecord(files_, unit_prices_, st_.base_name, st_.item, options_).failure);
+  return Done(EnsureUnitPriceRecord(files_, unit_prices_, base_name_, item_, options_).failure);
 }
 bool GridWalk::StartSheet() {
-  const Result<int32_t> record = StartUnitPriceSheet(files_, unit_prices_, st_.base_name, st_.item, options_);
+  const Result<int32_t> record = StartUnitPriceSheet(files_, unit_prices_, base_name_, item_, options_);
   if (!Done(record.failure)) return false;
-  st_.current_sheet_number = st_.item.item_number;
-  st_.current_sheet_record = record.value;
+  sheet_number_ = item_.item_number;
+  sheet_record_ = record.value;
   return true;
 }
-bool GridWalk::MarkSundry(int32_t record) { return Done(MarkSundryLine(files_, st_.base_name, record)); }
+bool GridWalk::MarkSundry(int32_t record) { return Done(MarkSundryLine(files_, base_name_, record)); }
 bool GridWalk::WriteDetail(int32_t code, double quantity) {
-  return Done(WriteDetailRecord(files_, st_.base_name, code, st_.current_sheet_number, quantity).failure);
+  return Done(WriteDetailRecord(files_, base_name_, code, sheet_number_, quantity).failure);
 }
-bool GridWalk::WriteCurrentProject() { return Done(WriteCurrentProjectFile(files_, st_.project_record)); }
+bool GridWalk::WriteCurrentProject() { return Done(WriteCurrentProjectFile(files_, project_record_)); }
 
-Failure ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files) {
-  GridWalk walk(input, state, files);
+Failure ConvertGrid(const ConversionInput& input, ProjectNumbers& numbers, DataFiles& files) {
+  GridWalk walk(input, numbers, files);
   if (walk.Run()) return {};
   return walk.Stopped();
 }

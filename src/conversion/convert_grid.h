@@ -29,10 +29,10 @@ struct ConversionInput {
 };
 
 // The project is written with the project number, base name and record numbers
-// settled in `state` (and the second project's when the separate-works mode is
-// 1). The failure names the file of the data area that cannot be read or
+// settled in `numbers` (and the second project's when the separate-works mode
+// is 1). The failure names the file of the data area that cannot be read or
 // cannot take the records; the images are then of no use.
-Failure ConvertGrid(const ConversionInput& input, ConversionState& state, DataFiles& files);
+Failure ConvertGrid(const ConversionInput& input, ProjectNumbers& numbers, DataFiles& files);
 
 // The grid holds something recognised to convert: the project name row
 // ("-999") or an item row (no row kind, a name).

@@ -77,7 +77,7 @@ Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t pro
   return {};
 }
 
-Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& projects) {
+Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ProjectNumbers& projects) {
   const Result<int16_t> tax_rate = ReadTaxRate(files);
   if (!tax_rate) return tax_rate.failure;
 

@@ -59,7 +59,7 @@ Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t pro
 // project's record and index slot and, when `projects.second_project_number`
 // is not 0, the second project's (same record, its own number). Sets
 // projects.project_record and projects.second_record.
-Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ConversionState& projects);
+Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ProjectNumbers& projects);
 
 // Reads ProjectRecord `record_number`, lets `change` edit it and writes it
 // back at the same number. kNoSuchRecord when the record is not in the file.

@@ -61,7 +61,7 @@ struct ConversionBench {
   Grid grid;
   std::vector<int> flags;
   RecordingPrompter prompter;
-  ConversionState state;
+  ProjectNumbers state;
   int separate_works_mode = 0;
 
   ConversionBench() {

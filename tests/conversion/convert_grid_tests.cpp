@@ -78,7 +78,7 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
   testing::FillGrid(bench.grid, kDocument);
   bench.mem.files["/da/KOSHU.MAS"] = Master({"舗装", "土工"}, 64);
   ConversionDriver driver(bench.Context(), bench.state);
-  ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone) << driver.LastFailure().reason;
+  ASSERT_EQ(driver.Run(123), ConversionOutcome::kDone) << driver.LastFailure().reason;
   ASSERT_EQ(bench.prompter.messages.size(), 1u);
   EXPECT_EQ(bench.prompter.messages[0], U("データ領域= /da/|工事no 123 で転送終了"));
 
@@ -179,7 +179,7 @@ TEST(ConvertGrid, AHeadingWithoutQuantityIsPricedPerOneUnit) {
                                    {.name = "普通作業員", .quantity = "0.4", .unit = "人", .detail = "30003"},
                                    {.kind = "-994", .name = "計"}});
     ConversionDriver driver(bench.Context(), bench.state);
-    ASSERT_EQ(driver.Run(u"1"), ConversionOutcome::kDone) << driver.LastFailure().reason;
+    ASSERT_EQ(driver.Run(1), ConversionOutcome::kDone) << driver.LastFailure().reason;
     auto prices = Records(bench.Files()["0000001n.RDM"], UnitPriceLayout());
     ASSERT_FALSE(prices.empty());
     EXPECT_EQ(prices[0].GetNumber("code"), 1001);

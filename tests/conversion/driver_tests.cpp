@@ -103,14 +103,12 @@ TEST_F(DriverTest, DoesNothingWithoutItsPreconditionsOrANumber) {
     c.spoil(b, context);
     ConversionDriver driver(context, b.state);
     EXPECT_EQ(driver.Propose(), ConversionOutcome::kNotRun);
-    EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kNotRun);
+    EXPECT_EQ(driver.Run(5), ConversionOutcome::kNotRun);
     EXPECT_TRUE(b.prompter.failures.empty() && b.prompter.messages.empty() && b.prompter.beeps == 0);
     EXPECT_TRUE(b.Files().empty());
   }
-  for (const char* box : {"0", "abc", ""}) {
-    ConversionDriver driver(bench.Context(), bench.state);
-    EXPECT_EQ(driver.Run(U(box)), ConversionOutcome::kNotRun) << box;
-  }
+  ConversionDriver driver(bench.Context(), bench.state);
+  EXPECT_EQ(driver.Run(std::nullopt), ConversionOutcome::kNotRun);  // the number box holds no number
   EXPECT_TRUE(bench.Files().empty());
   EXPECT_TRUE(bench.prompter.failures.empty());
 }
@@ -139,7 +137,9 @@ TEST_F(DriverTest, AGridWithoutProjectNameOrItemIsNotConverted) {
     ConversionDriver driver(b.Context(), b.state);
     const bool refused = c.outcome == ConversionOutcome::kNothingToConvert;
     EXPECT_EQ(driver.Propose(), refused ? c.outcome : ConversionOutcome::kDone);
-    EXPECT_EQ(driver.Run(u"5"), c.outcome);
+    EXPECT_EQ(driver.Run(5), c.outcome);
+    // Nothing to convert is said before the number is looked at.
+    EXPECT_EQ(driver.Run(std::nullopt), refused ? c.outcome : ConversionOutcome::kNotRun);
     if (refused) {
       EXPECT_TRUE(b.Files().empty());
       EXPECT_TRUE(b.prompter.failures.empty() && b.prompter.messages.empty());
@@ -148,13 +148,13 @@ TEST_F(DriverTest, AGridWithoutProjectNameOrItemIsNotConverted) {
 }
 
 TEST_F(DriverTest, RefusesNumbersOutsideTheProjectRange) {
-  for (const char* box : {"-5", "0.4", "10000000"}) {
+  for (int64_t number : {-5, 0, 10000000}) {  // 0: the box held "0.4"
     ConversionDriver driver(bench.Context(), bench.state);
-    EXPECT_EQ(driver.Run(U(box)), ConversionOutcome::kFailed) << box;
+    EXPECT_EQ(driver.Run(number), ConversionOutcome::kFailed) << number;
   }
   bench.separate_works_mode = 1;
   ConversionDriver driver(bench.Context(), bench.state);
-  EXPECT_EQ(driver.Run(u"9999999"), ConversionOutcome::kFailed);  // the second project would be 10000000
+  EXPECT_EQ(driver.Run(9999999), ConversionOutcome::kFailed);  // the second project would be 10000000
   ASSERT_EQ(bench.prompter.failures.size(), 4u);
   EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kProjectNumberOutOfRange);
   EXPECT_EQ(bench.prompter.failures[3].code, FailureCode::kSecondProjectNumberOutOfRange);
@@ -168,7 +168,7 @@ TEST_F(DriverTest, DecliningAnOverwriteWritesNothing) {
   const auto before = bench.Files();
   {
     ConversionDriver driver(bench.Context(), bench.state);
-    EXPECT_EQ(driver.Run(u"123"), ConversionOutcome::kDeclined);
+    EXPECT_EQ(driver.Run(123), ConversionOutcome::kDeclined);
     ASSERT_EQ(bench.prompter.questions.size(), 1u);
     EXPECT_EQ(bench.prompter.questions[0].title, U("[123] すでに同じ工事番号があります。"));
     EXPECT_EQ(bench.prompter.questions[0].prompt, U("上書きしますか？"));
@@ -180,7 +180,7 @@ TEST_F(DriverTest, DecliningAnOverwriteWritesNothing) {
   bench.flags = {0, 0, 0, 0, 1, 0, 0};
   bench.prompter.questions.clear();
   ConversionDriver driver(bench.Context(), bench.state);
-  EXPECT_EQ(driver.Run(u"122"), ConversionOutcome::kDeclined);
+  EXPECT_EQ(driver.Run(122), ConversionOutcome::kDeclined);
   ASSERT_EQ(bench.prompter.questions.size(), 1u);
   EXPECT_EQ(bench.prompter.questions[0].title, U("[123] すでに同じ工事番号があります。"));
   EXPECT_EQ(bench.Files(), before);
@@ -192,7 +192,7 @@ TEST_F(DriverTest, RefusesWhileAnotherConversionHoldsTheDataArea) {
   Failure failure;
   ASSERT_TRUE(other.Lock(failure));
   ConversionDriver driver(bench.Context(), bench.state);
-  EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kFailed);
+  EXPECT_EQ(driver.Run(5), ConversionOutcome::kFailed);
   ASSERT_EQ(bench.prompter.failures.size(), 1u);
   EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kDataAreaInUse);
   EXPECT_EQ(bench.prompter.failures[0].file, "/da/");
@@ -205,7 +205,7 @@ TEST_F(DriverTest, AFullProjectFileRefusesANewProjectBeforeWriting) {
   bench.mem.files["/da/N_KOJI.RDM"] = std::string(931 * 32767, ' ');
   const auto before = bench.Files();
   ConversionDriver driver(bench.Context(), bench.state);
-  EXPECT_EQ(driver.Run(u"5"), ConversionOutcome::kFailed);
+  EXPECT_EQ(driver.Run(5), ConversionOutcome::kFailed);
   ASSERT_EQ(bench.prompter.failures.size(), 1u);
   EXPECT_EQ(bench.prompter.failures[0].code, FailureCode::kFileFull);
   EXPECT_EQ(bench.prompter.failures[0].file, "N_KOJI.RDM");
@@ -238,7 +238,7 @@ TEST_F(DriverTest, OverwritingRewritesTheRecordAndReplacesTheFilesButKeepsUc2) {
   AddExistingProjects(bench);
   bench.prompter.answers = {true};
   ConversionDriver driver(bench.Context(), bench.state);
-  ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone) << driver.LastFailure().reason;
+  ASSERT_EQ(driver.Run(123), ConversionOutcome::kDone) << driver.LastFailure().reason;
   EXPECT_EQ(bench.prompter.questions.size(), 1u);
   auto files = bench.Files();
 
@@ -270,7 +270,7 @@ TEST_F(DriverTest, SeparateWorksWriteTwoProjects) {
   bench.flags = {0, 0, 0, 0, 1, 0, 0};
   bench.prompter.answers = {true};
   ConversionDriver driver(bench.Context(), bench.state);
-  ASSERT_EQ(driver.Run(u"122"), ConversionOutcome::kDone) << driver.LastFailure().reason;
+  ASSERT_EQ(driver.Run(122), ConversionOutcome::kDone) << driver.LastFailure().reason;
   ASSERT_EQ(bench.prompter.questions.size(), 1u);
   EXPECT_EQ(bench.prompter.questions[0].title, U("[123] すでに同じ工事番号があります。"));
   ASSERT_EQ(bench.prompter.messages.size(), 1u);
@@ -314,7 +314,7 @@ TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
     testing::FillGrid(clean.grid, kDocument);
     clean.prompter.answers = {true};
     ConversionDriver driver(clean.Context(), clean.state);
-    ASSERT_EQ(driver.Run(u"123"), ConversionOutcome::kDone);
+    ASSERT_EQ(driver.Run(123), ConversionOutcome::kDone);
     expected = clean.Files();
   }
   int failures = 0;
@@ -327,7 +327,7 @@ TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
     testing::FaultyFileSystem faulty(bench.mem);
     faulty.fail_at = n;
     ConversionDriver driver(bench.Context(&faulty), bench.state);
-    ConversionOutcome outcome = driver.Run(u"123");
+    ConversionOutcome outcome = driver.Run(123);
     if (faulty.count < n) {
       EXPECT_EQ(outcome, ConversionOutcome::kDone);
       EXPECT_EQ(bench.Files(), expected);
@@ -382,7 +382,7 @@ TEST_F(DriverTest, DamagedDataAreaFilesAreHandled) {
     ConversionDriver driver(b.Context(), b.state);
     ConversionOutcome proposed = driver.Propose();
     EXPECT_TRUE(proposed == ConversionOutcome::kDone || proposed == ConversionOutcome::kFailed);
-    ConversionOutcome outcome = driver.Run(u"7");
+    ConversionOutcome outcome = driver.Run(7);
     if (outcome == ConversionOutcome::kDone) {
       auto files = b.Files();
       Record project(ProjectLayout(), RecordAt(files["N_KOJI.RDM"], 931, b.state.project_record));

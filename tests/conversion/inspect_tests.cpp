@@ -21,7 +21,7 @@ struct WrittenArea {
 
   WrittenArea() {
     written.stored["zei.mas"] = std::string("\x0A\x00", 2);
-    ConversionState st;
+    ProjectNumbers st;
     st.project_number = 123;
     ProjectHeaderValues values;
     values.system_kind = u"1";

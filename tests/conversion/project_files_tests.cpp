@@ -48,7 +48,7 @@ TEST(TaxRate, OnlyASingleRecordCounts) {
 TEST(ProjectHeader, FirstRecordFieldByField) {
   ImageArea area;
   area.stored["zei.mas"] = std::string("\x0A\x00", 2);
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 123;
   ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 1);
@@ -90,7 +90,7 @@ TEST(ProjectHeader, FortyThirdProjectOpensIndexRecordTwo) {
   ImageArea area;
   area.stored["N_KOJI.RDM"] = std::string(931 * 42, ' ');
   area.stored["N_K-IXO.RDM"] = std::string(300, '5');
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 4321;
   ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   EXPECT_EQ(st.project_record, 43);
@@ -103,7 +103,7 @@ TEST(ProjectHeader, FortyThirdProjectOpensIndexRecordTwo) {
 TEST(ProjectHeader, OverwriteKeepsTheRecordAndCount) {
   ImageArea area;
   area.stored["N_KOJI.RDM"] = std::string(931 * 6, 'x');
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 123;
   st.project_record = 5;
   st.overwrite_first = true;
@@ -118,7 +118,7 @@ TEST(ProjectHeader, OverwriteKeepsTheRecordAndCount) {
 
 TEST(ProjectHeader, TwoProjectsShareTheRecordButNotTheNumber) {
   ImageArea area;
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 200;
   st.second_project_number = 201;
   ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
@@ -134,7 +134,7 @@ TEST(ProjectHeader, TwoProjectsShareTheRecordButNotTheNumber) {
 TEST(ProjectHeader, FullProjectFileRefusesBeforeWriting) {
   ImageArea area;
   area.stored["N_KOJI.RDM"] = std::string(931 * 32766, '\0');
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 9;
   st.second_project_number = 10;  // the second would be record 32768
   const Failure full = WriteProjectHeader(area.files, Values(), st);
@@ -151,7 +151,7 @@ TEST(ProjectHeader, FullProjectFileRefusesBeforeWriting) {
 
 TEST(ProjectRecord, LaterFieldsChangeOnlyThemselves) {
   ImageArea area;
-  ConversionState st;
+  ProjectNumbers st;
   st.project_number = 5;
   ASSERT_TRUE(testing::Succeeded(WriteProjectHeader(area.files, Values(), st)));
   Record before = ProjectAt(area, 1);

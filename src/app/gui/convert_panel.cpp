@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/conversion_commands.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/ui_prompter.h"
 #include "app/messages.h"
@@ -69,7 +70,7 @@ void ConvertPanel::Open() {
     return;
   }
   UiPrompter prompter(ui_);
-  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.conversion);
+  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.project_numbers);
   const ConversionOutcome outcome = driver.Propose();
   if (outcome == ConversionOutcome::kNothingToConvert) {
     ui_.ShowMessage(NothingToConvertText(), Text(), MessageIcon::kExclamation);
@@ -77,7 +78,7 @@ void ConvertPanel::Open() {
   }
   if (outcome != ConversionOutcome::kDone) return;  // beeped or reported already
   data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
-  project_number_box_->setText(Q(IntText(session_.conversion.project_number)));
+  project_number_box_->setText(Q(IntText(session_.project_numbers.project_number)));
   SetOpen(true);
   project_number_box_->setFocus();
   project_number_box_->selectAll();
@@ -85,8 +86,8 @@ void ConvertPanel::Open() {
 
 void ConvertPanel::RunConversion() {
   UiPrompter prompter(ui_);
-  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.conversion);
-  switch (driver.Run(T(project_number_box_->text()))) {
+  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.project_numbers);
+  switch (driver.Run(ProjectNumberInBox(T(project_number_box_->text())))) {
     case ConversionOutcome::kDeclined:
       project_number_box_->setFocus();
       break;

@@ -257,7 +257,7 @@ void MainWindow::StartUp() {
       ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
     }
   }
-  session_.conversion = ConversionState();
+  session_.project_numbers = ProjectNumbers();
   finder_.SetPosition({1, 1});
   start_code_panel_->ShowStoredValues();
   ChooseDocumentMode(0);
