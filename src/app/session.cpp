@@ -117,7 +117,7 @@ Failure DocumentSession::OpenGrid(const std::string& path) {
 RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
   RecognitionOptions options;
   options.settings = &session.settings;
-  options.document_mode = DocumentMode(session.document_mode);
+  options.document_mode = session.document_mode;
   options.loaded_lines = session.loaded_lines;
   options.detail_line_limits = session.detail_line_limits;
   options.progress = std::move(progress);

@@ -46,7 +46,7 @@ struct DocumentSession {
   FileSystem* fs;
   std::string settings_folder;  // UTF-8 path of the settings files
   Settings settings;
-  int document_mode = 0;  // a DocumentMode
+  DocumentMode document_mode = DocumentMode::kNormal;
 
   Text text_file_path;
   Text text_file_name;

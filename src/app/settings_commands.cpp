@@ -96,8 +96,7 @@ Failure SetDataAreaFolder(DocumentSession& session, const Text& folder) {
 }
 
 void SetDocumentMode(DocumentSession& session, int index) {
-  if (index < 0 || index >= static_cast<int>(kDocumentModeCaptions.size())) return;
-  session.document_mode = index;
+  if (const std::optional<DocumentMode> mode = DocumentModeOf(index)) session.document_mode = *mode;
 }
 
 }  // namespace dz

@@ -63,8 +63,8 @@ Failure SaveIgnoreList(DocumentSession& session);
 // it was.
 Failure SetDataAreaFolder(DocumentSession& session, const Text& folder);
 
-// The document-mode menu: the document mode becomes `index` (0 to 2; other values change
-// nothing). The loaded grid stays as it is; the mode counts from the next load
+// The document-mode menu: the document mode becomes the mode of the menu item
+// `index` (0 to 2, the mode's number; other values change nothing). The loaded grid stays as it is; the mode counts from the next load
 // or recognition.
 void SetDocumentMode(DocumentSession& session, int index);
 

@@ -62,7 +62,7 @@ std::string FailureText(const Failure& failure) {
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
   session.settings_folder = SettingsFolder(config_dir);
   session.ReadSettings();
-  session.document_mode = mode;
+  session.document_mode = DocumentModeOf(mode).value_or(DocumentMode::kNormal);
 }
 
 bool LoadDocument(DocumentSession& session, const std::string& input) {

@@ -37,6 +37,7 @@ void PrintErr(const std::string& utf8);
 std::string FailureText(const Failure& failure);
 
 // Opens a session with its settings read from the settings folder.
+// `mode` is the number of the --mode option (0 to 2).
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode);
 // Loads and recognises a text file into the session (with its review); false
 // with a message when the file cannot be loaded.

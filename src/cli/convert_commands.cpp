@@ -113,7 +113,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
-    if (mode_given) session.document_mode = args.mode;
+    if (mode_given) session.document_mode = DocumentModeOf(args.mode).value_or(DocumentMode::kNormal);
   } else if (!LoadDocument(session, args.input)) {
     return kFailed;
   }

@@ -102,7 +102,7 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
-  if (mode_given) session.document_mode = args.mode;
+  if (mode_given) session.document_mode = DocumentModeOf(args.mode).value_or(DocumentMode::kNormal);
   if (session.loaded_lines <= 0 || session.grid.RowCount() == 0) {
     PrintErr(u"nothing to recognise: the grid file holds no loaded lines\n");
     return kFailed;

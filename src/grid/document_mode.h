@@ -1,7 +1,10 @@
 // The kind of design document, chosen by the person before loading: it
 // changes how the loader renumbers sheets and how the recognition numbers
-// items. Settings, the grid file and the command line keep it as its number.
+// items. The grid file, the command line and the mode menu give it as its
+// number (0 to 2); the program holds it as a DocumentMode.
 #pragma once
+
+#include <optional>
 
 namespace dz {
 
@@ -12,6 +15,12 @@ enum class DocumentMode : int {
 };
 
 constexpr int DocumentModeValue(DocumentMode mode) { return static_cast<int>(mode); }
-constexpr bool IsDocumentMode(int value, DocumentMode mode) { return value == DocumentModeValue(mode); }
+
+// The mode with that number; nothing for a number that is no mode.
+constexpr std::optional<DocumentMode> DocumentModeOf(int value) {
+  if (value < DocumentModeValue(DocumentMode::kNormal) || value > DocumentModeValue(DocumentMode::kWaterWorks))
+    return std::nullopt;
+  return static_cast<DocumentMode>(value);
+}
 
 }  // namespace dz

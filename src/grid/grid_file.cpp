@@ -74,6 +74,13 @@ bool ParseFlag(std::string_view s, bool& value) {
   return false;
 }
 
+bool ParseMode(std::string_view s, DocumentMode& mode) {
+  int value = 0;
+  const std::optional<DocumentMode> parsed = ParseInt(s, value) ? DocumentModeOf(value) : std::nullopt;
+  if (parsed) mode = *parsed;
+  return parsed.has_value();
+}
+
 // A row's separate-works flag: 0 first project, 1 second project, 2 a later
 // reference of a sheet of the separate works (it belongs to both projects).
 bool ParseRowFlag(std::string_view s, int& value) {
@@ -142,7 +149,7 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content) {
   const GridFileHeader& h = content.header;
   std::string out;
   out += kMagic;
-  out += "\tmode=" + std::to_string(h.mode);
+  out += "\tmode=" + std::to_string(DocumentModeValue(h.mode));
   out += "\tloaded_lines=" + std::to_string(h.loaded_lines);
   out += std::string("\tseparate_works=") + (h.separate_works ? "1" : "0");
   out += std::string("\tlettered=") + (h.lettered ? "1" : "0");
@@ -205,7 +212,7 @@ Failure ParseGridFile(std::string_view data, Grid& grid, GridFileContent& conten
     }
     std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
     bool ok = true;
-    if (key == "mode") ok = ParseInt(value, parsed.header.mode) && parsed.header.mode >= 0 && parsed.header.mode <= 2;
+    if (key == "mode") ok = ParseMode(value, parsed.header.mode);
     else if (key == "loaded_lines") ok = ParseInt(value, parsed.header.loaded_lines) && parsed.header.loaded_lines >= 0;
     else if (key == "separate_works") ok = ParseFlag(value, parsed.header.separate_works);
     else if (key == "lettered") ok = ParseFlag(value, parsed.header.lettered);

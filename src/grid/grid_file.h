@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/document_mode.h"
 #include "grid/grid.h"
 #include "grid/page_map.h"
 #include "platform/failure.h"
@@ -25,7 +26,7 @@
 namespace dz {
 
 struct GridFileHeader {
-  int mode = 0;
+  DocumentMode mode = DocumentMode::kNormal;
   int loaded_lines = 0;
   bool separate_works = false;
   bool lettered = false;

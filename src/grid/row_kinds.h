@@ -14,6 +14,7 @@ enum class RowKind : int {
   kHeading1 = -1,  // breakdown heading, level 1
   kHeading2 = -2,
   kHeading3 = -3,
+  kHeading4 = -4,  // typed by hand below level 3; raising the levels makes it level 3
   kSheetTotal = -994,        // "計" closing a sheet
   kContractCost = -995,      // "請負工事費"
   kWorkTypeClass = -996,     // "工種区分"
@@ -30,6 +31,7 @@ constexpr TextView RowKindText(RowKind kind) {
     case RowKind::kHeading1: return u"-1";
     case RowKind::kHeading2: return u"-2";
     case RowKind::kHeading3: return u"-3";
+    case RowKind::kHeading4: return u"-4";
     case RowKind::kSheetTotal: return u"-994";
     case RowKind::kContractCost: return u"-995";
     case RowKind::kWorkTypeClass: return u"-996";

@@ -314,7 +314,7 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   MarkShortBracketedNumber(field);
   if (IsBracketedLeader(field) || IsPeriodLeader(field)) Discard(field, context);
   for (const Replacement& r : kMisreadCharacters) Apply(field, r);
-  if (IsDocumentMode(context.document_mode, DocumentMode::kWaterWorks))
+  if (context.document_mode == DocumentMode::kWaterWorks)
     field = RenumberWaterWorks(std::move(field), context.water_works_offset);
   return field;
 }

@@ -25,7 +25,7 @@ class IgnoreList {
 };
 
 struct FieldRuleContext {
-  int document_mode = 0;  // a DocumentMode
+  DocumentMode document_mode = DocumentMode::kNormal;
   int water_works_offset = 300;
   const IgnoreList* ignore_list = nullptr;
   Text* ignored_strings = nullptr;  // discarded texts are appended here

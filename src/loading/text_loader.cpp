@@ -141,7 +141,7 @@ class Loader {
     const int rows = grid_.RowCount();
     for (int r = 1; r <= rows; ++r) {
       JoinLonePerQuantity(r);
-      if (IsDocumentMode(options_.document_mode, DocumentMode::kWaterWorks) && r < rows && JoinFiscalYearTitle(r)) ++r;
+      if (options_.document_mode == DocumentMode::kWaterWorks && r < rows && JoinFiscalYearTitle(r)) ++r;
     }
   }
 

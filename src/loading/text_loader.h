@@ -18,7 +18,7 @@
 namespace dz {
 
 struct LoadOptions {
-  int document_mode = 0;         // a DocumentMode
+  DocumentMode document_mode = DocumentMode::kNormal;
   int water_works_offset = 300;  // start code 4
   std::vector<Text> ignore_list;
   // Every 100 lines of the reading (lines read of the file's lines) and every

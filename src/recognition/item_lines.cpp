@@ -143,7 +143,7 @@ void Recognizer::PromoteLevels() {
     kind = grid_.GetText(r, col::kKind);
     if (NumberValue(kind) > 0) break;  // the first sheet row and all below stay
     const Text trimmed = Trim(kind);
-    if (trimmed == u"-4") {
+    if (IsRowKind(trimmed, RowKind::kHeading4)) {
       grid_.SetText(r, col::kKind, RowKindCell(RowKind::kHeading3));
     } else if (IsRowKind(trimmed, RowKind::kHeading2)) {
       grid_.SetText(r, col::kKind, RowKindCell(RowKind::kHeading1));

@@ -350,7 +350,7 @@ class Reviewer {
     for (const ItemCode& code : LabourCodeTable()) labour_codes_.insert(Text(code.code));
   }
 
-  // 1. A sheet that no item refers to: the recognition's warning, word for word.
+  // A sheet that no item refers to: the recognition's warning, word for word.
   void UnlinkedSheet(int r) {
     const Text& kind = grid_.GetText(r, col::kKind);
     const double number = NumberValue(kind);
@@ -366,7 +366,7 @@ class Reviewer {
         Trim(kind));
   }
 
-  // 2. A line with a quantity and a unit (or an item code and a quantity)
+  // A line with a quantity and a unit (or an item code and a quantity)
   // whose values reached no result row.
   void MissedRow(int r, const RowFields& fields) {
     if (RowHasContent(grid_, r)) return;
@@ -408,7 +408,7 @@ class Reviewer {
     return it != group->second.end() && *it <= r + kResultRowsBelow;
   }
 
-  // 3. A sheet whose per-quantity is 1 or empty while its title line or the
+  // A sheet whose per-quantity is 1 or empty while its title line or the
   // two lines after it print another figure "当り".
   void PerQuantityOfSheet(int r) {
     const Text& quantity = grid_.GetText(r, col::kQuantity);
@@ -469,7 +469,7 @@ class Reviewer {
         message + u": " + Trim(name), Trim(name));
   }
 
-  // 6. A reference in a remarks cell that names no sheet of the document.
+  // A reference in a remarks cell that names no sheet of the document.
   void UnknownReference(int r, const RowFields& fields) {
     for (int k = 2; k <= col::kMaxTextFields; ++k) {
       const std::optional<Reference> ref = FindReference(fields[k], in_.start_codes);

@@ -161,12 +161,12 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
 TEST(SetDocumentMode, TakesTheThreeModesOnly) {
   DocumentSession session;
   SetDocumentMode(session, 2);
-  EXPECT_EQ(session.document_mode, 2);
+  EXPECT_EQ(session.document_mode, DocumentMode::kWaterWorks);
   SetDocumentMode(session, 3);
   SetDocumentMode(session, -1);
-  EXPECT_EQ(session.document_mode, 2);
+  EXPECT_EQ(session.document_mode, DocumentMode::kWaterWorks);
   SetDocumentMode(session, 0);
-  EXPECT_EQ(session.document_mode, 0);
+  EXPECT_EQ(session.document_mode, DocumentMode::kNormal);
 }
 
 }  // namespace

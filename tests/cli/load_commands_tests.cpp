@@ -33,7 +33,7 @@ TEST_F(LoadCommandTest, LoadsRecognisesAndRecognisesAgain) {
   Grid grid;
   GridFileContent content;
   ASSERT_TRUE(ReadGrid(grid, content));
-  EXPECT_EQ(content.header.mode, 0);
+  EXPECT_EQ(content.header.mode, DocumentMode::kNormal);
   EXPECT_EQ(content.header.loaded_lines, grid.RowCount());
   EXPECT_TRUE(EndsWith(content.header.pdf, u"sample_road.pdf"));
   const PageMap pages = content.header.pages;

@@ -168,7 +168,7 @@ TEST(GridFile, RoundTripWithEscapes) {
   g.SetText(2, 11, u"𠮷野家 A-1 ｱｽﾌｧﾙﾄ");  // a surrogate pair, ASCII and half-width kana in one cell
   g.SetText(3, 32, u"last");
   GridFileContent content;
-  content.header = {2, 120, true, true, u"c:\\d\\a.pdf", {}};
+  content.header = {DocumentMode::kWaterWorks, 120, true, true, u"c:\\d\\a.pdf", {}};
   content.separate_flags = {0, 0, 1, 2};
   std::string text = FormatGridFile(g, content);
   EXPECT_EQ(text.substr(0, text.find('\n')),
@@ -182,6 +182,7 @@ TEST(GridFile, RoundTripWithEscapes) {
     for (int c = 1; c <= 32; ++c) EXPECT_EQ(back.GetText(r, c), g.GetText(r, c));
   EXPECT_EQ(back_content.separate_flags, content.separate_flags);
   EXPECT_EQ(back_content.header.pdf, content.header.pdf);
+  EXPECT_EQ(back_content.header.mode, DocumentMode::kWaterWorks);
   EXPECT_TRUE(back_content.header.lettered);
 }
 

@@ -15,7 +15,7 @@ struct RuleCase {
 
 Text AsRead(const Text& field, int mode, Text* ignored = nullptr) {
   FieldRuleContext context;
-  context.document_mode = mode;
+  context.document_mode = DocumentModeOf(mode).value();
   context.ignored_strings = ignored;
   return CleanFieldAsRead(field, context);
 }
@@ -62,7 +62,7 @@ TEST(FieldRulesAsRead, WaterWorksRenumbersDetailSheetsInModeTwoOnly) {
   EXPECT_EQ(AsRead(u"第12号明細表", 0), u"第12号明細表");
   EXPECT_EQ(AsRead(u"第12号明細表", 1), u"第12号明細表");
   FieldRuleContext context;
-  context.document_mode = 2;
+  context.document_mode = DocumentMode::kWaterWorks;
   context.water_works_offset = 50;
   EXPECT_EQ(CleanFieldAsRead(u"第5号明細表", context), u"第055号明細表");
 }

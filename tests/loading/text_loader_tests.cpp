@@ -13,7 +13,7 @@ namespace {
 
 LoadOptions Options(int mode = 0) {
   LoadOptions options;
-  options.document_mode = mode;
+  options.document_mode = DocumentModeOf(mode).value();
   options.ignore_list = BuiltInIgnoreList();
   return options;
 }

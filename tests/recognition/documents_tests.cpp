@@ -620,7 +620,7 @@ TEST_F(DocumentTest, ShuffledDocumentsAreRecognisedWithoutHarm) {
       for (size_t k = 0; k < run && at < pool.size(); ++k, ++at) content += pool[at] + u"\r\n";
     }
     session = DocumentSession();
-    session.document_mode = round % 3;
+    session.document_mode = DocumentModeOf(round % 3).value();
     Load(content);
     const int loaded = session.grid.RowCount();
     for (int pass = 0; pass < 2; ++pass) {

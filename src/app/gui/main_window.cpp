@@ -527,7 +527,7 @@ void MainWindow::OpenConvertPanel() {
 
 void MainWindow::ChooseDocumentMode(int mode) {
   SetDocumentMode(session_, mode);
-  for (int i = 0; i < 3; ++i) mode_actions_[static_cast<size_t>(i)]->setChecked(i == session_.document_mode);
+  for (int i = 0; i < 3; ++i) mode_actions_[static_cast<size_t>(i)]->setChecked(i == DocumentModeValue(session_.document_mode));
 }
 
 void MainWindow::EditIgnoreList() {

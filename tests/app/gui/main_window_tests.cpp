@@ -143,7 +143,7 @@ class MainWindowTests : public QObject {
     const QList<QAction*> modes = window_->findChildren<QAction*>(QStringLiteral("documentMode"));
     QCOMPARE(modes.size(), 3);
     QVERIFY(modes[0]->isChecked() && !modes[1]->isChecked() && !modes[2]->isChecked());
-    QCOMPARE(window_->session().document_mode, 0);
+    QCOMPARE(DocumentModeValue(window_->session().document_mode), 0);
     // 小計修正 keeps its place in the menu and is only disabled.
     QVERIFY(!RaiseLevelsEnabled());
     QVERIFY(Child<QMenu>("subtotalMenu")->menuAction()->isVisible());
@@ -208,7 +208,7 @@ class MainWindowTests : public QObject {
     // Document mode 2 counts from the next load only.
     const Text before = grid().GetText(project_row, col::kName);
     window_->findChildren<QAction*>(QStringLiteral("documentMode"))[2]->trigger();
-    QCOMPARE(window_->session().document_mode, 2);
+    QCOMPARE(DocumentModeValue(window_->session().document_mode), 2);
     QCOMPARE(grid().GetText(project_row, col::kName), before);
 
     // Re-recognition recomputes the result columns from the text fields; the
