@@ -49,8 +49,9 @@ void BM_CommitProject(benchmark::State& state) {
   SyncChoice files(sync);
   for (auto _ : state) {
     dz::DataArea area(files, dz::FromUtf8(folder.string()));
-    dz::Failure failure;
-    if (!area.Lock(failure) || !area.Commit(changes, failure)) {
+    dz::Failure failure = area.Lock();
+    if (!failure) failure = area.Commit(changes);
+    if (failure) {
       state.SkipWithError(failure.file.c_str());
       break;
     }

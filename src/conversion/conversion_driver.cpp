@@ -70,8 +70,7 @@ bool ConversionDriver::Fail(FailureCode code, const std::string& reason) {
 
 bool ConversionDriver::OpenDataArea() {
   area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area);
-  Failure failure;
-  if (!area_->Lock(failure)) {
+  if (const Failure failure = area_->Lock()) {
     area_.reset();
     return Fail(failure);
   }
@@ -234,8 +233,7 @@ ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
     Fail(failure);
     return ConversionOutcome::kFailed;
   }
-  Failure failure;
-  if (!area_->Commit(files_->TakeChanges(), failure)) {
+  if (const Failure failure = area_->Commit(files_->TakeChanges())) {
     Fail(failure);
     return ConversionOutcome::kFailed;
   }

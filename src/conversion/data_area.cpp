@@ -52,32 +52,33 @@ DataArea::~DataArea() { Unlock(); }
 std::string DataArea::BackupName(size_t i) { return std::string(kBackupPrefix) + std::to_string(i); }
 std::string DataArea::NewName(size_t i) { return std::string(kNewPrefix) + std::to_string(i); }
 
-bool DataArea::Fail(Failure& failure, FailureCode code, const std::string& name, const std::string& reason) const {
+Failure DataArea::Failed(FailureCode code, const std::string& name, const std::string& reason) const {
+  Failure failure;
   failure.code = code;
   failure.file = name.empty() ? folder_ : PathOf(name);
   failure.reason = reason;
-  return false;
+  return failure;
 }
 
-bool DataArea::Lock(Failure& failure) {
-  if (lock_) return true;
-  if (folder_.empty()) return Fail(failure, FailureCode::kNoDataArea, "", "");
+Failure DataArea::Lock() {
+  if (lock_) return {};
+  if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
   std::string reason;
   switch (fs_.TryLock(PathOf(kLockName), lock_, reason)) {
     case LockAttempt::kTaken:
       break;
     case LockAttempt::kBusy:
-      return Fail(failure, FailureCode::kDataAreaInUse, "", "");
+      return Failed(FailureCode::kDataAreaInUse, "", "");
     case LockAttempt::kFailed:
       lock_.reset();
-      return Fail(failure, FailureCode::kCannotLock, kLockName, reason);
+      return Failed(FailureCode::kCannotLock, kLockName, reason);
   }
   listed_ = false;
-  if (!Recover(failure)) {
+  if (Failure failure = Recover()) {
     Unlock();
-    return false;
+    return failure;
   }
-  return true;
+  return {};
 }
 
 void DataArea::Unlock() {
@@ -111,40 +112,33 @@ Failure DataArea::Read(const std::string& name, std::string& bytes, bool& exists
   exists = false;
   std::string actual;
   std::string reason;
-  Failure failure;
-  if (!Resolve(name, actual, reason)) {
-    Fail(failure, FailureCode::kCannotList, "", reason);
-    return failure;
-  }
-  if (actual.empty()) return failure;
-  if (!fs_.ReadAll(PathOf(actual), bytes, reason)) {
-    Fail(failure, FailureCode::kCannotRead, actual, reason);
-    return failure;
-  }
+  if (!Resolve(name, actual, reason)) return Failed(FailureCode::kCannotList, "", reason);
+  if (actual.empty()) return {};
+  if (!fs_.ReadAll(PathOf(actual), bytes, reason)) return Failed(FailureCode::kCannotRead, actual, reason);
   exists = true;
-  return failure;
+  return {};
 }
 
 DataFiles::Loader DataArea::Loader() {
   return [this](const std::string& name, std::string& bytes, bool& exists) { return Read(name, bytes, exists); };
 }
 
-bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, Failure& failure) {
-  if (changes.empty()) return true;
-  if (!lock_ || !lock_->StillHeld()) return Fail(failure, FailureCode::kLockLost, kLockName, "");
+Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
+  if (changes.empty()) return {};
+  if (!lock_ || !lock_->StillHeld()) return Failed(FailureCode::kLockLost, kLockName, "");
   // What is to happen to which file, decided before anything changes.
   std::vector<Entry> entries;
   std::vector<const std::string*> contents;
   std::string reason;
   for (const DataFiles::Change& change : changes) {
-    if (!IsBareFileName(change.name)) return Fail(failure, FailureCode::kCannotWrite, change.name, "not a file name");
+    if (!IsBareFileName(change.name)) return Failed(FailureCode::kCannotWrite, change.name, "not a file name");
     Entry entry;
     entry.write = !change.deleted;
     if (entry.write) {
       entry.target = change.name;
       entry.existed = fs_.Exists(PathOf(change.name));
       std::string actual;
-      if (!entry.existed && !Resolve(change.name, actual, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
+      if (!entry.existed && !Resolve(change.name, actual, reason)) return Failed(FailureCode::kCannotList, "", reason);
       if (!actual.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
@@ -152,31 +146,29 @@ bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, Failure& fa
         contents.push_back(&change.bytes);
       }
     } else {
-      if (!Resolve(change.name, entry.target, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
+      if (!Resolve(change.name, entry.target, reason)) return Failed(FailureCode::kCannotList, "", reason);
       if (entry.target.empty()) continue;  // gone already
       entry.existed = true;
     }
     entries.push_back(entry);
     contents.push_back(&change.bytes);
   }
-  if (entries.empty()) return true;
+  if (entries.empty()) return {};
 
   std::string journal = std::string(kJournalHead) + "\n";
   for (const Entry& e : entries) journal += JournalLine(e.write, e.existed, e.target);
   journal += std::string(kJournalEnd) + "\n";
   const std::string journal_path = PathOf(kJournalName);
-  if (fs_.Exists(journal_path)) return Fail(failure, FailureCode::kCannotWrite, kJournalName, "File exists");
+  if (fs_.Exists(journal_path)) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
   if (!fs_.CreateExclusive(journal_path, journal, reason)) {
     std::string ignored;
     fs_.Remove(journal_path, ignored);  // ours, partly written: it restores nothing
-    return Fail(failure, FailureCode::kCannotWrite, kJournalName, reason);
+    return Failed(FailureCode::kCannotWrite, kJournalName, reason);
   }
 
   auto fail = [&](FailureCode code, const std::string& name, const std::string& why) {
-    Fail(failure, code, name, why);
-    Failure rollback_failure;
-    if (!Rollback(entries, rollback_failure)) failure = rollback_failure;
-    return false;
+    Failure rollback_failure = Rollback(entries);
+    return rollback_failure ? rollback_failure : Failed(code, name, why);
   };
 
   // The journal is on the disk before any data file changes.
@@ -206,15 +198,15 @@ bool DataArea::Commit(const std::vector<DataFiles::Change>& changes, Failure& fa
   // Done. The backups go only once the journal is gone from the disk too;
   // those that cannot be removed now are removed by the next Lock.
   listed_ = false;
-  if (!fs_.Sync(folder_, reason)) return true;
+  if (!fs_.Sync(folder_, reason)) return {};
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].existed) fs_.Remove(PathOf(BackupName(i)), reason);
   }
-  return true;
+  return {};
 }
 
-bool DataArea::Rollback(const std::vector<Entry>& entries, Failure& failure) {
-  bool ok = true;
+Failure DataArea::Rollback(const std::vector<Entry>& entries) {
+  Failure failure;
   std::string reason;
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
@@ -222,42 +214,41 @@ bool DataArea::Rollback(const std::vector<Entry>& entries, Failure& failure) {
     if (e.existed) {
       const std::string backup = PathOf(BackupName(i));
       if (fs_.Exists(backup) && !fs_.Rename(backup, target, reason))
-        ok = Fail(failure, FailureCode::kCannotRestore, e.target, reason);
+        failure = Failed(FailureCode::kCannotRestore, e.target, reason);
     } else if (fs_.Exists(target) && !fs_.Remove(target, reason)) {
-      ok = Fail(failure, FailureCode::kCannotRestore, e.target, reason);
+      failure = Failed(FailureCode::kCannotRestore, e.target, reason);
     }
     const std::string fresh = PathOf(NewName(i));
-    if (fs_.Exists(fresh) && !fs_.Remove(fresh, reason)) ok = Fail(failure, FailureCode::kCannotRestore, NewName(i), reason);
+    if (fs_.Exists(fresh) && !fs_.Remove(fresh, reason)) failure = Failed(FailureCode::kCannotRestore, NewName(i), reason);
   }
   // The journal goes only when everything is back (and on the disk), so that
   // the next start can finish the work.
-  if (ok && !fs_.Sync(folder_, reason)) ok = Fail(failure, FailureCode::kCannotRestore, "", reason);
-  if (ok && !fs_.Remove(PathOf(kJournalName), reason))
-    ok = Fail(failure, FailureCode::kCannotRestore, kJournalName, reason);
+  if (!failure && !fs_.Sync(folder_, reason)) failure = Failed(FailureCode::kCannotRestore, "", reason);
+  if (!failure && !fs_.Remove(PathOf(kJournalName), reason))
+    failure = Failed(FailureCode::kCannotRestore, kJournalName, reason);
   listed_ = false;
-  return ok;
+  return failure;
 }
 
-bool DataArea::HasWorkingFiles(bool& has, Failure& failure) {
+Result<bool> DataArea::HasWorkingFiles() {
   std::vector<std::string> names;
   std::string reason;
-  if (!fs_.List(folder_, names, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
-  has = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+  if (!fs_.List(folder_, names, reason)) return Failed(FailureCode::kCannotList, "", reason);
+  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
     return name.starts_with(kNewPrefix) || name.starts_with(kBackupPrefix);
   });
-  return true;
 }
 
-bool DataArea::RemoveLeftovers(bool backups_too, Failure& failure) {
+Failure DataArea::RemoveLeftovers(bool backups_too) {
   std::vector<std::string> names;
   std::string reason;
-  if (!fs_.List(folder_, names, reason)) return Fail(failure, FailureCode::kCannotList, "", reason);
+  if (!fs_.List(folder_, names, reason)) return Failed(FailureCode::kCannotList, "", reason);
   for (const std::string& name : names) {
     bool leftover = name.starts_with(kNewPrefix) || (backups_too && name.starts_with(kBackupPrefix));
-    if (leftover && !fs_.Remove(PathOf(name), reason)) return Fail(failure, FailureCode::kCannotRestore, name, reason);
+    if (leftover && !fs_.Remove(PathOf(name), reason)) return Failed(FailureCode::kCannotRestore, name, reason);
   }
   listed_ = false;
-  return true;
+  return {};
 }
 
 namespace {
@@ -298,46 +289,46 @@ bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, b
 
 }  // namespace
 
-bool DataArea::Recover(Failure& failure) {
+Failure DataArea::Recover() {
   const std::string journal_path = PathOf(kJournalName);
-  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true, failure);
+  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true);
 
   std::string journal;
   std::string reason;
-  if (!fs_.ReadAll(journal_path, journal, reason)) return Fail(failure, FailureCode::kCannotRead, kJournalName, reason);
+  if (!fs_.ReadAll(journal_path, journal, reason)) return Failed(FailureCode::kCannotRead, kJournalName, reason);
   std::vector<std::string_view> lines;
   bool finished = false;
   int64_t bad_line = 0;
   if (!ParseJournal(journal, lines, finished, bad_line)) {
-    Fail(failure, FailureCode::kJournalDamaged, kJournalName, "");
-    failure.line = bad_line;
-    return false;
+    Failure damaged = Failed(FailureCode::kJournalDamaged, kJournalName, "");
+    damaged.line = bad_line;
+    return damaged;
   }
   if (!finished) {
     // A journal is complete on the disk before the first working file is
     // written: with none there, the program stopped while writing it and
     // nothing was changed. With working files, it was damaged afterwards.
-    bool working = false;
-    if (!HasWorkingFiles(working, failure)) return false;
-    if (working) {
-      Fail(failure, FailureCode::kJournalDamaged, kJournalName, "");
-      failure.line = static_cast<int64_t>(lines.size());
-      return false;
+    const Result<bool> working = HasWorkingFiles();
+    if (!working) return working.failure;
+    if (working.value) {
+      Failure damaged = Failed(FailureCode::kJournalDamaged, kJournalName, "");
+      damaged.line = static_cast<int64_t>(lines.size());
+      return damaged;
     }
-    if (!fs_.Remove(journal_path, reason)) return Fail(failure, FailureCode::kCannotRestore, kJournalName, reason);
-    return true;
+    if (!fs_.Remove(journal_path, reason)) return Failed(FailureCode::kCannotRestore, kJournalName, reason);
+    return {};
   }
   std::vector<Entry> entries;
   for (std::string_view line : lines) entries.push_back({std::string(line.substr(4)), line[0] == 'W', line[2] == '1'});
-  if (!Rollback(entries, failure)) return false;
-  return RemoveLeftovers(false, failure);
+  if (Failure failure = Rollback(entries)) return failure;
+  return RemoveLeftovers(false);
 }
 
-bool RecoverDataArea(FileSystem& fs, const Text& folder, Failure& failure) {
-  if (folder.empty()) return true;
+Failure RecoverDataArea(FileSystem& fs, const Text& folder) {
+  if (folder.empty()) return {};
   DataArea area(fs, folder);
-  if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return true;
-  return area.Lock(failure);  // restores; the destructor unlocks
+  if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return {};
+  return area.Lock();  // restores; the destructor unlocks
 }
 
 }  // namespace dz

@@ -55,10 +55,10 @@ class DataArea {
   std::string PathOf(const std::string& name) const { return folder_ + name; }
 
   // Takes the data area, then restores it if an earlier commit was
-  // interrupted. False when another conversion holds it (kDataAreaInUse),
+  // interrupted. Fails when another conversion holds it (kDataAreaInUse),
   // its journal is damaged or a file operation fails; the lock is then not
   // held.
-  bool Lock(Failure& failure);
+  Failure Lock();
   // Releases the lock and removes the lock file.
   void Unlock();
   bool Locked() const { return lock_ != nullptr; }
@@ -72,11 +72,11 @@ class DataArea {
 
   // Applies the changes in one step. On failure the data area is as before
   // (kCannotRestore: as before once the next conversion has started).
-  bool Commit(const std::vector<DataFiles::Change>& changes, Failure& failure);
+  Failure Commit(const std::vector<DataFiles::Change>& changes);
 
   // Restores the data area after an interrupted commit and removes working
   // files left behind. Lock calls it; it needs the lock.
-  bool Recover(Failure& failure);
+  Failure Recover();
 
  private:
   struct Entry {
@@ -90,11 +90,12 @@ class DataArea {
   // regard to case; empty when there is none. False with the system's reason
   // when the folder cannot be listed.
   bool Resolve(const std::string& name, std::string& actual, std::string& reason);
-  bool Rollback(const std::vector<Entry>& entries, Failure& failure);
-  bool RemoveLeftovers(bool backups_too, Failure& failure);
+  Failure Rollback(const std::vector<Entry>& entries);
+  Failure RemoveLeftovers(bool backups_too);
   // True when the folder holds working files of a commit.
-  bool HasWorkingFiles(bool& has, Failure& failure);
-  bool Fail(Failure& failure, FailureCode code, const std::string& name, const std::string& reason) const;
+  Result<bool> HasWorkingFiles();
+  // The failure of a file of the data area (the folder when `name` is empty).
+  Failure Failed(FailureCode code, const std::string& name, const std::string& reason) const;
 
   FileSystem& fs_;
   std::string folder_;
@@ -104,9 +105,9 @@ class DataArea {
 };
 
 // At start-up: restores the data area when a conversion was interrupted (its
-// journal is there); does nothing otherwise. False when the data area is in
+// journal is there); does nothing otherwise. Fails when the data area is in
 // use or could not be restored.
-bool RecoverDataArea(FileSystem& fs, const Text& folder, Failure& failure);
+Failure RecoverDataArea(FileSystem& fs, const Text& folder);
 
 // A name the program itself writes into a journal: a bare file name of the
 // data area (no separator, no "." or "..", no drive, no control character).

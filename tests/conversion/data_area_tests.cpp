@@ -42,7 +42,8 @@ class DataAreaTest : public ::testing::Test {
     const Result<std::string*> prices = files.Open("0000005n.RDM");
     if (!prices) return (failure = prices.failure, false);
     *prices.value = "new unit prices";
-    return area.Commit(files.Changes(), failure);
+    failure = area.Commit(files.Changes());
+    return !failure;
   }
 
   // The files of the data area without a lock file left behind (it holds
@@ -93,7 +94,7 @@ TEST(DataAreaFolder, BackslashesAndMissingSeparator) {
 TEST_F(DataAreaTest, CommitAppliesEveryChangeAndLeavesNoWorkingFiles) {
   DataArea area(mem, u"/da/");
   Failure failure;
-  ASSERT_TRUE(area.Lock(failure)) << Describe(failure);
+  ASSERT_TRUE(testing::Succeeded(area.Lock()));
   ASSERT_TRUE(Apply(area, failure)) << Describe(failure);
   area.Unlock();
   std::map<std::string, std::string> expected = {
@@ -111,7 +112,7 @@ TEST_F(DataAreaTest, CommitAppliesEveryChangeAndLeavesNoWorkingFiles) {
 TEST_F(DataAreaTest, CommitPutsEachStepOnTheDiskBeforeTheNext) {
   DataArea area(mem, u"/da/");
   Failure failure;
-  ASSERT_TRUE(area.Lock(failure)) << Describe(failure);
+  ASSERT_TRUE(testing::Succeeded(area.Lock()));
   mem.log.clear();
   ASSERT_TRUE(Apply(area, failure)) << Describe(failure);
   const std::vector<std::string>& log = mem.log;
@@ -139,13 +140,14 @@ TEST_F(DataAreaTest, CommitPutsEachStepOnTheDiskBeforeTheNext) {
 TEST_F(DataAreaTest, SecondLockRefusesUntilTheFirstIsReleased) {
   DataArea first(mem, u"/da/");
   Failure failure;
-  ASSERT_TRUE(first.Lock(failure)) << Describe(failure);
+  ASSERT_TRUE(testing::Succeeded(first.Lock()));
   DataArea second(mem, u"/da/");
-  EXPECT_FALSE(second.Lock(failure));
+  failure = second.Lock();
+  EXPECT_TRUE(failure);
   EXPECT_EQ(failure.code, FailureCode::kDataAreaInUse);
   EXPECT_EQ(failure.file, kFolder);
   first.Unlock();
-  EXPECT_TRUE(second.Lock(failure)) << Describe(failure);
+  EXPECT_TRUE(testing::Succeeded(second.Lock()));
 }
 
 // Whatever a lock file left behind holds, it blocks no one: only a holder
@@ -156,7 +158,7 @@ TEST_F(DataAreaTest, LockFileLeftBehindNeverBlocks) {
     mem.files["/da/dizidoviz.lock"] = content;
     DataArea area(mem, u"/da/");
     Failure failure;
-    ASSERT_TRUE(area.Lock(failure)) << Describe(failure);
+    ASSERT_TRUE(testing::Succeeded(area.Lock()));
     area.Unlock();
     EXPECT_EQ(mem.files.count("/da/dizidoviz.lock"), 0u);
   }
@@ -168,7 +170,7 @@ TEST_F(DataAreaTest, LostLockStopsTheCommitAndIsNotRemoved) {
   const auto before = Files(mem);
   DataArea area(mem, u"/da/");
   Failure failure;
-  ASSERT_TRUE(area.Lock(failure)) << Describe(failure);
+  ASSERT_TRUE(testing::Succeeded(area.Lock()));
   mem.files.erase("/da/dizidoviz.lock");
   EXPECT_FALSE(Apply(area, failure));
   EXPECT_EQ(failure.code, FailureCode::kLockLost);
@@ -186,7 +188,7 @@ TEST_F(DataAreaTest, CommitNeverRemovesAJournalItDidNotWrite) {
   const auto before = Files(mem);
   DataArea area(mem, u"/da/");
   Failure failure;
-  ASSERT_TRUE(area.Lock(failure)) << Describe(failure);
+  ASSERT_TRUE(testing::Succeeded(area.Lock()));
   mem.files["/da/dizidoviz.journal"] = "someone else's";
   EXPECT_FALSE(Apply(area, failure));
   EXPECT_EQ(failure.code, FailureCode::kCannotWrite);
@@ -198,11 +200,13 @@ TEST_F(DataAreaTest, CommitNeverRemovesAJournalItDidNotWrite) {
 TEST_F(DataAreaTest, LockOnMissingFolderNamesIt) {
   DataArea area(mem, u"/nowhere/");
   Failure failure;
-  EXPECT_FALSE(area.Lock(failure));
+  failure = area.Lock();
+  EXPECT_TRUE(failure);
   EXPECT_EQ(failure.code, FailureCode::kCannotLock);
   EXPECT_EQ(failure.file, "/nowhere/dizidoviz.lock");
   DataArea unset(mem, u"");
-  EXPECT_FALSE(unset.Lock(failure));
+  failure = unset.Lock();
+  EXPECT_TRUE(failure);
   EXPECT_EQ(failure.code, FailureCode::kNoDataArea);
 }
 
@@ -221,7 +225,8 @@ TEST_F(DataAreaTest, AnyFailedOperationLeavesTheDataAreaAsItWas) {
     bool ok = false;
     {
       DataArea area(faulty, u"/da/");
-      ok = area.Lock(failure) && Apply(area, failure);
+      failure = area.Lock();
+      ok = !failure && Apply(area, failure);
     }
     if (faulty.count < n) {  // nothing failed: the run is complete
       EXPECT_TRUE(ok) << Describe(failure);
@@ -229,8 +234,7 @@ TEST_F(DataAreaTest, AnyFailedOperationLeavesTheDataAreaAsItWas) {
       break;
     }
     DataArea next(copy, u"/da/");
-    Failure next_failure;
-    EXPECT_TRUE(next.Lock(next_failure)) << Describe(next_failure);
+    EXPECT_TRUE(testing::Succeeded(next.Lock()));
     next.Unlock();
     if (ok) {
       // Only cleanup after the point of no return failed: the change is in.
@@ -258,7 +262,8 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
     try {
       DataArea area(faulty, u"/da/");
       Failure failure;
-      finished = area.Lock(failure) && Apply(area, failure);
+      failure = area.Lock();
+      finished = !failure && Apply(area, failure);
     } catch (const SimulatedCrash&) {
     }
     if (!faulty.dead) {
@@ -266,10 +271,10 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
       break;
     }
     Failure failure;
-    ASSERT_TRUE(RecoverDataArea(copy, u"/da/", failure)) << Describe(failure);  // what start-up does
+    ASSERT_TRUE(testing::Succeeded(RecoverDataArea(copy, u"/da/")));  // what start-up does
     EXPECT_EQ(copy.files.count("/da/dizidoviz.journal"), 0u);
     DataArea next(copy, u"/da/");
-    ASSERT_TRUE(next.Lock(failure)) << Describe(failure);
+    ASSERT_TRUE(testing::Succeeded(next.Lock()));
     next.Unlock();
     auto after = Files(copy);
     if (after.count("0000005n.RDM")) {
@@ -300,7 +305,8 @@ TEST_F(DataAreaTest, JournalNamingFilesOutsideTheAreaIsRefused) {
       const auto files_before = copy.files;
       DataArea area(copy, u"/da/");
       Failure failure;
-      EXPECT_FALSE(area.Lock(failure));
+      failure = area.Lock();
+      EXPECT_TRUE(failure);
       EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
       EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
       EXPECT_EQ(failure.line, 3);
@@ -345,13 +351,14 @@ TEST_F(DataAreaTest, DamagedJournalIsRefusedAndAnUnfinishedOneDropped) {
     DataArea area(copy, u"/da/");
     Failure failure;
     if (c.refused) {
-      EXPECT_FALSE(area.Lock(failure));
+      failure = area.Lock();
+      EXPECT_TRUE(failure);
       EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
       EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
       copy.files.erase("/da/dizidoviz.lock");
       EXPECT_EQ(copy.files, files_before);
     } else {
-      EXPECT_TRUE(area.Lock(failure)) << Describe(failure);
+      EXPECT_TRUE(testing::Succeeded(area.Lock()));
       area.Unlock();
       EXPECT_EQ(copy.Snapshot(kFolder), mem.Snapshot(kFolder));
     }

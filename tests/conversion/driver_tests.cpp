@@ -1,3 +1,4 @@
+#include "common/succeeded.h"
 #include "conversion/conversion_driver.h"
 
 #include <gtest/gtest.h>
@@ -189,8 +190,7 @@ TEST_F(DriverTest, DecliningAnOverwriteWritesNothing) {
 
 TEST_F(DriverTest, RefusesWhileAnotherConversionHoldsTheDataArea) {
   DataArea other(bench.mem, u"/da/");
-  Failure failure;
-  ASSERT_TRUE(other.Lock(failure));
+  ASSERT_TRUE(testing::Succeeded(other.Lock()));
   ConversionDriver driver(bench.Context(), bench.state);
   EXPECT_EQ(driver.Run(5), ConversionOutcome::kFailed);
   ASSERT_EQ(bench.prompter.failures.size(), 1u);
@@ -340,8 +340,7 @@ TEST_F(DriverTest, AnyFailedFileOperationLeavesTheDataAreaAsItWas) {
       // left behind.
       EXPECT_EQ(bench.prompter.messages.size(), 1u);
       DataArea next(bench.mem, u"/da/");
-      Failure failure;
-      ASSERT_TRUE(next.Lock(failure)) << failure.file << ": " << failure.reason;
+      ASSERT_TRUE(testing::Succeeded(next.Lock()));
       next.Unlock();
       EXPECT_EQ(bench.Files(), expected) << faulty.failed_operation;
       continue;

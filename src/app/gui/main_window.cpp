@@ -252,10 +252,8 @@ void MainWindow::StartUp() {
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
   if (!session_.settings.data_area.empty()) {
-    Failure failure;
-    if (!RecoverDataArea(*session_.fs, session_.settings.data_area, failure)) {
+    if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
       ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
-    }
   }
   session_.project_numbers = ProjectNumbers();
   finder_.SetPosition({1, 1});
@@ -549,8 +547,7 @@ void MainWindow::ChooseDataAreaCommand() {
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
-  Failure failure;
-  if (!RecoverDataArea(*session_.fs, session_.settings.data_area, failure))
+  if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
     ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
   ui_->ShowMessage(u"データ領域= " + session_.settings.data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }
