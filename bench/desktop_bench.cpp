@@ -1,0 +1,141 @@
+// The desktop program against the same work without a window: loading and
+// recognising a long generated document until the grid is shown, and
+// recognising it again ("再認識"). The session benchmarks are what the command
+// line does for the same document; the window benchmarks add the grid model,
+// the view, the review panel and the side panels.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "app/gui/main_window.h"
+#include "app/gui/qt_text.h"
+#include "app/session.h"
+#include "app/user_interface.h"
+#include "document_generator.h"
+
+namespace dz {
+namespace {
+
+// One generated text file per size and layout, written once for the whole run.
+class Documents {
+ public:
+  static const QString& Path(int lines, bool lettered) {
+    static Documents documents;
+    const QString key = QStringLiteral("%1_%2").arg(lines).arg(lettered ? 1 : 0);
+    auto found = documents.paths_.find(key);
+    if (found != documents.paths_.end()) return found->second;
+    const QString path = documents.folder_.filePath(key + QStringLiteral(".txt"));
+    const std::string bytes = bench::EncodeTextFile(
+        bench::GenerateDocument(lines, lettered ? bench::Layout::kLettered : bench::Layout::kPlain));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                                                static_cast<qint64>(bytes.size())) {
+      qFatal("cannot write %s", qPrintable(path));
+    }
+    return documents.paths_.emplace(key, path).first->second;
+  }
+  static QString Folder() {
+    static QTemporaryDir settings;
+    return settings.path();
+  }
+
+ private:
+  QTemporaryDir folder_;
+  std::map<QString, QString> paths_;
+};
+
+void SetRows(benchmark::State& state, int rows) {
+  state.counters["rows"] = rows;
+  state.counters["per_row"] = benchmark::Counter(
+      static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SessionLoadAndRecognize(benchmark::State& state) {
+  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+  int rows = 0;
+  for (auto _ : state) {
+    DocumentSession session;
+    session.settings_folder = Documents::Folder().toStdString();
+    session.ReadSettings();
+    session.ChooseTextFile(path, false);
+    const LoadOutcome outcome = session.LoadAndRecognize({});
+    if (!outcome.load.ok) state.SkipWithError("the document did not load");
+    rows = session.grid.RowCount();
+  }
+  SetRows(state, rows);
+}
+
+void BM_WindowLoadAndRecognize(benchmark::State& state) {
+  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+  ScriptedUserInterface ui;
+  gui::MainWindowOptions options;
+  options.settings_folder = Documents::Folder();
+  options.ui = &ui;
+  gui::MainWindow window(options);
+  window.show();
+  QApplication::processEvents();
+  int rows = 0;
+  for (auto _ : state) {
+    if (!window.OpenTextFile(path)) state.SkipWithError("the document did not load");
+    QApplication::processEvents();  // the grid is laid out and painted
+    rows = window.session().grid.RowCount();
+  }
+  SetRows(state, rows);
+}
+
+void BM_SessionRecognizeAgain(benchmark::State& state) {
+  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+  DocumentSession session;
+  session.settings_folder = Documents::Folder().toStdString();
+  session.ReadSettings();
+  session.ChooseTextFile(path, false);
+  if (!session.LoadAndRecognize({}).load.ok) state.SkipWithError("the document did not load");
+  for (auto _ : state) RecognizeDocument(session, {});
+  SetRows(state, session.grid.RowCount());
+}
+
+void BM_WindowRecognizeAgain(benchmark::State& state) {
+  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+  ScriptedUserInterface ui;
+  gui::MainWindowOptions options;
+  options.settings_folder = Documents::Folder();
+  options.ui = &ui;
+  gui::MainWindow window(options);
+  window.show();
+  if (!window.OpenTextFile(path)) state.SkipWithError("the document did not load");
+  QApplication::processEvents();
+  for (auto _ : state) {
+    window.RecognizeAgain();
+    QApplication::processEvents();
+  }
+  SetRows(state, window.session().grid.RowCount());
+}
+
+#define DZ_DESKTOP_BENCHMARK(name)                                             \
+  BENCHMARK(name)                                                              \
+      ->ArgsProduct({{100000}, {0, 1}})                                        \
+      ->ArgNames({"lines", "lettered"})                                        \
+      ->Unit(benchmark::kMillisecond)                                          \
+      ->Iterations(3)
+DZ_DESKTOP_BENCHMARK(BM_SessionLoadAndRecognize);
+DZ_DESKTOP_BENCHMARK(BM_WindowLoadAndRecognize);
+DZ_DESKTOP_BENCHMARK(BM_SessionRecognizeAgain);
+DZ_DESKTOP_BENCHMARK(BM_WindowRecognizeAgain);
+
+}  // namespace
+}  // namespace dz
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
