@@ -87,10 +87,6 @@ bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters
 
 void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
 
-bool IsOneOf(TextView text, std::span<const TextView> texts) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 size_t Count(TextView text, char16_t c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
 
 void Discard(Text& field, const FieldRuleContext& context) {

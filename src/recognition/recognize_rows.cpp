@@ -17,10 +17,6 @@ constexpr TextView kPackageTable = u"施工ﾊﾟｯｹｰｼﾞ区分一覧表"
 constexpr TextView kWorkTypeClass = u"工種区分";
 constexpr int kProgressEvery = 100;
 
-bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
-  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
-}
-
 // The text between "第" and the following "号" of a "明細表" title, or nothing.
 bool DetailSheetNumber(TextView field, Text& number) {
   const size_t table = field.find(u"明細表");

@@ -13,10 +13,6 @@ namespace dz {
 
 namespace {
 
-bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
-  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
-}
-
 bool IsBlankText(TextView text) { return Trim(text).empty(); }
 
 // A text field 1 that is nothing but a whole number (a page or item number);

@@ -2,6 +2,9 @@
 // a search that finds nothing gives kNotFound.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,13 @@ Text Right(TextView text, size_t length);
 bool Contains(TextView text, TextView needle);
 bool StartsWith(TextView text, TextView prefix);
 bool EndsWith(TextView text, TextView suffix);
+// The text equals one of the candidates.
+inline bool IsOneOf(TextView text, std::span<const TextView> candidates) {
+  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
+}
+inline bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
+  return IsOneOf(text, std::span<const TextView>(candidates.begin(), candidates.size()));
+}
 // Replaces every occurrence, left to right, without rescanning the replacement.
 Text ReplaceAll(TextView text, TextView from, TextView to);
 // The same on the caller's text; touches (and allocates) nothing when `from`

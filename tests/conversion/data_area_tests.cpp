@@ -127,7 +127,9 @@ TEST_F(DataAreaTest, CommitPutsEachStepOnTheDiskBeforeTheNext) {
   EXPECT_LT(journal_written, journal_synced);
   EXPECT_LT(folder_synced, first_change);
   for (size_t i = first_change; i < first_rename; ++i) {
-    if (log[i].starts_with("write ")) EXPECT_EQ(log[i + 1], "sync " + log[i].substr(6));
+    if (log[i].starts_with("write ")) {
+      EXPECT_EQ(log[i + 1], "sync " + log[i].substr(6));
+    }
   }
   size_t last_rename = 0;
   for (size_t i = 0; i < log.size(); ++i)

@@ -52,7 +52,9 @@ TEST(FieldRulesAsRead, EachRuleFiresAndHoldsBack) {
     Text ignored;
     EXPECT_EQ(AsRead(c.in, 0, &ignored), c.out) << ToUtf8(c.in);
     EXPECT_EQ(ignored.empty(), !c.discarded) << ToUtf8(c.in);
-    if (c.discarded) EXPECT_EQ(ignored, Text(c.in) + u"\n\r");
+    if (c.discarded) {
+      EXPECT_EQ(ignored, Text(c.in) + u"\n\r");
+    }
   }
 }
 
