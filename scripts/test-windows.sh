@@ -17,10 +17,8 @@ start=$(date +%s)
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 echo "wine prefix made in $(($(date +%s) - start)) s"
-# One wine server for the whole run: started per test, it could be shutting
-# down just as the next test connects ("wine client error: recvmsg:
-# Connection reset by peer").
-"$wineserver" -p
-# A test that fails is run once more: a failure of wine itself does not
-# repeat, one of the program does. Every test also runs on Linux, once.
+# A test that fails is run once more: wine itself now and then drops a
+# connection ("wine client error: recvmsg: Connection reset by peer"), which
+# does not repeat; a failure of the program does. Every test also runs on
+# Linux, once.
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --repeat until-pass:2
