@@ -55,65 +55,76 @@ void SetRows(benchmark::State& state, int rows) {
       static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The generated document of the benchmark's arguments (lines, lettered).
+Text DocumentOf(const benchmark::State& state) {
+  return gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+}
+
+// Loads and recognises the document in a session without a window, as the
+// command line does.
+bool LoadInSession(DocumentSession& session, const Text& path) {
+  session.settings_folder = Documents::Folder().toStdString();
+  session.ReadSettings();
+  session.ChooseTextFile(path, false);
+  return session.LoadAndRecognize({}).load.ok;
+}
+
+// The main window, shown, with a user interface that answers every question
+// with its default (no dialog waits for a person).
+struct ShownWindow {
+  ShownWindow() : window(Options(ui)) {
+    window.show();
+    QApplication::processEvents();
+  }
+  static gui::MainWindowOptions Options(ScriptedUserInterface& ui) {
+    gui::MainWindowOptions options;
+    options.settings_folder = Documents::Folder();
+    options.ui = &ui;
+    return options;
+  }
+  ScriptedUserInterface ui;
+  gui::MainWindow window;
+};
+
 void BM_SessionLoadAndRecognize(benchmark::State& state) {
-  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
+  const Text path = DocumentOf(state);
   int rows = 0;
   for (auto _ : state) {
     DocumentSession session;
-    session.settings_folder = Documents::Folder().toStdString();
-    session.ReadSettings();
-    session.ChooseTextFile(path, false);
-    const LoadOutcome outcome = session.LoadAndRecognize({});
-    if (!outcome.load.ok) state.SkipWithError("the document did not load");
+    if (!LoadInSession(session, path)) state.SkipWithError("the document did not load");
     rows = session.grid.RowCount();
   }
   SetRows(state, rows);
 }
 
 void BM_WindowLoadAndRecognize(benchmark::State& state) {
-  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
-  ScriptedUserInterface ui;
-  gui::MainWindowOptions options;
-  options.settings_folder = Documents::Folder();
-  options.ui = &ui;
-  gui::MainWindow window(options);
-  window.show();
-  QApplication::processEvents();
+  const Text path = DocumentOf(state);
+  ShownWindow shown;
   int rows = 0;
   for (auto _ : state) {
-    if (!window.OpenTextFile(path)) state.SkipWithError("the document did not load");
+    if (!shown.window.OpenTextFile(path)) state.SkipWithError("the document did not load");
     QApplication::processEvents();  // the grid is laid out and painted
-    rows = window.session().grid.RowCount();
+    rows = shown.window.session().grid.RowCount();
   }
   SetRows(state, rows);
 }
 
 void BM_SessionRecognizeAgain(benchmark::State& state) {
-  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
   DocumentSession session;
-  session.settings_folder = Documents::Folder().toStdString();
-  session.ReadSettings();
-  session.ChooseTextFile(path, false);
-  if (!session.LoadAndRecognize({}).load.ok) state.SkipWithError("the document did not load");
+  if (!LoadInSession(session, DocumentOf(state))) state.SkipWithError("the document did not load");
   for (auto _ : state) RecognizeDocument(session, {});
   SetRows(state, session.grid.RowCount());
 }
 
 void BM_WindowRecognizeAgain(benchmark::State& state) {
-  const Text path = gui::T(Documents::Path(static_cast<int>(state.range(0)), state.range(1) != 0));
-  ScriptedUserInterface ui;
-  gui::MainWindowOptions options;
-  options.settings_folder = Documents::Folder();
-  options.ui = &ui;
-  gui::MainWindow window(options);
-  window.show();
-  if (!window.OpenTextFile(path)) state.SkipWithError("the document did not load");
+  ShownWindow shown;
+  if (!shown.window.OpenTextFile(DocumentOf(state))) state.SkipWithError("the document did not load");
   QApplication::processEvents();
   for (auto _ : state) {
-    window.RecognizeAgain();
+    shown.window.RecognizeAgain();
     QApplication::processEvents();
   }
-  SetRows(state, window.session().grid.RowCount());
+  SetRows(state, shown.window.session().grid.RowCount());
 }
 
 #define DZ_DESKTOP_BENCHMARK(name)                                             \
