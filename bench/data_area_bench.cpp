@@ -17,18 +17,14 @@ namespace {
 class SyncChoice final : public dz::FileSystem {
  public:
   explicit SyncChoice(bool sync) : sync_(sync) {}
-  bool ReadAll(const std::string& p, std::string& b, std::string& e) override { return fs_.ReadAll(p, b, e); }
-  bool WriteAll(const std::string& p, std::string_view b, std::string& e) override { return fs_.WriteAll(p, b, e); }
-  bool CreateExclusive(const std::string& p, std::string_view b, std::string& e) override {
-    return fs_.CreateExclusive(p, b, e);
-  }
-  bool Remove(const std::string& p, std::string& e) override { return fs_.Remove(p, e); }
-  bool Rename(const std::string& f, const std::string& t, std::string& e) override { return fs_.Rename(f, t, e); }
-  bool List(const std::string& f, std::vector<std::string>& n, std::string& e) override { return fs_.List(f, n, e); }
-  bool Sync(const std::string& p, std::string& e) override { return !sync_ || fs_.Sync(p, e); }
-  dz::LockAttempt TryLock(const std::string& p, std::unique_ptr<dz::FileLock>& l, std::string& e) override {
-    return fs_.TryLock(p, l, e);
-  }
+  dz::Result<std::string> ReadAll(const std::string& p) override { return fs_.ReadAll(p); }
+  dz::Failure WriteAll(const std::string& p, std::string_view b) override { return fs_.WriteAll(p, b); }
+  dz::Failure CreateExclusive(const std::string& p, std::string_view b) override { return fs_.CreateExclusive(p, b); }
+  dz::Failure Remove(const std::string& p) override { return fs_.Remove(p); }
+  dz::Failure Rename(const std::string& f, const std::string& t) override { return fs_.Rename(f, t); }
+  dz::Result<std::vector<std::string>> List(const std::string& f) override { return fs_.List(f); }
+  dz::Failure Sync(const std::string& p) override { return sync_ ? fs_.Sync(p) : dz::Failure(); }
+  dz::Result<std::unique_ptr<dz::FileLock>> TryLock(const std::string& p) override { return fs_.TryLock(p); }
   bool Exists(const std::string& p) override { return fs_.Exists(p); }
   bool IsDirectory(const std::string& p) override { return fs_.IsDirectory(p); }
 

@@ -15,10 +15,9 @@ int main(int argc, char** argv) {
   }
   const int lines = std::atoi(argv[1]);
   const Layout layout = std::string(argv[2]) == "plain" ? Layout::kPlain : Layout::kLettered;
-  std::string error;
-  if (!dz::LocalFileSystem().WriteAll(argv[3], dz::bench::EncodeTextFile(dz::bench::GenerateDocument(lines, layout)),
-                                      error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", argv[3], error.c_str());
+  if (const dz::Failure failure = dz::LocalFileSystem().WriteAll(
+          argv[3], dz::bench::EncodeTextFile(dz::bench::GenerateDocument(lines, layout)))) {
+    std::fprintf(stderr, "cannot write %s: %s\n", argv[3], failure.reason.c_str());
     return 1;
   }
   return 0;

@@ -19,7 +19,25 @@ Text RefusedFileText(FileKind kind) {
   return Text();
 }
 
+Text LoadFailureText(const LoadResult& result) {
+  if (result.failure.code == FailureCode::kNotDocumentText)
+    return FromUtf8(result.failure.file) + u"\r" + RefusedFileText(result.kind);
+  return FailureMessage(result.failure);
+}
+
 Text NothingToConvertText() { return u"変換するものがありません: 工事名も項目の行も認識されていません。"; }
+
+namespace {
+
+// A text file that cannot be opened, in the form the program has always
+// shown: the error number, the program and the file with the system's
+// description.
+Text NumberedFileError(int number, const Failure& failure, const Text& description) {
+  return u"ｴﾗｰ番号 " + IntText(number) + u" dizidoviz でｴﾗｰが発生しました。\r" + FromUtf8(failure.file) + u": " +
+         description;
+}
+
+}  // namespace
 
 Text FailureMessage(const Failure& failure) {
   const Text file = FromUtf8(failure.file);
@@ -69,6 +87,20 @@ Text FailureMessage(const Failure& failure) {
              u" 行目が正しくありません。グリッドは開く前のままです。";
     case FailureCode::kCannotWriteSettings:
       return u"設定ファイルに書き込めません: " + file + u"\n(" + reason + u")";
+    case FailureCode::kAccessDenied:
+      return u"ファイルへのアクセスが拒否されました。" + file + because;
+    case FailureCode::kTextFileMissing:
+      return NumberedFileError(53, failure, reason);
+    case FailureCode::kTextFileIsFolder:
+      return NumberedFileError(75, failure, u"is a folder, not a text file");
+    case FailureCode::kTextFileDenied:
+      return NumberedFileError(70, failure, reason);
+    case FailureCode::kCannotReadTextFile:
+      return NumberedFileError(57, failure, reason);
+    case FailureCode::kNotDocumentText:
+      return file + u"\r" + u"UTF-16 のテキストではありません";
+    case FailureCode::kCannotRunProgram:
+      return u"プログラムを実行できません。" + file + because;
   }
   return reason;
 }

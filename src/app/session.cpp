@@ -42,10 +42,6 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   grid.SetColumnReadOnly(col::kMode, true);
   LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
   if (!result.ok) {
-    if (result.refused) {
-      result.error_title = u"ｴﾗｰ";
-      result.error_message = text_file_path + u"\r" + RefusedFileText(result.kind);
-    }
     text_file_path = paths_before_choice_.text_file_path;
     text_file_name = paths_before_choice_.text_file_name;
     pdf_path = paths_before_choice_.pdf_path;

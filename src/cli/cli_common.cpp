@@ -69,7 +69,7 @@ bool LoadDocument(DocumentSession& session, const std::string& input) {
   session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
   const LoadResult result = session.LoadAndRecognize(nullptr).load;
   if (!result.ok) {
-    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
+    PrintErr(Text(kLoadFailureTitle) + u": " + ReplaceAll(LoadFailureText(result), u"\r", u"\n") + u"\n");
     return false;
   }
   return true;

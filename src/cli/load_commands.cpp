@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "app/messages.h"
 #include "cli/commands.h"
 #include "grid/grid_file.h"
 #include "platform/console.h"
@@ -65,7 +66,7 @@ int RunLoad(const LoadArgs& args) {
   PrintWarnings(outcome.summary);
   const LoadResult& result = outcome.load;
   if (!result.ok) {
-    PrintErr(result.error_title + u": " + ReplaceAll(result.error_message, u"\r", u"\n") + u"\n");
+    PrintErr(Text(kLoadFailureTitle) + u": " + ReplaceAll(LoadFailureText(result), u"\r", u"\n") + u"\n");
     return kFailed;
   }
   if (!result.ignored_strings.empty()) {

@@ -49,18 +49,15 @@ std::string SettingsFiles::PathOf(const char* file_name) const {
 }
 
 bool SettingsFiles::ReadValues(const char* file_name, std::vector<SettingValue>& values) {
-  std::string bytes, error;
-  if (!fs_.ReadAll(PathOf(file_name), bytes, error)) return false;
-  values = ParseSettingValues(Cp932().Decode(bytes));
+  const Result<std::string> bytes = fs_.ReadAll(PathOf(file_name));
+  if (!bytes) return false;
+  values = ParseSettingValues(Cp932().Decode(bytes.value));
   return true;
 }
 
 Failure SettingsFiles::WriteText(const char* file_name, const Text& content) {
-  Failure failure;
-  if (!fs_.WriteAll(PathOf(file_name), Cp932().Encode(content), failure.reason)) {
-    failure.code = FailureCode::kCannotWriteSettings;
-    failure.file = PathOf(file_name);
-  }
+  Failure failure = fs_.WriteAll(PathOf(file_name), Cp932().Encode(content));
+  if (failure) failure.code = FailureCode::kCannotWriteSettings;
   return failure;
 }
 

@@ -63,16 +63,10 @@ Failure DataArea::Failed(FailureCode code, const std::string& name, const std::s
 Failure DataArea::Lock() {
   if (lock_) return {};
   if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
-  std::string reason;
-  switch (fs_.TryLock(PathOf(kLockName), lock_, reason)) {
-    case LockAttempt::kTaken:
-      break;
-    case LockAttempt::kBusy:
-      return Failed(FailureCode::kDataAreaInUse, "", "");
-    case LockAttempt::kFailed:
-      lock_.reset();
-      return Failed(FailureCode::kCannotLock, kLockName, reason);
-  }
+  Result<std::unique_ptr<FileLock>> lock = fs_.TryLock(PathOf(kLockName));
+  if (lock.failure.code == FailureCode::kDataAreaInUse) return Failed(FailureCode::kDataAreaInUse, "", "");
+  if (!lock) return Failed(FailureCode::kCannotLock, kLockName, lock.failure.reason);
+  lock_ = std::move(lock.value);
   listed_ = false;
   if (Failure failure = Recover()) {
     Unlock();
@@ -87,34 +81,30 @@ void DataArea::Unlock() {
   lock_.reset();
 }
 
-bool DataArea::Resolve(const std::string& name, std::string& actual, std::string& error) {
-  actual.clear();
-  if (fs_.Exists(PathOf(name))) {
-    actual = name;
-    return true;
-  }
+Result<std::string> DataArea::Resolve(const std::string& name) {
+  if (fs_.Exists(PathOf(name))) return name;
   if (!listed_) {
-    if (!fs_.List(folder_, listing_, error)) return false;
+    Result<std::vector<std::string>> listing = fs_.List(folder_);
+    if (!listing) return Failed(FailureCode::kCannotList, "", listing.failure.reason);
+    listing_ = std::move(listing.value);
     std::sort(listing_.begin(), listing_.end());
     listed_ = true;
   }
   for (const std::string& candidate : listing_) {
-    if (EqualIgnoringCase(candidate, name) && fs_.Exists(PathOf(candidate))) {
-      actual = candidate;
-      break;
-    }
+    if (EqualIgnoringCase(candidate, name) && fs_.Exists(PathOf(candidate))) return candidate;
   }
-  return true;
+  return std::string();
 }
 
 Failure DataArea::Read(const std::string& name, std::string& bytes, bool& exists) {
   bytes.clear();
   exists = false;
-  std::string actual;
-  std::string reason;
-  if (!Resolve(name, actual, reason)) return Failed(FailureCode::kCannotList, "", reason);
-  if (actual.empty()) return {};
-  if (!fs_.ReadAll(PathOf(actual), bytes, reason)) return Failed(FailureCode::kCannotRead, actual, reason);
+  const Result<std::string> actual = Resolve(name);
+  if (!actual) return actual.failure;
+  if (actual.value.empty()) return {};
+  Result<std::string> read = fs_.ReadAll(PathOf(actual.value));
+  if (!read) return Failed(FailureCode::kCannotRead, actual.value, read.failure.reason);
+  bytes = std::move(read.value);
   exists = true;
   return {};
 }
@@ -129,7 +119,6 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   // What is to happen to which file, decided before anything changes.
   std::vector<Entry> entries;
   std::vector<const std::string*> contents;
-  std::string reason;
   for (const DataFiles::Change& change : changes) {
     if (!IsBareFileName(change.name)) return Failed(FailureCode::kCannotWrite, change.name, "not a file name");
     Entry entry;
@@ -137,16 +126,18 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
     if (entry.write) {
       entry.target = change.name;
       entry.existed = fs_.Exists(PathOf(change.name));
-      std::string actual;
-      if (!entry.existed && !Resolve(change.name, actual, reason)) return Failed(FailureCode::kCannotList, "", reason);
-      if (!actual.empty()) {
+      Result<std::string> actual = entry.existed ? Result<std::string>(std::string()) : Resolve(change.name);
+      if (!actual) return actual.failure;
+      if (!actual.value.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
-        entries.push_back({actual, false, true});
+        entries.push_back({std::move(actual.value), false, true});
         contents.push_back(&change.bytes);
       }
     } else {
-      if (!Resolve(change.name, entry.target, reason)) return Failed(FailureCode::kCannotList, "", reason);
+      Result<std::string> actual = Resolve(change.name);
+      if (!actual) return actual.failure;
+      entry.target = std::move(actual.value);
       if (entry.target.empty()) continue;  // gone already
       entry.existed = true;
     }
@@ -160,10 +151,9 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   journal += std::string(kJournalEnd) + "\n";
   const std::string journal_path = PathOf(kJournalName);
   if (fs_.Exists(journal_path)) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
-  if (!fs_.CreateExclusive(journal_path, journal, reason)) {
-    std::string ignored;
-    fs_.Remove(journal_path, ignored);  // ours, partly written: it restores nothing
-    return Failed(FailureCode::kCannotWrite, kJournalName, reason);
+  if (const Failure created = fs_.CreateExclusive(journal_path, journal)) {
+    fs_.Remove(journal_path);  // ours, partly written: it restores nothing
+    return Failed(FailureCode::kCannotWrite, kJournalName, created.reason);
   }
 
   auto fail = [&](FailureCode code, const std::string& name, const std::string& why) {
@@ -172,80 +162,82 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   };
 
   // The journal is on the disk before any data file changes.
-  if (!fs_.Sync(journal_path, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
-  if (!fs_.Sync(folder_, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
+  if (const Failure f = fs_.Sync(journal_path)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
+  if (const Failure f = fs_.Sync(folder_)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
 
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
-    if (!fs_.WriteAll(PathOf(NewName(i)), *contents[i], reason) || !fs_.Sync(PathOf(NewName(i)), reason))
-      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
+    Failure f = fs_.WriteAll(PathOf(NewName(i)), *contents[i]);
+    if (!f) f = fs_.Sync(PathOf(NewName(i)));
+    if (f) return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].existed) continue;
-    if (!fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i)), reason))
-      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
+    if (const Failure f = fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i))))
+      return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
-    if (!fs_.Rename(PathOf(NewName(i)), PathOf(entries[i].target), reason))
-      return fail(FailureCode::kCannotWrite, entries[i].target, reason);
+    if (const Failure f = fs_.Rename(PathOf(NewName(i)), PathOf(entries[i].target)))
+      return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
   }
   // Every file is in place on the disk before the journal goes.
-  if (!fs_.Sync(folder_, reason)) return fail(FailureCode::kCannotWrite, "", reason);
+  if (const Failure f = fs_.Sync(folder_)) return fail(FailureCode::kCannotWrite, "", f.reason);
   if (!lock_->StillHeld()) return fail(FailureCode::kLockLost, kLockName, "");
-  if (!fs_.Remove(journal_path, reason)) return fail(FailureCode::kCannotWrite, kJournalName, reason);
+  if (const Failure f = fs_.Remove(journal_path)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
 
   // Done. The backups go only once the journal is gone from the disk too;
   // those that cannot be removed now are removed by the next Lock.
   listed_ = false;
-  if (!fs_.Sync(folder_, reason)) return {};
+  if (fs_.Sync(folder_)) return {};
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].existed) fs_.Remove(PathOf(BackupName(i)), reason);
+    if (entries[i].existed) fs_.Remove(PathOf(BackupName(i)));
   }
   return {};
 }
 
 Failure DataArea::Rollback(const std::vector<Entry>& entries) {
   Failure failure;
-  std::string reason;
+  // Keeps going after a failure, so that as much as possible is back; the
+  // last failure is the one reported.
+  auto note = [&](const Failure& f, const std::string& name) {
+    if (f) failure = Failed(FailureCode::kCannotRestore, name, f.reason);
+  };
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     const std::string target = PathOf(e.target);
     if (e.existed) {
       const std::string backup = PathOf(BackupName(i));
-      if (fs_.Exists(backup) && !fs_.Rename(backup, target, reason))
-        failure = Failed(FailureCode::kCannotRestore, e.target, reason);
-    } else if (fs_.Exists(target) && !fs_.Remove(target, reason)) {
-      failure = Failed(FailureCode::kCannotRestore, e.target, reason);
+      if (fs_.Exists(backup)) note(fs_.Rename(backup, target), e.target);
+    } else if (fs_.Exists(target)) {
+      note(fs_.Remove(target), e.target);
     }
     const std::string fresh = PathOf(NewName(i));
-    if (fs_.Exists(fresh) && !fs_.Remove(fresh, reason)) failure = Failed(FailureCode::kCannotRestore, NewName(i), reason);
+    if (fs_.Exists(fresh)) note(fs_.Remove(fresh), NewName(i));
   }
   // The journal goes only when everything is back (and on the disk), so that
   // the next start can finish the work.
-  if (!failure && !fs_.Sync(folder_, reason)) failure = Failed(FailureCode::kCannotRestore, "", reason);
-  if (!failure && !fs_.Remove(PathOf(kJournalName), reason))
-    failure = Failed(FailureCode::kCannotRestore, kJournalName, reason);
+  if (!failure) note(fs_.Sync(folder_), "");
+  if (!failure) note(fs_.Remove(PathOf(kJournalName)), kJournalName);
   listed_ = false;
   return failure;
 }
 
 Result<bool> DataArea::HasWorkingFiles() {
-  std::vector<std::string> names;
-  std::string reason;
-  if (!fs_.List(folder_, names, reason)) return Failed(FailureCode::kCannotList, "", reason);
-  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+  const Result<std::vector<std::string>> names = fs_.List(folder_);
+  if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
+  return std::any_of(names.value.begin(), names.value.end(), [](const std::string& name) {
     return name.starts_with(kNewPrefix) || name.starts_with(kBackupPrefix);
   });
 }
 
 Failure DataArea::RemoveLeftovers(bool backups_too) {
-  std::vector<std::string> names;
-  std::string reason;
-  if (!fs_.List(folder_, names, reason)) return Failed(FailureCode::kCannotList, "", reason);
-  for (const std::string& name : names) {
+  const Result<std::vector<std::string>> names = fs_.List(folder_);
+  if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
+  for (const std::string& name : names.value) {
     bool leftover = name.starts_with(kNewPrefix) || (backups_too && name.starts_with(kBackupPrefix));
-    if (leftover && !fs_.Remove(PathOf(name), reason)) return Failed(FailureCode::kCannotRestore, name, reason);
+    if (!leftover) continue;
+    if (const Failure f = fs_.Remove(PathOf(name))) return Failed(FailureCode::kCannotRestore, name, f.reason);
   }
   listed_ = false;
   return {};
@@ -293,9 +285,9 @@ Failure DataArea::Recover() {
   const std::string journal_path = PathOf(kJournalName);
   if (!fs_.Exists(journal_path)) return RemoveLeftovers(true);
 
-  std::string journal;
-  std::string reason;
-  if (!fs_.ReadAll(journal_path, journal, reason)) return Failed(FailureCode::kCannotRead, kJournalName, reason);
+  const Result<std::string> read = fs_.ReadAll(journal_path);
+  if (!read) return Failed(FailureCode::kCannotRead, kJournalName, read.failure.reason);
+  const std::string& journal = read.value;
   std::vector<std::string_view> lines;
   bool finished = false;
   int64_t bad_line = 0;
@@ -315,7 +307,7 @@ Failure DataArea::Recover() {
       damaged.line = static_cast<int64_t>(lines.size());
       return damaged;
     }
-    if (!fs_.Remove(journal_path, reason)) return Failed(FailureCode::kCannotRestore, kJournalName, reason);
+    if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
     return {};
   }
   std::vector<Entry> entries;

@@ -87,9 +87,9 @@ class DataArea {
   static std::string BackupName(size_t i);
   static std::string NewName(size_t i);
   // The on-disk name of a file: the exact name, else a name equal without
-  // regard to case; empty when there is none. False with the system's reason
-  // when the folder cannot be listed.
-  bool Resolve(const std::string& name, std::string& actual, std::string& reason);
+  // regard to case; empty when there is none. Fails with kCannotList (file:
+  // the folder) when the folder cannot be listed.
+  Result<std::string> Resolve(const std::string& name);
   Failure Rollback(const std::vector<Entry>& entries);
   Failure RemoveLeftovers(bool backups_too);
   // True when the folder holds working files of a commit.

@@ -98,19 +98,15 @@ void ApplyGridColors(std::string_view data, Grid& grid) {
 }
 
 Failure WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs) {
-  Failure failure;
-  if (!fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid), failure.reason)) {
-    failure.code = FailureCode::kCannotWriteGridFile;
-    failure.file = GridColorsPath(grid_path);
-  }
+  Failure failure = fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid));
+  if (failure) failure.code = FailureCode::kCannotWriteGridFile;
   return failure;
 }
 
 bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs) {
-  std::string data;
-  std::string ignored;
-  if (!fs.ReadAll(GridColorsPath(grid_path), data, ignored)) return false;
-  ApplyGridColors(data, grid);
+  const Result<std::string> data = fs.ReadAll(GridColorsPath(grid_path));
+  if (!data) return false;
+  ApplyGridColors(data.value, grid);
   return true;
 }
 

@@ -280,28 +280,23 @@ Failure ParseGridFile(std::string_view data, Grid& grid, GridFileContent& conten
 Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs) {
   // Write beside the target and rename, so that a failure never leaves half a
   // file. A failure names the grid file the user asked for.
-  Failure failure;
-  failure.code = FailureCode::kCannotWriteGridFile;
-  failure.file = path;
-  std::string temp = path + ".tmp";
-  if (!fs.WriteAll(temp, FormatGridFile(grid, content), failure.reason)) return failure;
-  if (!fs.Rename(temp, path, failure.reason)) {
-    std::string ignored;
-    fs.Remove(temp, ignored);
-    return failure;
+  const std::string temp = path + ".tmp";
+  Failure failure = fs.WriteAll(temp, FormatGridFile(grid, content));
+  if (!failure) {
+    failure = fs.Rename(temp, path);
+    if (failure) fs.Remove(temp);
   }
-  return {};
+  if (failure) {
+    failure.code = FailureCode::kCannotWriteGridFile;
+    failure.file = path;
+  }
+  return failure;
 }
 
 Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs) {
-  std::string data;
-  Failure failure;
-  if (!fs.ReadAll(path, data, failure.reason)) {
-    failure.code = FailureCode::kCannotReadGridFile;
-    failure.file = path;
-    return failure;
-  }
-  failure = ParseGridFile(data, grid, content);
+  Result<std::string> data = fs.ReadAll(path);
+  if (!data) return Failure{FailureCode::kCannotReadGridFile, path, data.failure.reason};
+  Failure failure = ParseGridFile(data.value, grid, content);
   failure.file = failure ? path : std::string();
   return failure;
 }

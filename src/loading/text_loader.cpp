@@ -1,6 +1,6 @@
 #include "loading/text_loader.h"
 
-#include <cerrno>
+#include <utility>
 
 #include "loading/field_rules.h"
 #include "loading/page_breaks.h"
@@ -188,12 +188,10 @@ class Loader {
   std::vector<int> row_pages_;  // the printed page of every row
 };
 
-// The message of a file that cannot be opened, in the form the program has
-// always shown: error number, source and the system's description.
-void FileError(LoadResult& result, int number, const std::string& reason) {
-  result.ok = false;
-  result.error_title = u"ｴﾗｰ";
-  result.error_message = u"ｴﾗｰ番号 " + IntText(number) + u" dizidoviz でｴﾗｰが発生しました。\r" + FromUtf8(reason);
+LoadResult NotLoaded(FailureCode code, const std::string& path, std::string reason = {}) {
+  LoadResult result;
+  result.failure = Failure{code, path, std::move(reason)};
+  return result;
 }
 
 }  // namespace
@@ -207,24 +205,19 @@ LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
 }
 
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs) {
-  std::string bytes, error;
-  if (fs.IsDirectory(path)) {
-    LoadResult result;
-    FileError(result, 75, path + ": is a folder, not a text file");
-    return result;
+  if (fs.IsDirectory(path)) return NotLoaded(FailureCode::kTextFileIsFolder, path);
+  const bool exists = fs.Exists(path);
+  Result<std::string> read = fs.ReadAll(path);
+  if (!read) {
+    const FailureCode code = !exists                                              ? FailureCode::kTextFileMissing
+                             : read.failure.code == FailureCode::kAccessDenied ? FailureCode::kTextFileDenied
+                                                                              : FailureCode::kCannotReadTextFile;
+    return NotLoaded(code, path, read.failure.reason);
   }
-  bool exists = fs.Exists(path);
-  errno = 0;
-  if (!fs.ReadAll(path, bytes, error)) {
-    LoadResult result;
-    int number = !exists ? 53 : errno == EACCES ? 70 : 57;
-    FileError(result, number, path + ": " + error);
-    return result;
-  }
+  std::string bytes = std::move(read.value);
   const FileKind kind = JudgeFileKind(bytes);
   if (!IsLoadable(kind)) {
-    LoadResult result;
-    result.refused = true;
+    LoadResult result = NotLoaded(FailureCode::kNotDocumentText, path);
     result.kind = kind;
     return result;
   }

@@ -13,6 +13,7 @@
 #include "grid/page_map.h"
 #include "grid/progress.h"
 #include "loading/file_kind.h"
+#include "platform/failure.h"
 #include "platform/file_system.h"
 
 namespace dz {
@@ -28,11 +29,10 @@ struct LoadOptions {
 
 struct LoadResult {
   bool ok = false;
-  // When the file cannot be opened: the message box title "ｴﾗｰ" and its text.
-  Text error_title;
-  Text error_message;
-  // Set when the file is no UTF-16 text and was not loaded.
-  bool refused = false;
+  // Why the file was not loaded: kTextFileMissing, kTextFileIsFolder,
+  // kTextFileDenied or kCannotReadTextFile (file: the path; reason: the
+  // system's), or kNotDocumentText when it is no UTF-16 text (see `kind`).
+  Failure failure;
   FileKind kind = FileKind::kEmpty;  // what the file looks like
   int rows = 0;  // rows in the grid after the load
   // The discarded texts, each followed by LF CR, as the frame "無視した文字列" shows them.

@@ -32,6 +32,8 @@ enum class FailureCode {
   // restored when the next conversion starts.
   kCannotRestore,
   kCannotRead,
+  // The system refused access to the file (reading it).
+  kAccessDenied,
   kCannotList,
   // A data file could not be written; the data area is as it was.
   kCannotWrite,
@@ -55,6 +57,17 @@ enum class FailureCode {
   // A settings file could not be written; the setting holds until the
   // program ends.
   kCannotWriteSettings,
+  // The design-document text to load is missing, is a folder, cannot be
+  // opened for want of access, or cannot be read; the grid is as it was.
+  kTextFileMissing,
+  kTextFileIsFolder,
+  kTextFileDenied,
+  kCannotReadTextFile,
+  // The file to load is no UTF-16 text (what it looks like is in the load's
+  // result); the grid is as it was.
+  kNotDocumentText,
+  // Another program could not be started, or did not end by itself.
+  kCannotRunProgram,
 };
 
 struct Failure {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/locks.h"
 
 namespace dz {
@@ -14,24 +15,26 @@ namespace dz {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Each operation returns false and fills `error` with the system's reason
-  // on failure.
-  virtual bool ReadAll(const std::string& path, std::string& bytes, std::string& error) = 0;
+  // Each operation that can fail returns what failed: its code, the path and
+  // the system's reason. Reading fails with kCannotRead (kAccessDenied when
+  // the system refused access), listing with kCannotList, every change
+  // (writing, creating, removing, renaming, syncing) with kCannotWrite.
+  virtual Result<std::string> ReadAll(const std::string& path) = 0;
   // Replaces the file's content (creating it when missing).
-  virtual bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) = 0;
+  virtual Failure WriteAll(const std::string& path, std::string_view bytes) = 0;
   // Creates a new file; fails when the file exists already.
-  virtual bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) = 0;
-  virtual bool Remove(const std::string& path, std::string& error) = 0;
+  virtual Failure CreateExclusive(const std::string& path, std::string_view bytes) = 0;
+  virtual Failure Remove(const std::string& path) = 0;
   // Replaces `to` when it exists.
-  virtual bool Rename(const std::string& from, const std::string& to, std::string& error) = 0;
+  virtual Failure Rename(const std::string& from, const std::string& to) = 0;
   // The names (not paths) of the entries of a folder.
-  virtual bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) = 0;
+  virtual Result<std::vector<std::string>> List(const std::string& folder) = 0;
   // Puts the file's content, or a folder's entries (which names it holds),
   // on the disk before it returns. A folder is synced where the system
   // allows it; elsewhere this does nothing for folders.
-  virtual bool Sync(const std::string& path, std::string& error) = 0;
+  virtual Failure Sync(const std::string& path) = 0;
   // Takes the lock on the lock file at `path` (see TryLockFile).
-  virtual LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) = 0;
+  virtual Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace dz {
 
@@ -20,21 +21,26 @@ fs::path ToPath(const std::string& utf8) { return fs::path(std::u8string(utf8.be
 std::string Reason(const std::error_code& ec) { return ec.message(); }
 std::string Reason() { return std::strerror(errno); }
 
+Failure CannotWrite(const std::string& path, std::string reason) {
+  return Failure{FailureCode::kCannotWrite, path, std::move(reason)};
+}
+
+// A failure to read: the system's reason, or that it refused access.
+Failure CannotRead(const std::string& path, int error_number) {
+  return Failure{error_number == EACCES ? FailureCode::kAccessDenied : FailureCode::kCannotRead, path,
+                 std::strerror(error_number)};
+}
+
 class LocalFs final : public FileSystem {
  public:
-  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
+  Result<std::string> ReadAll(const std::string& path) override {
     std::error_code ec;
-    if (fs::is_directory(ToPath(path), ec)) {
-      error = "is a folder, not a file";
-      return false;
-    }
+    if (fs::is_directory(ToPath(path), ec)) return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
+    errno = 0;
     std::ifstream in(ToPath(path), std::ios::binary);
-    if (!in) {
-      error = Reason();
-      return false;
-    }
+    if (!in) return CannotRead(path, errno);
     // Read into a buffer of the file's size, then whatever was added since.
-    bytes.clear();
+    std::string bytes;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size < 0) {
@@ -49,95 +55,66 @@ class LocalFs final : public FileSystem {
       bytes.resize(static_cast<size_t>(in.gcount()));
     }
     if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      error = Reason();
-      return false;
-    }
-    return true;
+    if (in.bad()) return CannotRead(path, errno);
+    return bytes;
   }
 
-  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
+  Failure WriteAll(const std::string& path, std::string_view bytes) override {
     std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = Reason();
-      return false;
-    }
+    if (!out) return CannotWrite(path, Reason());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      error = Reason();
-      return false;
-    }
-    return true;
+    if (!out) return CannotWrite(path, Reason());
+    return {};
   }
 
-  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
+  Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
     std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (!f) {
-      error = Reason();
-      return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!ok) error = Reason();
-    if (std::fclose(f) != 0 && ok) {
-      error = Reason();
-      ok = false;
-    }
-    return ok;
+    if (!f) return CannotWrite(path, Reason());
+    Failure failure;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) failure = CannotWrite(path, Reason());
+    if (std::fclose(f) != 0 && !failure) failure = CannotWrite(path, Reason());
+    return failure;
   }
 
-  bool Remove(const std::string& path, std::string& error) override {
+  Failure Remove(const std::string& path) override {
     std::error_code ec;
-    if (!fs::remove(ToPath(path), ec)) {
-      error = ec ? Reason(ec) : "no such file";
-      return false;
-    }
-    return true;
+    if (!fs::remove(ToPath(path), ec)) return CannotWrite(path, ec ? Reason(ec) : "no such file");
+    return {};
   }
 
-  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+  Failure Rename(const std::string& from, const std::string& to) override {
     std::error_code ec;
     fs::rename(ToPath(from), ToPath(to), ec);
-    if (ec) {
-      error = Reason(ec);
-      return false;
-    }
-    return true;
+    if (ec) return CannotWrite(from, Reason(ec));
+    return {};
   }
 
-  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
+  Result<std::vector<std::string>> List(const std::string& folder) override {
     std::error_code ec;
-    names.clear();
+    std::vector<std::string> names;
     for (fs::directory_iterator it(ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
       std::u8string name = it->path().filename().u8string();
       names.emplace_back(name.begin(), name.end());
     }
-    if (ec) {
-      error = Reason(ec);
-      return false;
-    }
-    return true;
+    if (ec) return Failure{FailureCode::kCannotList, folder, Reason(ec)};
+    return names;
   }
 
-  bool Sync(const std::string& path, std::string& error) override {
+  Failure Sync(const std::string& path) override {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = Reason();
-      return false;
-    }
+    if (fd < 0) return CannotWrite(path, Reason());
     int rc;
     do rc = fsync(fd);
     while (rc != 0 && errno == EINTR);
     // Some file systems cannot sync a folder; that is no failure.
-    bool ok = rc == 0 || errno == EINVAL;
-    if (!ok) error = Reason();
+    Failure failure;
+    if (rc != 0 && errno != EINVAL) failure = CannotWrite(path, Reason());
     close(fd);
-    return ok;
+    return failure;
   }
 
-  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
-    return TryLockFile(path, lock, error);
-  }
+  Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override { return TryLockFile(path); }
 
   bool Exists(const std::string& path) override {
     std::error_code ec;

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/windows_text.h"
 
 namespace dz {
@@ -30,98 +33,91 @@ class Handle {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool WriteEverything(HANDLE file, std::string_view bytes, std::string& error) {
+Failure CannotWrite(const std::string& path, std::string reason) {
+  return Failure{FailureCode::kCannotWrite, path, std::move(reason)};
+}
+
+// A failure to read: the system's reason, or that it refused access.
+Failure CannotRead(const std::string& path, DWORD code) {
+  return Failure{code == ERROR_ACCESS_DENIED ? FailureCode::kAccessDenied : FailureCode::kCannotRead, path,
+                 windows::ErrorText(code)};
+}
+
+Failure WriteEverything(HANDLE file, const std::string& path, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error = LastErrorText();
-      return false;
-    }
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return CannotWrite(path, LastErrorText());
     bytes.remove_prefix(written);
   }
-  return true;
+  return {};
 }
 
 // Opens `path` for writing with the given disposition and writes `bytes`.
-bool WriteNew(const std::string& path, std::string_view bytes, DWORD disposition, std::string& error) {
+Failure WriteNew(const std::string& path, std::string_view bytes, DWORD disposition) {
   Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) {
-    error = LastErrorText();
-    return false;
-  }
-  return WriteEverything(file.get(), bytes, error);
+  if (!file.Valid()) return CannotWrite(path, LastErrorText());
+  return WriteEverything(file.get(), path, bytes);
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
 class LocalFs final : public FileSystem {
  public:
-  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
+  Result<std::string> ReadAll(const std::string& path) override {
     const DWORD attributes = Attributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      error = "is a folder, not a file";
-      return false;
-    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) {
-      error = LastErrorText();
-      return false;
-    }
-    bytes.clear();
+    if (!file.Valid()) return CannotRead(path, GetLastError());
+    std::string bytes;
     LARGE_INTEGER size;
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[1 << 16];
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
-        error = LastErrorText();
-        return false;
-      }
-      if (read == 0) return true;
+      if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return CannotRead(path, GetLastError());
+      if (read == 0) return bytes;
       bytes.append(buffer, read);
     }
   }
 
-  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
-    return WriteNew(path, bytes, CREATE_ALWAYS, error);
+  Failure WriteAll(const std::string& path, std::string_view bytes) override {
+    return WriteNew(path, bytes, CREATE_ALWAYS);
   }
 
-  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
-    return WriteNew(path, bytes, CREATE_NEW, error);
+  Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
+    return WriteNew(path, bytes, CREATE_NEW);
   }
 
-  bool Remove(const std::string& path, std::string& error) override {
+  Failure Remove(const std::string& path) override {
     const DWORD attributes = Attributes(path);
     const bool ok = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
                         ? RemoveDirectoryW(Widen(path).c_str())
                         : DeleteFileW(Widen(path).c_str());
-    if (!ok) error = LastErrorText();
-    return ok;
+    if (!ok) return CannotWrite(path, LastErrorText());
+    return {};
   }
 
-  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+  Failure Rename(const std::string& from, const std::string& to) override {
     // The replacement is on the disk when the call returns.
-    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      error = LastErrorText();
-      return false;
-    }
-    return true;
+    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return CannotWrite(from, LastErrorText());
+    return {};
   }
 
-  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
-    names.clear();
+  Result<std::vector<std::string>> List(const std::string& folder) override {
+    std::vector<std::string> names;
     std::wstring pattern = Widen(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // an empty folder (a drive's root)
-      error = LastErrorText();
-      return false;
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;  // an empty folder (a drive's root)
+      return Failure{FailureCode::kCannotList, folder, LastErrorText()};
     }
     do {
       const std::wstring_view name = entry.cFileName;
@@ -129,29 +125,21 @@ class LocalFs final : public FileSystem {
     } while (FindNextFileW(search, &entry));
     const DWORD last = GetLastError();
     FindClose(search);
-    if (last != ERROR_NO_MORE_FILES) {
-      error = windows::ErrorText(last);
-      return false;
-    }
-    return true;
+    if (last != ERROR_NO_MORE_FILES) return Failure{FailureCode::kCannotList, folder, windows::ErrorText(last)};
+    return names;
   }
 
-  bool Sync(const std::string& path, std::string& error) override {
+  Failure Sync(const std::string& path) override {
     // Windows cannot put a folder's entries on the disk by themselves; the
     // renames that change them are written through instead (see Rename).
-    if (IsDirectory(path)) return true;
+    if (IsDirectory(path)) return {};
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid() || !FlushFileBuffers(file.get())) {
-      error = LastErrorText();
-      return false;
-    }
-    return true;
+    if (!file.Valid() || !FlushFileBuffers(file.get())) return CannotWrite(path, LastErrorText());
+    return {};
   }
 
-  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
-    return TryLockFile(path, lock, error);
-  }
+  Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override { return TryLockFile(path); }
 
   bool Exists(const std::string& path) override { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 

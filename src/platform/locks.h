@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace dz {
 
 class FileLock {
@@ -19,14 +21,10 @@ class FileLock {
   virtual void Release() = 0;
 };
 
-enum class LockAttempt {
-  kTaken,
-  kBusy,    // another holder has it
-  kFailed,  // the lock file could not be made or locked; see `error`
-};
-
 // Takes the lock on the file at `path`, making the file when it is missing;
-// never waits.
-LockAttempt TryLockFile(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error);
+// never waits. Fails with kDataAreaInUse while another holder has it, or
+// kCannotLock (with the system's reason) when the lock file could not be made
+// or locked.
+Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path);
 
 }  // namespace dz

@@ -47,29 +47,23 @@ class FlockLock final : public FileLock {
 
 }  // namespace
 
-LockAttempt TryLockFile(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) {
+Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path) {
+  const Failure busy{FailureCode::kDataAreaInUse, path};
   // A holder removes the file as it lets go; the file opened just before that
   // is then locked in vain, and the lock is taken again on the new file.
   for (int attempt = 0; attempt < 100; ++attempt) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return LockAttempt::kFailed;
-    }
+    if (fd < 0) return Failure{FailureCode::kCannotLock, path, std::strerror(errno)};
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
       close(fd);
-      if (e == EWOULDBLOCK) return LockAttempt::kBusy;
-      error = std::strerror(e);
-      return LockAttempt::kFailed;
+      if (e == EWOULDBLOCK) return busy;
+      return Failure{FailureCode::kCannotLock, path, std::strerror(e)};
     }
-    if (SameFile(fd, path)) {
-      lock = std::make_unique<FlockLock>(fd, path);
-      return LockAttempt::kTaken;
-    }
+    if (SameFile(fd, path)) return std::unique_ptr<FileLock>(std::make_unique<FlockLock>(fd, path));
     close(fd);
   }
-  return LockAttempt::kBusy;
+  return busy;
 }
 
 }  // namespace dz

@@ -64,7 +64,8 @@ class HandleLock final : public FileLock {
 
 }  // namespace
 
-LockAttempt TryLockFile(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) {
+Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path) {
+  const Failure busy{FailureCode::kDataAreaInUse, path};
   const std::wstring wide = windows::Widen(path);
   // A holder removes the file as it lets go, unless it is open; should the
   // path name another file once the lock is taken, the lock is taken again.
@@ -78,24 +79,19 @@ LockAttempt TryLockFile(const std::string& path, std::unique_ptr<FileLock>& lock
         Sleep(10);
         continue;
       }
-      error = windows::ErrorText(code);
-      return LockAttempt::kFailed;
+      return Failure{FailureCode::kCannotLock, path, windows::ErrorText(code)};
     }
     OVERLAPPED whole{};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
       const DWORD code = GetLastError();
       CloseHandle(file);
-      if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return LockAttempt::kBusy;
-      error = windows::ErrorText(code);
-      return LockAttempt::kFailed;
+      if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return busy;
+      return Failure{FailureCode::kCannotLock, path, windows::ErrorText(code)};
     }
-    if (SameFile(file, wide)) {
-      lock = std::make_unique<HandleLock>(file, wide);
-      return LockAttempt::kTaken;
-    }
+    if (SameFile(file, wide)) return std::unique_ptr<FileLock>(std::make_unique<HandleLock>(file, wide));
     CloseHandle(file);
   }
-  return LockAttempt::kBusy;
+  return busy;
 }
 
 }  // namespace dz

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace dz {
 
 // Runs the program `args[0]` with the other arguments (UTF-8, passed as they
 // are, without a shell), its output and error streams written to the two
-// files. Returns its exit status, or -1 when it could not be started or did
-// not end by itself; `error` then says why.
-int RunProgram(const std::vector<std::string>& args, const std::string& output_file, const std::string& error_file,
-               std::string& error);
+// files. Returns its exit status; fails with kCannotRunProgram when it could
+// not be started or did not end by itself.
+Result<int> RunProgram(const std::vector<std::string>& args, const std::string& output_file,
+                       const std::string& error_file);
 
 }  // namespace dz

@@ -6,31 +6,34 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace dz {
 
-int RunProgram(const std::vector<std::string>& args, const std::string& output_file, const std::string& error_file,
-               std::string& error) {
-  if (args.empty()) {
-    error = "no program named";
-    return -1;
-  }
+namespace {
+
+Failure CannotRun(const std::vector<std::string>& args, std::string reason) {
+  return Failure{FailureCode::kCannotRunProgram, args.empty() ? std::string() : args[0], std::move(reason)};
+}
+
+}  // namespace
+
+Result<int> RunProgram(const std::vector<std::string>& args, const std::string& output_file,
+                       const std::string& error_file) {
+  if (args.empty()) return CannotRun(args, "no program named");
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   // The child reports on this pipe why it could not start the program; the
   // pipe closes unused when the program starts.
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
+  if (pipe2(report, O_CLOEXEC) != 0) return CannotRun(args, std::strerror(errno));
   const pid_t child = fork();
   if (child < 0) {
-    error = std::strerror(errno);
+    const int reason = errno;
     close(report[0]);
     close(report[1]);
-    return -1;
+    return CannotRun(args, std::strerror(reason));
   }
   if (child == 0) {
     close(report[0]);
@@ -50,18 +53,11 @@ int RunProgram(const std::vector<std::string>& args, const std::string& output_f
   close(report[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      error = std::strerror(errno);
-      return -1;
-    }
+    if (errno != EINTR) return CannotRun(args, std::strerror(errno));
   }
-  if (got == static_cast<ssize_t>(sizeof reason)) {
-    error = std::strerror(reason);
-    return -1;
-  }
+  if (got == static_cast<ssize_t>(sizeof reason)) return CannotRun(args, std::strerror(reason));
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  error = "ended by signal " + std::to_string(WTERMSIG(status));
-  return -1;
+  return CannotRun(args, "ended by signal " + std::to_string(WTERMSIG(status)));
 }
 
 }  // namespace dz

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/windows_text.h"
 
 namespace dz {
@@ -34,14 +36,15 @@ HANDLE OpenInheritable(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+Failure CannotRun(const std::vector<std::string>& args, std::string reason) {
+  return Failure{FailureCode::kCannotRunProgram, args.empty() ? std::string() : args[0], std::move(reason)};
+}
+
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args, const std::string& output_file, const std::string& error_file,
-               std::string& error) {
-  if (args.empty()) {
-    error = "no program named";
-    return -1;
-  }
+Result<int> RunProgram(const std::vector<std::string>& args, const std::string& output_file,
+                       const std::string& error_file) {
+  if (args.empty()) return CannotRun(args, "no program named");
   std::wstring command_line;
   for (const std::string& arg : args) {
     if (!command_line.empty()) command_line += L' ';
@@ -49,6 +52,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& output_f
   }
   HANDLE out = OpenInheritable(output_file);
   HANDLE err = OpenInheritable(error_file);
+  std::string error;
   int status = -1;
   if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
     error = windows::LastErrorText();
@@ -75,6 +79,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& output_f
   }
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+  if (!error.empty()) return CannotRun(args, error);
   return status;
 }
 

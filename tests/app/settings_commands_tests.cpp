@@ -137,8 +137,7 @@ TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
 }
 
 TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues) {
-  std::string error;
-  ASSERT_TRUE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n", error));
+  ASSERT_FALSE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n"));
   session_.ReadSettings();
   ASSERT_TRUE(testing::Succeeded(SetDataAreaFolder(session_, u"/srv/data")));
   // The folder gets the system's separator at its end.

@@ -66,10 +66,9 @@ class CliTest : public ::testing::Test {
     for (std::string word; words >> word;) argv.push_back(word);
     argv.push_back("--config-dir");
     argv.push_back(Utf8(root / "config"));
-    std::string error;
-    const int status = RunProgram(argv, Utf8(root / output_name), Utf8(root / error_name), error);
-    EXPECT_GE(status, 0) << error;
-    return status;
+    const Result<int> status = RunProgram(argv, Utf8(root / output_name), Utf8(root / error_name));
+    EXPECT_TRUE(status) << status.failure.reason;
+    return status ? status.value : -1;
   }
 
   std::filesystem::path root;

@@ -22,8 +22,7 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const char* name, const Text& content) {
-    std::string error;
-    ASSERT_TRUE(LocalFileSystem().WriteAll((dir_ / name).string(), Cp932().Encode(content), error));
+    ASSERT_FALSE(LocalFileSystem().WriteAll((dir_ / name).string(), Cp932().Encode(content)));
   }
   SettingsFiles Files() { return SettingsFiles(LocalFileSystem(), dir_.string()); }
   std::filesystem::path dir_;
@@ -126,9 +125,8 @@ TEST_F(SettingsTest, WrittenFilesReadBack) {
 TEST_F(SettingsTest, GarbageDoesNotCrash) {
   std::string garbage;
   for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) % 256);
-  std::string error;
   for (const char* name : {"nowdata.ini", "txtdir.ini", "Zcut.ini", "ZstartNO.ini"})
-    ASSERT_TRUE(LocalFileSystem().WriteAll((dir_ / name).string(), garbage, error));
+    ASSERT_FALSE(LocalFileSystem().WriteAll((dir_ / name).string(), garbage));
   Settings s;
   Files().ReadAll(s);
   EXPECT_EQ(s.start_codes, kDefaultStartCodes);

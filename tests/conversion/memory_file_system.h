@@ -40,80 +40,54 @@ class MemoryFileSystem : public FileSystem {
     return result;
   }
 
-  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
+  Result<std::string> ReadAll(const std::string& path) override {
     auto it = files.find(path);
-    if (it == files.end()) {
-      error = "No such file or directory";
-      return false;
-    }
-    bytes = it->second;
-    return true;
+    if (it == files.end()) return Failure{FailureCode::kCannotRead, path, kNoSuchFile};
+    return it->second;
   }
-  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
-    if (!folders.count(Parent(path))) {
-      error = "No such file or directory";
-      return false;
-    }
+  Failure WriteAll(const std::string& path, std::string_view bytes) override {
+    if (!folders.count(Parent(path))) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
     files[path] = std::string(bytes);
     log.push_back("write " + path);
-    return true;
+    return {};
   }
-  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
-    if (files.count(path)) {
-      error = "File exists";
-      return false;
-    }
+  Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
+    if (files.count(path)) return Failure{FailureCode::kCannotWrite, path, "File exists"};
     log.push_back("create " + path);
-    return WriteAll(path, bytes, error);
+    return WriteAll(path, bytes);
   }
-  bool Remove(const std::string& path, std::string& error) override {
-    if (!files.erase(path)) {
-      error = "No such file or directory";
-      return false;
-    }
+  Failure Remove(const std::string& path) override {
+    if (!files.erase(path)) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
     log.push_back("remove " + path);
-    return true;
+    return {};
   }
-  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+  Failure Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(from);
-    if (it == files.end() || !folders.count(Parent(to))) {
-      error = "No such file or directory";
-      return false;
-    }
+    if (it == files.end() || !folders.count(Parent(to))) return Failure{FailureCode::kCannotWrite, from, kNoSuchFile};
     std::string bytes = std::move(it->second);
     files.erase(it);
     files[to] = std::move(bytes);
     log.push_back("rename " + from);
-    return true;
+    return {};
   }
-  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
+  Result<std::vector<std::string>> List(const std::string& folder) override {
     std::string f = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    if (!folders.count(f)) {
-      error = "No such file or directory";
-      return false;
-    }
-    names.clear();
+    if (!folders.count(f)) return Failure{FailureCode::kCannotList, folder, kNoSuchFile};
+    std::vector<std::string> names;
     for (const auto& [name, bytes] : Snapshot(f)) names.push_back(name);
-    return true;
+    return names;
   }
-  bool Sync(const std::string& path, std::string& error) override {
-    if (!Exists(path) && !folders.count(path)) {
-      error = "No such file or directory";
-      return false;
-    }
+  Failure Sync(const std::string& path) override {
+    if (!Exists(path) && !folders.count(path)) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
     log.push_back("sync " + path);
-    return true;
+    return {};
   }
-  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
-    if (!folders.count(Parent(path))) {
-      error = "No such file or directory";
-      return LockAttempt::kFailed;
-    }
-    if (locks.count(path)) return LockAttempt::kBusy;
+  Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override {
+    if (!folders.count(Parent(path))) return Failure{FailureCode::kCannotLock, path, kNoSuchFile};
+    if (locks.count(path)) return Failure{FailureCode::kDataAreaInUse, path};
     files.try_emplace(path);
     locks[path] = ++last_lock_;
-    lock = std::make_unique<Lock>(*this, path, last_lock_, files[path]);
-    return LockAttempt::kTaken;
+    return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, path, last_lock_, files[path]));
   }
   bool Exists(const std::string& path) override { return files.count(path) || folders.count(path + "/"); }
   bool IsDirectory(const std::string& path) override { return folders.count(path + "/") > 0; }
@@ -150,6 +124,7 @@ class MemoryFileSystem : public FileSystem {
     std::string content_;
   };
 
+  static constexpr const char* kNoSuchFile = "No such file or directory";
   int last_lock_ = 0;
   static std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 };
@@ -174,43 +149,46 @@ class FaultyFileSystem : public FileSystem {
   bool dead = false;
   std::string failed_operation;  // what the failing operation was, for messages
 
-  bool ReadAll(const std::string& path, std::string& bytes, std::string& error) override {
-    return Step("read " + path, error) && inner_.ReadAll(path, bytes, error);
+  Result<std::string> ReadAll(const std::string& path) override {
+    if (Failure failure = Step("read " + path, FailureCode::kCannotRead, path)) return failure;
+    return inner_.ReadAll(path);
   }
-  bool WriteAll(const std::string& path, std::string_view bytes, std::string& error) override {
-    if (!Step("write " + path, error)) {
-      if (!dead && !path.empty()) inner_.WriteAll(path, bytes.substr(0, bytes.size() / 2), error);  // torn write
-      error = "Input/output error";
-      return false;
+  Failure WriteAll(const std::string& path, std::string_view bytes) override {
+    if (Failure failure = Step("write " + path, FailureCode::kCannotWrite, path)) {
+      if (!dead && !path.empty()) inner_.WriteAll(path, bytes.substr(0, bytes.size() / 2));  // torn write
+      return failure;
     }
-    return inner_.WriteAll(path, bytes, error);
+    return inner_.WriteAll(path, bytes);
   }
-  bool CreateExclusive(const std::string& path, std::string_view bytes, std::string& error) override {
-    return Step("create " + path, error) && inner_.CreateExclusive(path, bytes, error);
+  Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
+    if (Failure failure = Step("create " + path, FailureCode::kCannotWrite, path)) return failure;
+    return inner_.CreateExclusive(path, bytes);
   }
-  bool Remove(const std::string& path, std::string& error) override {
-    return Step("remove " + path, error) && inner_.Remove(path, error);
+  Failure Remove(const std::string& path) override {
+    if (Failure failure = Step("remove " + path, FailureCode::kCannotWrite, path)) return failure;
+    return inner_.Remove(path);
   }
-  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
-    return Step("rename " + from, error) && inner_.Rename(from, to, error);
+  Failure Rename(const std::string& from, const std::string& to) override {
+    if (Failure failure = Step("rename " + from, FailureCode::kCannotWrite, from)) return failure;
+    return inner_.Rename(from, to);
   }
-  bool List(const std::string& folder, std::vector<std::string>& names, std::string& error) override {
-    return Step("list " + folder, error) && inner_.List(folder, names, error);
+  Result<std::vector<std::string>> List(const std::string& folder) override {
+    if (Failure failure = Step("list " + folder, FailureCode::kCannotList, folder)) return failure;
+    return inner_.List(folder);
   }
-  bool Sync(const std::string& path, std::string& error) override {
-    return Step("sync " + path, error) && inner_.Sync(path, error);
+  Failure Sync(const std::string& path) override {
+    if (Failure failure = Step("sync " + path, FailureCode::kCannotWrite, path)) return failure;
+    return inner_.Sync(path);
   }
-  LockAttempt TryLock(const std::string& path, std::unique_ptr<FileLock>& lock, std::string& error) override {
-    if (!Step("lock " + path, error)) {
+  Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override {
+    if (Failure failure = Step("lock " + path, FailureCode::kCannotLock, path)) {
       // Failed half-way: the lock file was made, but nothing holds it.
-      if (!dead && !inner_.Exists(path)) inner_.WriteAll(path, "", error);
-      error = "Input/output error";
-      return LockAttempt::kFailed;
+      if (!dead && !inner_.Exists(path)) inner_.WriteAll(path, "");
+      return failure;
     }
-    std::unique_ptr<FileLock> inner_lock;
-    LockAttempt attempt = inner_.TryLock(path, inner_lock, error);
-    if (attempt == LockAttempt::kTaken) lock = std::make_unique<Lock>(*this, std::move(inner_lock));
-    return attempt;
+    Result<std::unique_ptr<FileLock>> inner_lock = inner_.TryLock(path);
+    if (!inner_lock) return inner_lock;
+    return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, std::move(inner_lock.value)));
   }
   bool Exists(const std::string& path) override { return !dead && inner_.Exists(path); }
   bool IsDirectory(const std::string& path) override { return !dead && inner_.IsDirectory(path); }
@@ -231,19 +209,18 @@ class FaultyFileSystem : public FileSystem {
     std::unique_ptr<FileLock> inner_;
   };
 
-  bool Step(const std::string& what, std::string& error) {
-    if (dead) {
-      error = "Input/output error";
-      return false;
-    }
-    if (++count != fail_at) return true;
+  // The failure of the operation `what` when it is the one to fail (or the
+  // program is dead); empty otherwise.
+  Failure Step(const std::string& what, FailureCode code, const std::string& path) {
+    const Failure failure{code, path, "Input/output error"};
+    if (dead) return failure;
+    if (++count != fail_at) return {};
     failed_operation = what;
-    error = "Input/output error";
     if (crash) {
       dead = true;
       throw SimulatedCrash();
     }
-    return false;
+    return failure;
   }
 
   FileSystem& inner_;

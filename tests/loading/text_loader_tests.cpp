@@ -153,8 +153,8 @@ class TextFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const char* name, const std::string& bytes) {
-    std::string path = (dir_ / name).string(), error;
-    EXPECT_TRUE(LocalFileSystem().WriteAll(path, bytes, error));
+    std::string path = (dir_ / name).string();
+    EXPECT_FALSE(LocalFileSystem().WriteAll(path, bytes));
     return path;
   }
   static std::string Utf16(const Text& text) { return Utf16Bytes(text); }
@@ -164,13 +164,15 @@ class TextFileTest : public ::testing::Test {
 TEST_F(TextFileTest, FilesThatCannotBeReadGiveAClearErrorAndLeaveTheGrid) {
   std::string folder = (dir_ / "sub").string();
   std::filesystem::create_directories(folder);
-  for (const std::string& path : {(dir_ / "missing.txt").string(), folder}) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  for (const auto& [path, code] : {std::pair{missing, FailureCode::kTextFileMissing},
+                                   std::pair{folder, FailureCode::kTextFileIsFolder}}) {
     Grid grid;
     grid.SetRowCount(3);
     LoadResult result = LoadTextFile(path, grid, Options(), LocalFileSystem());
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error_title, u"ｴﾗｰ");
-    EXPECT_NE(result.error_message.find(u"でｴﾗｰが発生しました。\r"), Text::npos);
+    EXPECT_EQ(result.failure.code, code) << path;
+    EXPECT_EQ(result.failure.file, path);
     EXPECT_EQ(grid.RowCount(), 3);
   }
 }
@@ -209,14 +211,14 @@ TEST_F(TextFileTest, OnlyUtf16TextsLoad) {
     LoadResult result = LoadTextFile(Write("doc.txt", c.bytes), grid, Options(), LocalFileSystem());
     if (c.rows < 0) {
       EXPECT_FALSE(result.ok);
-      EXPECT_TRUE(result.refused);
+      EXPECT_EQ(result.failure.code, FailureCode::kNotDocumentText);
       EXPECT_EQ(result.kind, c.kind);
       EXPECT_EQ(grid.RowCount(), 1);
       EXPECT_EQ(grid.GetText(1, col::kName), u"previous");
       continue;
     }
     ASSERT_TRUE(result.ok);
-    EXPECT_FALSE(result.refused);
+    EXPECT_FALSE(result.failure);
     EXPECT_EQ(grid.RowCount(), c.rows);
     if (c.rows > 0) {
       EXPECT_EQ(grid.GetText(2, col::Field(2)), u"12.5");

@@ -32,29 +32,31 @@ class LocalFileSystemTest : public ::testing::Test {
 // Two opens conflict even within one process; letting go removes the file and
 // frees the lock for the next taker.
 TEST_F(LocalFileSystemTest, LockIsExclusiveAndReleasedWithItsFile) {
-  std::unique_ptr<FileLock> first, second;
-  std::string error;
-  ASSERT_EQ(files.TryLock(lock_path, first, error), LockAttempt::kTaken) << error;
-  EXPECT_TRUE(first->StillHeld());
-  EXPECT_EQ(files.TryLock(lock_path, second, error), LockAttempt::kBusy);
-  first->Release();
+  Result<std::unique_ptr<FileLock>> first = files.TryLock(lock_path);
+  ASSERT_TRUE(first) << first.failure.reason;
+  EXPECT_TRUE(first.value->StillHeld());
+  const Result<std::unique_ptr<FileLock>> busy = files.TryLock(lock_path);
+  EXPECT_EQ(busy.failure.code, FailureCode::kDataAreaInUse);
+  EXPECT_EQ(busy.failure.file, lock_path);
+  first.value->Release();
   EXPECT_FALSE(fs::exists(lock_path));
-  ASSERT_EQ(files.TryLock(lock_path, second, error), LockAttempt::kTaken) << error;
+  Result<std::unique_ptr<FileLock>> second = files.TryLock(lock_path);
+  ASSERT_TRUE(second) << second.failure.reason;
   // Dropped without Release (as when the process ends): the file stays, and
   // blocks no one.
-  second.reset();
+  second.value.reset();
   EXPECT_TRUE(fs::exists(lock_path));
-  ASSERT_EQ(files.TryLock(lock_path, first, error), LockAttempt::kTaken) << error;
+  first = files.TryLock(lock_path);
+  ASSERT_TRUE(first) << first.failure.reason;
 }
 
 // A lock file left behind, empty or naming a process, never blocks.
 TEST_F(LocalFileSystemTest, LockFileLeftBehindIsTaken) {
   for (const char* content : {"", "1\n", "999999\n"}) {
     std::ofstream(lock_path) << content;
-    std::unique_ptr<FileLock> lock;
-    std::string error;
-    ASSERT_EQ(files.TryLock(lock_path, lock, error), LockAttempt::kTaken) << content << error;
-    lock->Release();
+    const Result<std::unique_ptr<FileLock>> lock = files.TryLock(lock_path);
+    ASSERT_TRUE(lock) << content << lock.failure.reason;
+    lock.value->Release();
   }
 }
 
@@ -62,37 +64,40 @@ TEST_F(LocalFileSystemTest, LockFileLeftBehindIsTaken) {
 // go does not remove the file that took its place. (Windows refuses to remove
 // or replace the held lock file at all: the lock then stays held.)
 TEST_F(LocalFileSystemTest, LockFileRemovedOrReplacedIsNoLongerHeld) {
-  std::unique_ptr<FileLock> lock;
-  std::string error;
   std::error_code refused;
-  ASSERT_EQ(files.TryLock(lock_path, lock, error), LockAttempt::kTaken) << error;
+  Result<std::unique_ptr<FileLock>> lock = files.TryLock(lock_path);
+  ASSERT_TRUE(lock) << lock.failure.reason;
   const bool removed = fs::remove(lock_path, refused);
-  EXPECT_EQ(lock->StillHeld(), !removed);
-  lock->Release();
+  EXPECT_EQ(lock.value->StillHeld(), !removed);
+  lock.value->Release();
   EXPECT_FALSE(fs::exists(lock_path));
 
-  ASSERT_EQ(files.TryLock(lock_path, lock, error), LockAttempt::kTaken) << error;
+  lock = files.TryLock(lock_path);
+  ASSERT_TRUE(lock) << lock.failure.reason;
   const fs::path other = folder / "other";
   std::ofstream(other) << "someone else's";
   fs::rename(other, lock_path, refused);
   const bool replaced = !refused;
-  EXPECT_EQ(lock->StillHeld(), !replaced);
-  lock->Release();
+  EXPECT_EQ(lock.value->StillHeld(), !replaced);
+  lock.value->Release();
   EXPECT_EQ(fs::exists(lock_path), replaced);
 }
 
 TEST_F(LocalFileSystemTest, LockAndSyncNameTheirFailures) {
-  std::unique_ptr<FileLock> lock;
-  std::string error;
-  EXPECT_EQ(files.TryLock((folder / "missing" / "dizidoviz.lock").string(), lock, error), LockAttempt::kFailed);
-  EXPECT_FALSE(error.empty());
+  const std::string missing_lock = (folder / "missing" / "dizidoviz.lock").string();
+  const Result<std::unique_ptr<FileLock>> lock = files.TryLock(missing_lock);
+  EXPECT_EQ(lock.failure.code, FailureCode::kCannotLock);
+  EXPECT_EQ(lock.failure.file, missing_lock);
+  EXPECT_FALSE(lock.failure.reason.empty());
 
   std::ofstream(folder / "data") << "bytes";
-  EXPECT_TRUE(files.Sync((folder / "data").string(), error)) << error;
-  EXPECT_TRUE(files.Sync(folder.string() + "/", error)) << error;
-  error.clear();
-  EXPECT_FALSE(files.Sync((folder / "missing").string(), error));
-  EXPECT_FALSE(error.empty());
+  for (const std::string& path : {(folder / "data").string(), folder.string() + "/"}) {
+    const Failure synced = files.Sync(path);
+    EXPECT_FALSE(synced) << path << ": " << synced.reason;
+  }
+  const Failure failure = files.Sync((folder / "missing").string());
+  EXPECT_EQ(failure.code, FailureCode::kCannotWrite);
+  EXPECT_FALSE(failure.reason.empty());
 }
 
 }  // namespace

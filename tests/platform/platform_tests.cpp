@@ -35,46 +35,50 @@ class PlatformFilesTest : public ::testing::Test {
 
 TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
   FileSystem& files = LocalFileSystem();
-  std::string error, bytes;
+  // The content of a file, or why it could not be read.
+  auto read = [&](const std::string& path) {
+    Result<std::string> bytes = files.ReadAll(path);
+    return bytes ? bytes.value : "failed: " + bytes.failure.reason;
+  };
   const std::string data("\x00\r\n\x1A\xFF", 5);  // binary: no newline or end-of-file translation
-  ASSERT_TRUE(files.WriteAll(Path(u8"工事.UCH"), data, error)) << error;
-  ASSERT_TRUE(files.ReadAll(Path(u8"工事.UCH"), bytes, error)) << error;
-  EXPECT_EQ(bytes, data);
-  ASSERT_TRUE(files.WriteAll(Path(u8"工事.UCH"), "short", error)) << error;  // replaced, not appended to
-  ASSERT_TRUE(files.ReadAll(Path(u8"工事.UCH"), bytes, error)) << error;
-  EXPECT_EQ(bytes, "short");
+  ASSERT_FALSE(files.WriteAll(Path(u8"工事.UCH"), data));
+  EXPECT_EQ(read(Path(u8"工事.UCH")), data);
+  ASSERT_FALSE(files.WriteAll(Path(u8"工事.UCH"), "short"));  // replaced, not appended to
+  EXPECT_EQ(read(Path(u8"工事.UCH")), "short");
 
-  EXPECT_FALSE(files.CreateExclusive(Path(u8"工事.UCH"), "x", error));
-  EXPECT_FALSE(error.empty());
-  ASSERT_TRUE(files.CreateExclusive(Path(u8"新しい.tmp"), "new", error)) << error;
+  const Failure exists = files.CreateExclusive(Path(u8"工事.UCH"), "x");
+  EXPECT_EQ(exists.code, FailureCode::kCannotWrite);
+  EXPECT_EQ(exists.file, Path(u8"工事.UCH"));
+  EXPECT_FALSE(exists.reason.empty());
+  ASSERT_FALSE(files.CreateExclusive(Path(u8"新しい.tmp"), "new"));
   // A rename replaces the file at its target.
-  ASSERT_TRUE(files.Rename(Path(u8"新しい.tmp"), Path(u8"工事.UCH"), error)) << error;
-  ASSERT_TRUE(files.ReadAll(Path(u8"工事.UCH"), bytes, error)) << error;
-  EXPECT_EQ(bytes, "new");
+  ASSERT_FALSE(files.Rename(Path(u8"新しい.tmp"), Path(u8"工事.UCH")));
+  EXPECT_EQ(read(Path(u8"工事.UCH")), "new");
 
-  std::vector<std::string> names;
-  ASSERT_TRUE(files.List(Utf8(root_ / u8"データ領域"), names, error)) << error;
-  EXPECT_EQ(names, std::vector<std::string>{reinterpret_cast<const char*>(u8"工事.UCH")});
+  const Result<std::vector<std::string>> names = files.List(Utf8(root_ / u8"データ領域"));
+  ASSERT_TRUE(names) << names.failure.reason;
+  EXPECT_EQ(names.value, std::vector<std::string>{reinterpret_cast<const char*>(u8"工事.UCH")});
   EXPECT_TRUE(files.IsDirectory(Utf8(root_ / u8"データ領域")));
   EXPECT_FALSE(files.IsDirectory(Path(u8"工事.UCH")));
   EXPECT_TRUE(files.Exists(Path(u8"工事.UCH")));
 
-  // Failures say why and touch nothing.
-  error.clear();
-  EXPECT_FALSE(files.ReadAll(Utf8(root_ / u8"データ領域"), bytes, error));
-  EXPECT_FALSE(error.empty());
+  // Failures say what failed and why, and touch nothing.
+  const Result<std::string> folder = files.ReadAll(Utf8(root_ / u8"データ領域"));
+  EXPECT_EQ(folder.failure.code, FailureCode::kCannotRead);
+  EXPECT_FALSE(folder.failure.reason.empty());
   for (const std::string& missing : {Path(u8"無い"), Utf8(root_ / u8"無い" / u8"x")}) {
-    error.clear();
-    EXPECT_FALSE(files.ReadAll(missing, bytes, error)) << missing;
-    EXPECT_FALSE(error.empty()) << missing;
-    EXPECT_FALSE(files.Rename(missing, Path(u8"工事.UCH"), error)) << missing;
-    EXPECT_FALSE(files.Remove(missing, error)) << missing;
+    const Result<std::string> bytes = files.ReadAll(missing);
+    EXPECT_EQ(bytes.failure.code, FailureCode::kCannotRead) << missing;
+    EXPECT_EQ(bytes.failure.file, missing);
+    EXPECT_FALSE(bytes.failure.reason.empty()) << missing;
+    EXPECT_TRUE(files.Rename(missing, Path(u8"工事.UCH"))) << missing;
+    EXPECT_TRUE(files.Remove(missing)) << missing;
   }
-  EXPECT_FALSE(files.WriteAll(Utf8(root_ / u8"無い" / u8"x"), "x", error));
-  EXPECT_FALSE(files.List(Utf8(root_ / u8"無い"), names, error));
+  EXPECT_TRUE(files.WriteAll(Utf8(root_ / u8"無い" / u8"x"), "x"));
+  EXPECT_EQ(files.List(Utf8(root_ / u8"無い")).failure.code, FailureCode::kCannotList);
   EXPECT_TRUE(files.Exists(Path(u8"工事.UCH")));
 
-  ASSERT_TRUE(files.Remove(Path(u8"工事.UCH"), error)) << error;
+  ASSERT_FALSE(files.Remove(Path(u8"工事.UCH")));
   EXPECT_FALSE(files.Exists(Path(u8"工事.UCH")));
 }
 
@@ -125,18 +129,18 @@ TEST(RunProgram, ArgumentsArriveAsTheyWereGiven) {
   const std::vector<std::string> args = {
       DZ_SHOW_ARGUMENTS, "plain", "with blank", "", "quote\"inside", "ends\\", "back\\\\\"slash", "C:\\データ領域\\",
       reinterpret_cast<const char*>(u8"設計書 (1).txt")};
-  std::string error;
-  const int status = RunProgram(args, Utf8(folder / "out"), Utf8(folder / "err"), error);
-  EXPECT_EQ(status, static_cast<int>(args.size()) - 1) << error;
-  std::string out, err;
-  LocalFileSystem().ReadAll(Utf8(folder / "out"), out, error);
-  LocalFileSystem().ReadAll(Utf8(folder / "err"), err, error);
+  const Result<int> status = RunProgram(args, Utf8(folder / "out"), Utf8(folder / "err"));
+  ASSERT_TRUE(status) << status.failure.reason;
+  EXPECT_EQ(status.value, static_cast<int>(args.size()) - 1);
   std::string expected;
   for (size_t i = 1; i < args.size(); ++i) expected += "[" + args[i] + "]\n";
-  EXPECT_EQ(out, expected);
-  EXPECT_EQ(err, "done\n");
+  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "out")).value, expected);
+  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "err")).value, "done\n");
 
-  EXPECT_EQ(RunProgram({Utf8(folder / "no_such_program")}, Utf8(folder / "out"), Utf8(folder / "err"), error), -1);
+  const std::string missing = Utf8(folder / "no_such_program");
+  const Result<int> not_started = RunProgram({missing}, Utf8(folder / "out"), Utf8(folder / "err"));
+  EXPECT_EQ(not_started.failure.code, FailureCode::kCannotRunProgram);
+  EXPECT_EQ(not_started.failure.file, missing);
   fs::remove_all(folder);
 }
 

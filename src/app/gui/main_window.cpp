@@ -360,7 +360,7 @@ void MainWindow::LoadChosenFile() {
   UpdateTitle();
   if (!outcome.load.ok) {
     // The previous document stays as it was, with its corrections and history.
-    ui_->ShowMessage(outcome.load.error_message, outcome.load.error_title, MessageIcon::kCritical);
+    ui_->ShowMessage(LoadFailureText(outcome.load), Text(kLoadFailureTitle), MessageIcon::kCritical);
     return;
   }
   finder_.ClearMarks();

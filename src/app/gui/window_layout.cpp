@@ -15,11 +15,10 @@ std::string LayoutPath(const std::string& settings_folder) {
 }  // namespace
 
 bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, WindowLayout& layout) {
-  std::string data;
-  std::string ignored;
-  if (!fs.ReadAll(LayoutPath(settings_folder), data, ignored)) return false;
+  const Result<std::string> data = fs.ReadAll(LayoutPath(settings_folder));
+  if (!data) return false;
   layout = WindowLayout();
-  for (const QByteArray& line : QByteArray::fromStdString(data).split('\n')) {
+  for (const QByteArray& line : QByteArray::fromStdString(data.value).split('\n')) {
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0) continue;
     const QByteArray key = line.left(eq).trimmed();
@@ -55,11 +54,8 @@ Failure WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, co
   }
   data += "\ndocks=" + layout.docks.toBase64().toStdString();
   data += "\npdf_zoom=" + QByteArray::number(layout.pdf_zoom).toStdString() + "\n";
-  Failure failure;
-  if (!fs.WriteAll(LayoutPath(settings_folder), data, failure.reason)) {
-    failure.code = FailureCode::kCannotWriteSettings;
-    failure.file = LayoutPath(settings_folder);
-  }
+  Failure failure = fs.WriteAll(LayoutPath(settings_folder), data);
+  if (failure) failure.code = FailureCode::kCannotWriteSettings;
   return failure;
 }
 
