@@ -66,10 +66,8 @@ void BM_ConvertGrid(benchmark::State& state) {
   input.settings = &settings;
   input.date = u"2018/11/05";
   for (auto _ : state) {
-    dz::DataFiles files([](const std::string&, std::string& bytes, bool& exists) {
-      bytes.clear();
-      exists = false;
-      return dz::Failure();
+    dz::DataFiles files([](const std::string&) -> dz::Result<std::optional<std::string>> {
+      return std::optional<std::string>();
     });
     dz::ProjectNumbers conversion;
     conversion.project_number = 123;

@@ -13,10 +13,8 @@
 namespace {
 
 dz::DataFiles EmptyArea() {
-  return dz::DataFiles([](const std::string&, std::string& bytes, bool& exists) {
-    bytes.clear();
-    exists = false;
-    return dz::Failure();
+  return dz::DataFiles([](const std::string&) -> dz::Result<std::optional<std::string>> {
+    return std::optional<std::string>();
   });
 }
 

@@ -96,21 +96,17 @@ Result<std::string> DataArea::Resolve(const std::string& name) {
   return std::string();
 }
 
-Failure DataArea::Read(const std::string& name, std::string& bytes, bool& exists) {
-  bytes.clear();
-  exists = false;
+Result<std::optional<std::string>> DataArea::Read(const std::string& name) {
   const Result<std::string> actual = Resolve(name);
   if (!actual) return actual.failure;
-  if (actual.value.empty()) return {};
+  if (actual.value.empty()) return std::optional<std::string>();
   Result<std::string> read = fs_.ReadAll(PathOf(actual.value));
   if (!read) return Failed(FailureCode::kCannotRead, actual.value, read.failure.reason);
-  bytes = std::move(read.value);
-  exists = true;
-  return {};
+  return std::optional<std::string>(std::move(read.value));
 }
 
 DataFiles::Loader DataArea::Loader() {
-  return [this](const std::string& name, std::string& bytes, bool& exists) { return Read(name, bytes, exists); };
+  return [this](const std::string& name) { return Read(name); };
 }
 
 Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +64,10 @@ class DataArea {
   void Unlock();
   bool Locked() const { return lock_ != nullptr; }
 
-  // Reads a file of the data area. `exists` false (and no failure) when
-  // there is no such file under any case of its name. The failure is
-  // kCannotList (file: the folder) or kCannotRead (file: its path).
-  Failure Read(const std::string& name, std::string& bytes, bool& exists);
+  // Reads a file of the data area: nullopt (and no failure) when there is no
+  // such file under any case of its name. The failure is kCannotList (file:
+  // the folder) or kCannotRead (file: its path).
+  Result<std::optional<std::string>> Read(const std::string& name);
   // Read, as the loader of DataFiles.
   DataFiles::Loader Loader();
 

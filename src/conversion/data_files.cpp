@@ -7,14 +7,14 @@ namespace dz {
 Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
   auto it = files_.find(name);
   if (it != files_.end()) return &it->second;
-  Entry entry;
-  bool exists = false;
-  if (Failure failure = loader_(name, entry.original, exists)) {
-    if (failure.file.empty()) failure.file = name;
-    return failure;
+  Result<std::optional<std::string>> read = loader_(name);
+  if (!read) {
+    if (read.failure.file.empty()) read.failure.file = name;
+    return read.failure;
   }
-  entry.existed = exists;
-  if (!exists) entry.original.clear();
+  Entry entry;
+  entry.existed = read.value.has_value();
+  if (entry.existed) entry.original = std::move(*read.value);
   entry.bytes = entry.original;
   return &files_.emplace(name, std::move(entry)).first->second;
 }

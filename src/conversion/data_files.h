@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace dz {
 
 class DataFiles {
  public:
-  // Reads a file of the data area: the failure when it exists but cannot be
-  // read; `exists` false (and no failure) when there is no such file.
-  using Loader = std::function<Failure(const std::string& name, std::string& bytes, bool& exists)>;
+  // Reads a file of the data area: its content, nullopt when there is no
+  // such file, or the failure when it exists but cannot be read.
+  using Loader = std::function<Result<std::optional<std::string>>(const std::string& name)>;
 
   explicit DataFiles(Loader loader) : loader_(std::move(loader)) {}
 

@@ -16,13 +16,17 @@ namespace {
 
 Text T(const std::string& utf8) { return FromUtf8(utf8); }
 
-// A file of the data area; `exists` false when there is none.
-Failure ReadFile(const DataFiles::Loader& read, const std::string& name, std::string& bytes, bool& exists) {
-  bytes.clear();
-  exists = false;
-  Failure failure = read(name, bytes, exists);
-  if (failure && failure.file.empty()) failure.file = name;
-  return failure;
+// A file of the data area: its content, nullopt when there is none.
+Result<std::optional<std::string>> ReadFile(const DataFiles::Loader& read, const std::string& name) {
+  Result<std::optional<std::string>> file = read(name);
+  if (!file && file.failure.file.empty()) file.failure.file = name;
+  return file;
+}
+
+// The content of a file read, empty when there is none.
+const std::string& Bytes(const std::optional<std::string>& file) {
+  static const std::string none;
+  return file ? *file : none;
 }
 
 // "name: N records of L bytes" (and the bytes of a partial record).
@@ -76,30 +80,35 @@ bool Missing(const std::string& name, bool exists, Text& out) {
 }  // namespace
 
 Failure InspectProjectList(const DataFiles::Loader& read, Text& out) {
-  std::string projects, index, current, tax;
-  bool has_projects = false, has_index = false, has_current = false, has_tax = false;
-  if (Failure failure = ReadFile(read, kProjectFileName, projects, has_projects)) return failure;
-  if (Failure failure = ReadFile(read, kProjectIndexFileName, index, has_index)) return failure;
-  if (Failure failure = ReadFile(read, kCurrentProjectFileName, current, has_current)) return failure;
-  if (Failure failure = ReadFile(read, kTaxMasterFileName, tax, has_tax)) return failure;
+  const auto projects_file = ReadFile(read, kProjectFileName);
+  if (!projects_file) return projects_file.failure;
+  const auto index_file = ReadFile(read, kProjectIndexFileName);
+  if (!index_file) return index_file.failure;
+  const auto current_file = ReadFile(read, kCurrentProjectFileName);
+  if (!current_file) return current_file.failure;
+  const auto tax_file = ReadFile(read, kTaxMasterFileName);
+  if (!tax_file) return tax_file.failure;
+  const std::string& projects = Bytes(projects_file.value);
+  const std::string& index = Bytes(index_file.value);
+  const std::string& tax = Bytes(tax_file.value);
 
   out += T(kTaxMasterFileName) + u": ";
-  if (!has_tax)
+  if (!tax_file.value)
     out += u"missing, tax rate " + IntText(kDefaultTaxRate) + u"\n";
   else if (tax.size() == 2)
     out += u"2 bytes, tax rate " + IntText(static_cast<int16_t>(GetLe(tax, 0, 2))) + u"\n";
   else
     out += IntText(static_cast<int64_t>(tax.size())) + u" bytes (not one record), tax rate " +
            IntText(kDefaultTaxRate) + u"\n";
-  if (!Missing(kCurrentProjectFileName, has_current, out)) {
-    Text text = Cp932().Decode(current);
+  if (!Missing(kCurrentProjectFileName, current_file.value.has_value(), out)) {
+    Text text = Cp932().Decode(*current_file.value);
     out += T(kCurrentProjectFileName) + u": \"" + ReplaceAll(ReplaceAll(text, u"\r", u"\\r"), u"\n", u"\\n") + u"\"\n";
   }
   const int length = ProjectLayout().length;
   int64_t records = RecordCount(projects, length);
-  if (!Missing(kProjectIndexFileName, has_index, out))
+  if (!Missing(kProjectIndexFileName, index_file.value.has_value(), out))
     DescribeSlots(kProjectIndexFileName, index, kProjectIndexSlots, records, out);
-  if (!Missing(kProjectFileName, has_projects, out)) DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
+  if (!Missing(kProjectFileName, projects_file.value.has_value(), out)) DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
   return {};
 }
 
@@ -109,10 +118,12 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
     failure.code = FailureCode::kProjectNumberOutOfRange;
     return failure;
   }
-  std::string projects, index;
-  bool has_projects = false, has_index = false;
-  if (Failure failure = ReadFile(read, kProjectFileName, projects, has_projects)) return failure;
-  if (Failure failure = ReadFile(read, kProjectIndexFileName, index, has_index)) return failure;
+  const auto projects_file = ReadFile(read, kProjectFileName);
+  if (!projects_file) return projects_file.failure;
+  const auto index_file = ReadFile(read, kProjectIndexFileName);
+  if (!index_file) return index_file.failure;
+  const std::string& projects = Bytes(projects_file.value);
+  const std::string& index = Bytes(index_file.value);
 
   // The project's record through the index: the first slot holding its number.
   const std::string key = SlotDigits(project_number, kProjectIndexSlots.slot_width);
@@ -145,12 +156,12 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
                                      {UnitPriceFileName(base), &UnitPriceLayout()}};
   int64_t details = 0, unit_prices = 0;
   for (const RecordFile& f : record_files) {
-    std::string bytes;
-    bool exists = false;
-    if (Failure failure = ReadFile(read, f.name, bytes, exists)) return failure;
+    const auto file = ReadFile(read, f.name);
+    if (!file) return file.failure;
+    const std::string& bytes = Bytes(file.value);
     if (f.layout == &DetailLayout()) details = RecordCount(bytes, f.layout->length);
     if (f.layout == &UnitPriceLayout()) unit_prices = RecordCount(bytes, f.layout->length);
-    if (!Missing(f.name, exists, out)) DescribeRecords(f.name, bytes, *f.layout, out);
+    if (!Missing(f.name, file.value.has_value(), out)) DescribeRecords(f.name, bytes, *f.layout, out);
   }
   struct SlotFile {
     std::string name;
@@ -163,10 +174,9 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
                                  {SheetCodeFileName(base), &kSheetCodeSlots, unit_prices},
                                  {SecondCodeFileName(base), &kSecondCodeSlots, unit_prices}};
   for (const SlotFile& f : slot_files) {
-    std::string bytes;
-    bool exists = false;
-    if (Failure failure = ReadFile(read, f.name, bytes, exists)) return failure;
-    if (!Missing(f.name, exists, out)) DescribeSlots(f.name, bytes, *f.slots, f.used, out);
+    const auto file = ReadFile(read, f.name);
+    if (!file) return file.failure;
+    if (!Missing(f.name, file.value.has_value(), out)) DescribeSlots(f.name, Bytes(file.value), *f.slots, f.used, out);
   }
   return {};
 }

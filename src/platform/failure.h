@@ -72,10 +72,10 @@ enum class FailureCode {
 
 struct Failure {
   FailureCode code = FailureCode::kNone;
-  std::string file;    // UTF-8 path; empty when no file is concerned
-  std::string reason;  // the system's reason; may be empty
-  int64_t line = 0;    // the line of the file that is wrong; 0 when none
-  int64_t record = 0;  // the record of the file concerned; 0 when none
+  std::string file{};    // UTF-8 path; empty when no file is concerned
+  std::string reason{};  // the system's reason; may be empty
+  int64_t line = 0;      // the line of the file that is wrong; 0 when none
+  int64_t record = 0;    // the record of the file concerned; 0 when none
 
   explicit operator bool() const { return code != FailureCode::kNone; }
 };

@@ -195,11 +195,10 @@ TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
   };
   std::vector<const char*> long_master(21, "x");
   long_master.push_back("長尺");  // record 22 of KOSHU.MAS is not considered
-  DataFiles files([&](const std::string& name, std::string& bytes, bool& exists) {
+  DataFiles files([&](const std::string& name) -> Result<std::optional<std::string>> {
     auto it = area.find(name);
-    exists = it != area.end();
-    bytes = exists ? it->second : "";
-    return Failure();
+    if (it == area.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
   });
   struct Case {
     const char* kind;
@@ -218,11 +217,10 @@ TEST(ConvertGrid, FindsWorkTypeCodesInTheMasterOfTheSystemKind) {
     EXPECT_EQ(code.value, c.expected) << c.kind << " " << c.name;
   }
   area["KOSHU.MAS"] = Master(long_master, 64);
-  DataFiles fresh([&](const std::string& name, std::string& bytes, bool& exists) {
+  DataFiles fresh([&](const std::string& name) -> Result<std::optional<std::string>> {
     auto it = area.find(name);
-    exists = it != area.end();
-    bytes = exists ? it->second : "";
-    return Failure();
+    if (it == area.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
   });
   const Result<int16_t> code = FindWorkTypeCode(U("長尺物"), u"1", fresh);
   ASSERT_TRUE(testing::Succeeded(code));

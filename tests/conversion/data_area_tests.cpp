@@ -72,17 +72,15 @@ TEST_F(DataAreaTest, ReadsExactNameFirstThenIgnoringCase) {
   mem.files["/da/ZEI.MAS"] = "upper";
   DataArea area(mem, u"/da");
   EXPECT_EQ(area.Folder(), kFolder);
-  std::string bytes;
-  bool exists = false;
-  ASSERT_TRUE(testing::Succeeded(area.Read("zei.mas", bytes, exists)));
-  EXPECT_TRUE(exists);
-  EXPECT_EQ(bytes, "lower");
-  ASSERT_TRUE(testing::Succeeded(area.Read("kno.ini", bytes, exists)));
-  EXPECT_TRUE(exists);
-  EXPECT_EQ(bytes, "7\r\n");
-  ASSERT_TRUE(testing::Succeeded(area.Read("KOSHU.MAS", bytes, exists)));
-  EXPECT_FALSE(exists);
-  EXPECT_EQ(bytes, "");
+  Result<std::optional<std::string>> read = area.Read("zei.mas");
+  ASSERT_TRUE(testing::Succeeded(read));
+  EXPECT_EQ(read.value, "lower");
+  read = area.Read("kno.ini");
+  ASSERT_TRUE(testing::Succeeded(read));
+  EXPECT_EQ(read.value, "7\r\n");
+  read = area.Read("KOSHU.MAS");
+  ASSERT_TRUE(testing::Succeeded(read));
+  EXPECT_EQ(read.value, std::nullopt);
 }
 
 TEST(DataAreaFolder, BackslashesAndMissingSeparator) {

@@ -13,17 +13,11 @@ namespace dz::testing {
 struct ImageArea {
   std::map<std::string, std::string> stored;  // the data area before the conversion
   std::string unreadable;                     // a file whose reading fails
-  DataFiles files{[this](const std::string& name, std::string& bytes, bool& exists) {
-    Failure failure;
-    if (name == unreadable) {
-      failure.code = FailureCode::kCannotRead;
-      failure.reason = "permission denied";
-      return failure;
-    }
+  DataFiles files{[this](const std::string& name) -> Result<std::optional<std::string>> {
+    if (name == unreadable) return Failure{FailureCode::kCannotRead, "", "permission denied"};
     auto it = stored.find(name);
-    exists = it != stored.end();
-    if (exists) bytes = it->second;
-    return failure;
+    if (it == stored.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
   }};
 
   // The image as the conversion left it.

@@ -48,11 +48,10 @@ struct WrittenArea {
   }
 
   DataFiles::Loader Loader() {
-    return [this](const std::string& name, std::string& bytes, bool& exists) {
+    return [this](const std::string& name) -> Result<std::optional<std::string>> {
       auto it = files.find(name);
-      exists = it != files.end();
-      if (exists) bytes = it->second;
-      return Failure();
+      if (it == files.end()) return std::optional<std::string>();
+      return std::optional<std::string>(it->second);
     };
   }
 };
@@ -96,11 +95,8 @@ TEST(Inspect, DamagedAndMissingFilesAreReportedNotFatal) {
   ASSERT_TRUE(testing::Succeeded(InspectProject(area.Loader(), 5, out)));
   EXPECT_NE(out.find(u"N_K-IXO.RDM: the number is in no slot\n"), Text::npos);
 
-  DataFiles::Loader failing = [](const std::string&, std::string&, bool&) {
-    Failure failure;
-    failure.code = FailureCode::kCannotRead;
-    failure.reason = "permission denied";
-    return failure;
+  DataFiles::Loader failing = [](const std::string&) -> Result<std::optional<std::string>> {
+    return Failure{FailureCode::kCannotRead, "", "permission denied"};
   };
   const Failure failure = InspectProjectList(failing, out);
   EXPECT_EQ(failure.code, FailureCode::kCannotRead);
