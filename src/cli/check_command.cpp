@@ -31,7 +31,6 @@ bool ParseFixKinds(const std::string& list, std::vector<FindingKind>& kinds) {
   std::stringstream in(list);
   std::string item;
   while (std::getline(in, item, ',')) {
-    FindingKind kind;
     size_t used = 0;
     int number = 0;
     try {
@@ -39,17 +38,18 @@ bool ParseFixKinds(const std::string& list, std::vector<FindingKind>& kinds) {
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used == 0 || used != item.size() || !KindFromNumber(number, kind)) {
+    const std::optional<FindingKind> kind = used == item.size() ? KindFromNumber(number) : std::nullopt;
+    if (!kind) {
       PrintErr("--fix wants kind numbers from 1 to " + std::to_string(kFindingKindCount) + ", not \"" + item +
                "\".\n");
       return false;
     }
-    if (!HasFix(kind)) {
-      PrintErr(u"--fix: " + Text(KindName(kind)) + u" (" + IntText(number) +
+    if (!HasFix(*kind)) {
+      PrintErr(u"--fix: " + Text(KindName(*kind)) + u" (" + IntText(number) +
                u") has no mechanical fix; the kinds with one are 3, 4 and 5.\n");
       return false;
     }
-    kinds.push_back(kind);
+    kinds.push_back(*kind);
   }
   return !kinds.empty();
 }
@@ -96,8 +96,7 @@ void PrintText(const std::vector<Finding>& findings) {
   }
   const KindCounts counts = CountByKind(findings);
   for (int k = 1; k <= kFindingKindCount; ++k) {
-    FindingKind kind;
-    KindFromNumber(k, kind);
+    const FindingKind kind = *KindFromNumber(k);
     if (counts[static_cast<size_t>(k)] > 0)
       out += IntText(k) + u" " + Text(KindName(kind)) + u": " + IntText(counts[static_cast<size_t>(k)]) + u"\n";
   }

@@ -85,19 +85,18 @@ void ConversionDriver::CloseDataArea() {
   area_.reset();  // unlocks
 }
 
-bool ConversionDriver::ReadKnoIni(int64_t& value) {
-  value = 0;
+int64_t ConversionDriver::ReadKnoIni() {
   const Result<const std::string*> bytes = files_->Existing(kKnoIni);
-  if (!bytes.value) return true;  // missing, or unreadable: 0
+  if (!bytes.value) return 0;  // missing, or unreadable
   std::vector<SettingValue> values = ParseSettingValues(Cp932().Decode(*bytes.value));
-  if (values.empty()) return true;
+  if (values.empty()) return 0;
   std::string text = ToUtf8(values.front().text);
   const char* begin = text.data();
   if (!text.empty() && text.front() == '+') ++begin;
   int32_t parsed = 0;
   auto [end, ec] = std::from_chars(begin, text.data() + text.size(), parsed);
-  if (ec == std::errc() && end == text.data() + text.size()) value = parsed;  // else unreadable: 0
-  return true;
+  if (ec == std::errc() && end == text.data() + text.size()) return parsed;
+  return 0;
 }
 
 bool ConversionDriver::LoadProjectIndex() {
@@ -135,8 +134,7 @@ int32_t ConversionDriver::FindProjectRecord(int32_t number) {
 }
 
 bool ConversionDriver::FindNextFreeProjectNumber() {
-  int64_t start = 0;
-  ReadKnoIni(start);
+  const int64_t start = ReadKnoIni();
   if (!LoadProjectIndex()) return false;
   int64_t n = start;
   numbers_.project_number = 0;

@@ -86,7 +86,8 @@ class ConversionDriver {
   bool OpenDataArea();
   void CloseDataArea();
   bool LoadProjectIndex();
-  bool ReadKnoIni(int64_t& value);
+  // The number Kno.INI holds; 0 when it is missing, unreadable or no number.
+  int64_t ReadKnoIni();
   bool Fail(const Failure& failure);
   bool Fail(FailureCode code, const std::string& reason = {});
 

@@ -495,10 +495,9 @@ class Reviewer {
 
 int KindNumber(FindingKind kind) { return static_cast<int>(kind); }
 
-bool KindFromNumber(int number, FindingKind& kind) {
-  if (number < 1 || number > kFindingKindCount) return false;
-  kind = static_cast<FindingKind>(number);
-  return true;
+std::optional<FindingKind> KindFromNumber(int number) {
+  if (number < 1 || number > kFindingKindCount) return std::nullopt;
+  return static_cast<FindingKind>(number);
 }
 
 TextView KindName(FindingKind kind) { return Info(kind).name; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,8 +30,8 @@ enum class FindingKind {
 constexpr int kFindingKindCount = 7;
 
 int KindNumber(FindingKind kind);
-// The kind of a number 1..7; false for any other number.
-bool KindFromNumber(int number, FindingKind& kind);
+// The kind of a number 1..7; none for any other number.
+std::optional<FindingKind> KindFromNumber(int number);
 // The kind's name as the lists show it ("単位数量").
 TextView KindName(FindingKind kind);
 // True for the kinds that have a mechanical fix (引出線, 単位数量, 見出しの臨時単価).

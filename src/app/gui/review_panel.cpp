@@ -28,8 +28,7 @@ Text CountsText(const std::vector<Finding>& findings) {
   Text text;
   for (int k = 1; k <= kFindingKindCount; ++k) {
     if (counts[static_cast<size_t>(k)] == 0) continue;
-    FindingKind kind;
-    KindFromNumber(k, kind);
+    const FindingKind kind = *KindFromNumber(k);
     if (!text.empty()) text += u"、";
     text += Text(KindName(kind)) + u" " + IntText(counts[static_cast<size_t>(k)]);
   }
@@ -91,8 +90,7 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
   kind_filter_->setObjectName(QStringLiteral("reviewKindFilter"));
   kind_filter_->addItem(Q(kAllKinds), 0);
   for (int k = 1; k <= kFindingKindCount; ++k) {
-    FindingKind kind;
-    KindFromNumber(k, kind);
+    const FindingKind kind = *KindFromNumber(k);
     kind_filter_->addItem(Q(IntText(k) + u" " + Text(KindName(kind))), k);
   }
   summary_ = new QLabel(body);
