@@ -430,6 +430,8 @@ void MainWindow::Redo() { AfterHistoryStep(session_.history.Redo(session_.grid))
 void MainWindow::AfterHistoryStep(const GridEdit* edit) {
   if (!edit || edit->Empty()) return;
   AfterEdit();
+  // An undone fix brings its finding back; a redone one takes it away again.
+  review_panel_->Refresh();
   const CellChange& first = edit->changes.front();
   view_->GoToCell(first.row, first.col);
 }

@@ -133,9 +133,15 @@ class ReviewPanelTests : public QObject {
     QVERIFY(window_->HasUnsavedCorrections());
     QVERIFY(window_->StatusText().endsWith(QStringLiteral(", 確認 3 件")));
 
+    // The list follows the grid back and forth.
     window_->Undo();
     QCOMPARE(grid().GetText(13, col::kDetailNo), Text(u"4001"));
     QCOMPARE(grid().GetText(13, col::kName), Text(u"本工事費内訳書"));
+    QCOMPARE(Rows(), (QStringList{"13 5", "32 6", "48 1", "107 1"}));
+    QVERIFY(window_->StatusText().endsWith(QStringLiteral(", 確認 4 件")));
+    window_->Redo();
+    QCOMPARE(Rows(), (QStringList{"32 6", "48 1", "107 1"}));
+    QVERIFY(window_->StatusText().endsWith(QStringLiteral(", 確認 3 件")));
   }
 
   void ConversionAsksOnceWhileReferencesAreBroken() {
