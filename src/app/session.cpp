@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "grid/grid_colors.h"
+#include "platform/path_style.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 #include "text/utf.h"
@@ -28,6 +29,9 @@ void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   text_file_path = path;
   grid_file_path.clear();
   settings.text_folder = FolderPart(path);
+  // A bare file name (as the command line may be given) lies in the current
+  // folder; without a folder the conversion would not run.
+  if (settings.text_folder.empty() && !path.empty()) settings.text_folder = Text(u".") + NativeSeparator();
   text_file_name = FileNamePart(path);
   pdf_path = CompanionPdfPath(path);
   if (remember_folder) Files().WriteTextFolder(settings);  // a failure to remember the folder is not shown

@@ -1,0 +1,47 @@
+#include "app/session.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/conversion_driver.h"
+#include "conversion/memory_file_system.h"
+#include "platform/path_style.h"
+#include "text/utf.h"
+
+namespace dz {
+namespace {
+
+class SilentPrompter : public Prompter {
+ public:
+  bool AskYesNo(const Text&, const Text&) override { return false; }
+  void Message(const Text&, const Text&) override {}
+  void Failed(const Failure& failure) override { failed = failure; }
+  void Beep() override {}
+  Failure failed;
+};
+
+// A text file named without a folder (as the command line is given it in the
+// text's own folder) converts like any other.
+TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
+  testing::MemoryFileSystem files;
+  files.AddFolder("/da");
+  const Text text = u"\uFEFF工事名\t町道舗装工事\r\n舗装工\t\t1\t式\r\n";
+  files.files["設計書.txt"] = std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+
+  DocumentSession session(files);
+  session.ReadSettings();
+  session.settings.data_area = u"/da";
+  session.ChooseTextFile(u"設計書.txt", /*remember_folder=*/false);
+  EXPECT_EQ(session.settings.text_folder, Text(u".") + NativeSeparator());
+  EXPECT_EQ(session.text_file_name, u"設計書.txt");
+  EXPECT_EQ(session.pdf_path, u"設計書.pdf");
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+
+  SilentPrompter prompter;
+  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
+  EXPECT_TRUE(driver.PreconditionsMet());
+  EXPECT_EQ(driver.Run(1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
+  EXPECT_TRUE(files.files.count("/da/N_KOJI.RDM"));
+}
+
+}  // namespace
+}  // namespace dz
