@@ -110,7 +110,9 @@ StartupOptions ParseStartupOptions(const QStringList& arguments) {
   }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   options.config_dir = parser.value(config_dir);
-  options.open_file = parser.value(open);
+  // The file is named as the current folder sees it; the program remembers
+  // its folder, so it keeps the whole path.
+  if (!parser.value(open).isEmpty()) options.open_file = QFileInfo(parser.value(open)).absoluteFilePath();
   options.grab_file = parser.value(grab);
   if (parser.isSet(row)) {
     bool number = false;

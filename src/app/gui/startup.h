@@ -44,7 +44,7 @@ bool LoadJapaneseQtTexts(QObject* application);
 
 struct StartupOptions {
   QString config_dir;  // the settings folder; the program's own folder when empty
-  QString open_file;   // a text file or grid file to open at start
+  QString open_file;   // a text file or grid file to open at start (made absolute)
   QString grab_file;   // save a picture of the main window there and end
   int row = 0;         // after --open, make this grid row the current one (0: the first)
   bool ok = true;

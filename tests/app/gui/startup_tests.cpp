@@ -1,5 +1,6 @@
 // Start-up of the desktop program: one copy at a time, and a second copy that
 // hands its file to the running one (two processes).
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,14 @@ class StartupTests : public QObject {
     const std::unique_ptr<QLockFile> first = LockSingleInstance(lock_dir.path());
     QVERIFY(first != nullptr);
     QVERIFY(LockSingleInstance(lock_dir.path()) == nullptr);
+  }
+
+  void FileToOpenIsMadeAbsolute() {
+    const StartupOptions options =
+        ParseStartupOptions({QStringLiteral("dizidoviz"), QStringLiteral("--open"), QStringLiteral("設計書.txt")});
+    QVERIFY(options.ok);
+    QCOMPARE(options.open_file, QDir::current().absoluteFilePath(QStringLiteral("設計書.txt")));
+    QCOMPARE(ParseStartupOptions({QStringLiteral("dizidoviz")}).open_file, QString());
   }
 
   void SecondCopyHandsItsFileToTheRunningOneAndEnds() {
