@@ -209,9 +209,11 @@ LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& 
   const bool exists = fs.Exists(path);
   Result<std::string> read = fs.ReadAll(path);
   if (!read) {
-    const FailureCode code = !exists                                              ? FailureCode::kTextFileMissing
-                             : read.failure.code == FailureCode::kAccessDenied ? FailureCode::kTextFileDenied
-                                                                              : FailureCode::kCannotReadTextFile;
+    FailureCode code = FailureCode::kCannotReadTextFile;
+    if (!exists)
+      code = FailureCode::kTextFileMissing;
+    else if (read.failure.code == FailureCode::kAccessDenied)
+      code = FailureCode::kTextFileDenied;
     return NotLoaded(code, path, read.failure.reason);
   }
   std::string bytes = std::move(read.value);
