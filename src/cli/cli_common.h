@@ -15,6 +15,7 @@ namespace dz::cli {
 // Exit statuses.
 constexpr int kOk = 0;
 constexpr int kFailed = 1;     // the job failed; the reason is on stderr
+constexpr int kUsage = 2;      // the command line is wrong (an unknown option, a missing argument, …)
 constexpr int kRefused = 3;    // a question was answered No (e.g. overwrite refused)
 constexpr int kFindings = 4;   // check: the review found rows to check; convert --strict refused
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "platform/program.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // Help and version end well; any other parse error is a wrong command line.
+    return app.exit(e) == 0 ? dz::cli::kOk : dz::cli::kUsage;
   }
   return status;
 }

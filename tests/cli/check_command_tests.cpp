@@ -97,8 +97,7 @@ TEST_F(CheckCommandTest, BadArgumentsAndInputsAreErrorsNotFindings) {
     EXPECT_NE(err.find(message), std::string::npos) << args << "\n" << err;
     EXPECT_EQ(out, "") << args;
   }
-  EXPECT_NE(Run("check " + kPark + " --format xml"), 0);
-  EXPECT_NE(Run("check " + kPark + " --format xml"), 4);
+  EXPECT_EQ(Run("check " + kPark + " --format xml"), 2);  // a wrong command line, not a finding
 }
 
 }  // namespace
