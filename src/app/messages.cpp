@@ -48,6 +48,8 @@ Text FailureMessage(const Failure& failure) {
       return Text();
     case FailureCode::kNoDataArea:
       return u"データ領域が設定されていません。nowdata.ini の最初の値にデータ領域のフォルダを書いてください。";
+    case FailureCode::kDataAreaMissing:
+      return u"データ領域のフォルダ " + file + u" がありません。nowdata.ini の最初の値 (データ領域のフォルダ) を確かめてください。";
     case FailureCode::kDataAreaInUse:
       return u"データ領域 " + file + u" は他の変換が使用中です。その変換が終わってから、もう一度実行してください。";
     case FailureCode::kCannotLock:

@@ -63,6 +63,7 @@ Failure DataArea::Failed(FailureCode code, const std::string& name, const std::s
 Failure DataArea::Lock() {
   if (lock_) return {};
   if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
+  if (!fs_.IsDirectory(folder_)) return Failed(FailureCode::kDataAreaMissing, "", "");
   Result<std::unique_ptr<FileLock>> lock = fs_.TryLock(PathOf(kLockName));
   if (lock.failure.code == FailureCode::kDataAreaInUse) return Failed(FailureCode::kDataAreaInUse, "", "");
   if (!lock) return Failed(FailureCode::kCannotLock, kLockName, lock.failure.reason);

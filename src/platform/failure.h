@@ -17,6 +17,8 @@ enum class FailureCode {
   kNone,
   // No data area folder is set (nowdata.ini names none).
   kNoDataArea,
+  // The data area folder does not exist (or is no folder). file: the folder.
+  kDataAreaMissing,
   // Another conversion holds the data area. file: the data area folder.
   kDataAreaInUse,
   // The lock file of the data area could not be made or locked.

@@ -202,8 +202,9 @@ TEST_F(DataAreaTest, LockOnMissingFolderNamesIt) {
   Failure failure;
   failure = area.Lock();
   EXPECT_TRUE(failure);
-  EXPECT_EQ(failure.code, FailureCode::kCannotLock);
-  EXPECT_EQ(failure.file, "/nowhere/dizidoviz.lock");
+  EXPECT_EQ(failure.code, FailureCode::kDataAreaMissing);
+  EXPECT_EQ(failure.file, "/nowhere/");
+  EXPECT_FALSE(mem.files.count("/nowhere/dizidoviz.lock"));  // nothing made there
   DataArea unset(mem, u"");
   failure = unset.Lock();
   EXPECT_TRUE(failure);

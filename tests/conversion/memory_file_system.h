@@ -90,7 +90,9 @@ class MemoryFileSystem : public FileSystem {
     return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, path, last_lock_, files[path]));
   }
   bool Exists(const std::string& path) override { return files.count(path) || folders.count(path + "/"); }
-  bool IsDirectory(const std::string& path) override { return folders.count(path + "/") > 0; }
+  bool IsDirectory(const std::string& path) override {
+    return folders.count(path.ends_with('/') ? path : path + "/") > 0;
+  }
 
  private:
   // Held while its number is the path's; the file removed or replaced from
