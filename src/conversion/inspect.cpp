@@ -72,9 +72,10 @@ void DescribeSlots(const std::string& name, const std::string& bytes, const Slot
   }
 }
 
-bool Missing(const std::string& name, bool exists, Text& out) {
-  if (!exists) out += T(name) + u": missing\n";
-  return !exists;
+// True (and says so) when the file read is not there.
+bool Missing(const std::string& name, const std::optional<std::string>& file, Text& out) {
+  if (!file) out += T(name) + u": missing\n";
+  return !file;
 }
 
 }  // namespace
@@ -100,15 +101,16 @@ Failure InspectProjectList(const DataFiles::Loader& read, Text& out) {
   else
     out += IntText(static_cast<int64_t>(tax.size())) + u" bytes (not one record), tax rate " +
            IntText(kDefaultTaxRate) + u"\n";
-  if (!Missing(kCurrentProjectFileName, current_file.value.has_value(), out)) {
+  if (!Missing(kCurrentProjectFileName, current_file.value, out)) {
     Text text = Cp932().Decode(*current_file.value);
     out += T(kCurrentProjectFileName) + u": \"" + ReplaceAll(ReplaceAll(text, u"\r", u"\\r"), u"\n", u"\\n") + u"\"\n";
   }
   const int length = ProjectLayout().length;
   int64_t records = RecordCount(projects, length);
-  if (!Missing(kProjectIndexFileName, index_file.value.has_value(), out))
+  if (!Missing(kProjectIndexFileName, index_file.value, out))
     DescribeSlots(kProjectIndexFileName, index, kProjectIndexSlots, records, out);
-  if (!Missing(kProjectFileName, projects_file.value.has_value(), out)) DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
+  if (!Missing(kProjectFileName, projects_file.value, out))
+    DescribeRecords(kProjectFileName, projects, ProjectLayout(), out);
   return {};
 }
 
@@ -161,7 +163,7 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
     const std::string& bytes = Bytes(file.value);
     if (f.layout == &DetailLayout()) details = RecordCount(bytes, f.layout->length);
     if (f.layout == &UnitPriceLayout()) unit_prices = RecordCount(bytes, f.layout->length);
-    if (!Missing(f.name, file.value.has_value(), out)) DescribeRecords(f.name, bytes, *f.layout, out);
+    if (!Missing(f.name, file.value, out)) DescribeRecords(f.name, bytes, *f.layout, out);
   }
   struct SlotFile {
     std::string name;
@@ -176,7 +178,7 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
   for (const SlotFile& f : slot_files) {
     const auto file = ReadFile(read, f.name);
     if (!file) return file.failure;
-    if (!Missing(f.name, file.value.has_value(), out)) DescribeSlots(f.name, Bytes(file.value), *f.slots, f.used, out);
+    if (!Missing(f.name, file.value, out)) DescribeSlots(f.name, Bytes(file.value), *f.slots, f.used, out);
   }
   return {};
 }
