@@ -109,7 +109,6 @@ void Recognizer::CommitPendingRow(int& i) {
 }
 
 void Recognizer::ReadColumnHeaderLine(int& i) {
-  s_.columns.kikaku = 0;
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   Text storage;
@@ -124,6 +123,9 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
 
   if (quantity > 0 && unit > 0 && remarks > 0) {
     ColumnPositions& columns = s_.columns;
+    // A header line without "規格" leaves the sheet without a 規格 column;
+    // any other line keeps the position, as it keeps the others.
+    columns.kikaku = kikaku;
     columns.quantity = quantity;
     columns.unit = unit;
     columns.remarks = remarks;

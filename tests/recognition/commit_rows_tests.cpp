@@ -132,6 +132,7 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
       {{"", "数量", "単位", "明細単価番号"}, 1, 0, 2, 3, 4, false, ""},
       {{"名称", "規格", "数量", "単位"}, 9, 2, 0, 0, 0, false, "old"},  // no remarks: no header line
       {{"名称", "数量", "単位", "摘要"}, 1, 0, 2, 3, 4, false, "名称"},  // text field 1 is no candidate
+      {{"掘削", "土砂", "120", "m3"}, 9, 7, 0, 0, 0, false, "old"},  // any other line keeps the 規格 position
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields[0] + "/" + c.fields[1]);

@@ -354,9 +354,8 @@ const std::vector<std::string> kLetteredResult = {
     "||||||",   // B単1号: the heading reader moves on to its last line
     "||||||",
     "1|既設水路取壊し|無筋ｺﾝｸﾘｰﾄ|10.|m3||4",  // name, 規格 and unit of its item
-    // Each heading line leaves the 規格 position at 0, so sheet
-    // lines carry no 規格.
-    "|ｺﾝｸﾘｰﾄ取壊し||10|m3|1001|4",
+    // The 規格 position of the column header holds for the sheet lines.
+    "|ｺﾝｸﾘｰﾄ取壊し|無筋|10|m3|1001|4",
     "|普通作業員||0.8|人|30003|4",
     "|諸雑費||2|%|-2|4",
     "||||||",
@@ -364,7 +363,7 @@ const std::vector<std::string> kLetteredResult = {
     "||||||",   // T単1号
     "||||||",
     "||||||",
-    "1001|ｺﾝｸﾘｰﾄ取壊し||10.|m3||4",
+    "1001|ｺﾝｸﾘｰﾄ取壊し|無筋|10.|m3||4",  // the 規格 of the item that refers to it
     "|特殊作業員||1.0|人|30002|4",
     "-994|計|||||4",
 };
@@ -450,6 +449,42 @@ TEST_F(DocumentTest, CodesTypedInColumnNineAndTheRecognitionRunAgain) {
   EXPECT_EQ(Cell(6, col::kCode), "-4");  // the codes and the text columns stay
   EXPECT_EQ(Cell(23, col::Field(1)), "普通作業員");
   EXPECT_EQ(session.grid.GetBackColor(6, col::kKind), MakeRgb(200, 200, 250));
+}
+
+// A road job whose breakdown prints 規格 in a column of its own: every item
+// keeps its 規格, so two lines of one name stay apart.
+TEST_F(DocumentTest, BreakdownWithItsOwnKikakuColumn) {
+  Load(Document({
+      "工　事　名\t令和６年度　富岳線道路改良工事",
+      "工事箇所\t富岳市上野　地内",
+      "本工事費内訳書",
+      "工種・種別・細別\t規　　格\t数　量\t単位\t単　価\t金　額\t摘　　要",
+      "‐道路改良\t\t1\t式\t\t\t",
+      "掘削\t土砂ｵｰﾌﾟﾝｶｯﾄ\t１２０\tｍ３\t\t\t明第１号",
+      "‐‐擁壁工\t\t1\t式\t\t\t",
+      "重力式擁壁\t型枠\t３５\tｍ２\t\t\t明第２号",
+      "重力式擁壁\tコンクリート\t１８\tｍ３\t\t\t明第３号",
+      "‐‐区画線工\t\t1\t式\t\t\t",
+      "溶融式区画線\t実線　１５ｃｍ\t３００\tｍ\t\t\t",
+      "溶融式区画線\t破線　１５ｃｍ\t１２０\tｍ\t\t\t",
+      "直接工事費\t\t1\t式\t\t\t",
+  }));
+  Recognize();
+  ExpectRows({
+      "-999|令和6年度富岳線道路改良工事|||||-3",
+      "-998|富岳市上野地内|||||-2",
+      "|本工事費内訳書||||4001|0",
+      "||||||0",
+      "-1|道路改良|||||0",
+      "|掘削|土砂ｵｰﾌﾟﾝｶｯﾄ|120|m3|1|0",
+      "-2|擁壁工|||||0",
+      "|重力式擁壁|型枠|35|m2|2|0",
+      "|重力式擁壁|ｺﾝｸﾘｰﾄ|18|m3|3|0",
+      "-2|区画線工|||||0",
+      "|溶融式区画線|実線15cm|300|m|4002|0",
+      "|溶融式区画線|破線15cm|120|m|4003|0",
+      "-997|直接工事費計|||||0",
+  });
 }
 
 // The sheet numbers of column 1 in row order.
@@ -565,9 +600,10 @@ TEST_F(DocumentTest, SampleLetteredCanal) {
     EXPECT_EQ(Cell(item, col::kDetailNo), sheet) << name;
     EXPECT_EQ(Cell(FindRow(col::kKind, sheet), col::kName), name) << name;
   }
-  EXPECT_EQ(Result(FindRow(col::kKind, "1001")), "1001|床掘り||100.|m3||4");
-  EXPECT_EQ(Result(FindRow(col::kKind, "3001")), "3001|型枠||10.|m2||3");
-  EXPECT_EQ(Item("ﾊﾞｯｸﾎｳ損料"), "|ﾊﾞｯｸﾎｳ損料||1.5|供日|4018");
+  // Sheet lines and the sheets they refer to carry their 規格.
+  EXPECT_EQ(Result(FindRow(col::kKind, "1001")), "1001|床掘り|ﾊﾞｯｸﾎｳ山積0.8m3|100.|m3||4");
+  EXPECT_EQ(Result(FindRow(col::kKind, "3001")), "3001|型枠|小型構造物|10.|m2||3");
+  EXPECT_EQ(Item("ﾊﾞｯｸﾎｳ損料"), "|ﾊﾞｯｸﾎｳ損料|排対型山積0.8m3|1.5|供日|4018");
   EXPECT_EQ(Item("運転手(特殊)"), "|運転手(特殊)||1|人|30007");
   // The item without a sheet gets a temporary number.
   EXPECT_EQ(Item("水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500"), "|水路蓋ｸﾞﾚｰﾁﾝｸﾞL=500||24|枚|4002");
