@@ -12,7 +12,6 @@ namespace dz {
 
 namespace {
 
-constexpr char16_t kHyphen = u'\u2010';
 constexpr TextView kDiameter = u"φ";
 
 // Longest name (in cp932 bytes) that is kept whole, and where a name is cut.
@@ -40,17 +39,24 @@ constexpr std::pair<TextView, TextView> kUnitSpellings[] = {
 
 bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
 
-// The name cell without its leading hyphens: four are dropped; three, two or
-// one are replaced by as many blanks at the end.
-Text WithoutLeadingHyphens(const Text& name) {
-  if (name.size() <= 5 || name[0] != kHyphen) return name;
-  size_t count = 0;
-  while (count < 4 && count < name.size() && name[count] == kHyphen) ++count;
-  if (count == 4) return name.substr(4);
-  return name.substr(count) + Text(count, u' ');
+// The name cell without its leader: a run of four leaders is dropped; a
+// run of three, two or one is replaced by as many blanks at the end.
+Text WithoutLeadingLeaders(const Text& name) {
+  if (name.size() <= 5) return name;
+  const size_t run = LeadingLeaderRun(name);
+  if (run == 0) return name;
+  if (run == kLongestLeaderRun) return name.substr(run);
+  return name.substr(run) + Text(run, u' ');
 }
 
 }  // namespace
+
+size_t LeadingLeaderRun(TextView text) {
+  if (text.empty() || kLeaderChars.find(text[0]) == TextView::npos) return 0;
+  size_t run = 1;
+  while (run < kLongestLeaderRun && run < text.size() && text[run] == text[0]) ++run;
+  return run;
+}
 
 void Recognizer::CommitPendingRow(int& i) {
   PendingRecord& p = s_.pending;
@@ -84,7 +90,7 @@ void Recognizer::CommitPendingRow(int& i) {
     grid_.SetText(target, col::kKind, p.row_kind);
   }
 
-  Text name_cell = WithoutLeadingHyphens(p.name);
+  Text name_cell = WithoutLeadingLeaders(p.name);
   p.name = Trim(name_cell);
   grid_.SetText(target, col::kName, std::move(name_cell));
   if (p.row_kind.empty()) {

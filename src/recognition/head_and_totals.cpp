@@ -17,20 +17,9 @@ constexpr size_t kNameBytes = 50;
 // Characters of a long project name that go into the 規格.
 constexpr size_t kKikakuChars = 100;
 
-// The levels by the leader run that begins a heading. Four leaders are no
-// heading; the longer runs are tested first.
-struct LeaderRun {
-  TextView hyphen;
-  TextView half_dot;
-  TextView full_dot;
-  int level;  // 0: no heading
-};
-constexpr std::array<LeaderRun, 4> kLeaderRuns = {{
-    {u"‐‐‐‐", u"････", u"・・・・", 0},
-    {u"‐‐‐", u"･･･", u"・・・", 3},
-    {u"‐‐", u"･･", u"・・", 2},
-    {u"‐", u"･", u"・", 1},
-}};
+// The heading level by the length of the leader run that begins it; a run
+// of four leaders is no heading.
+constexpr std::array<int, kLongestLeaderRun + 1> kLevelByLeaderRun = {0, 1, 2, 3, 0};
 
 void MarkFirstField(Grid& grid, int row) { grid.SetTextColor(row, col::Field(1), colors::kRed); }
 
@@ -157,13 +146,7 @@ void Recognizer::ReadDirectCostTotal(int& i) {
 
 void Recognizer::ReadLeaderLevel(int& i) {
   Text& field1 = s_.fields[1];
-  int level = 0;
-  for (const LeaderRun& run : kLeaderRuns) {
-    if (StartsWith(field1, run.hyphen) || StartsWith(field1, run.half_dot) || StartsWith(field1, run.full_dot)) {
-      level = run.level;
-      break;
-    }
-  }
+  const int level = kLevelByLeaderRun[LeadingLeaderRun(field1)];
   if (level == 0) return;
 
   PendingRecord& p = s_.pending;

@@ -25,6 +25,17 @@
 
 namespace dz {
 
+// The leader characters that may stand in front of a heading or an item
+// name: the hyphen, the half-width and the full-width middle dot.
+constexpr TextView kLeaderChars = u"\u2010\uFF65\u30FB";
+// The longest leader run that is read as such.
+constexpr size_t kLongestLeaderRun = 4;
+
+// How many times the first character of `text`, when it is a leader
+// character, repeats at its start, counted up to kLongestLeaderRun; 0 when
+// the text does not begin with a leader.
+size_t LeadingLeaderRun(TextView text);
+
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;

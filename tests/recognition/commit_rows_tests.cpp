@@ -92,6 +92,10 @@ TEST_F(CommitRowsTest, WritesTheColumnsAndCleansName) {
       {"-1", "‐‐‐‐‐舗装工事", "‐舗装工事"},
       {"-1", "‐‐舗装", "‐‐舗装"},                // not longer than 5 characters
       {"", "‐‐‐舗装工事", "舗装工事"},           // an item's name is trimmed again
+      {"", "････交通誘導警備員B", "交通誘導警備員B"},  // dots go as hyphens do
+      {"", "・・・・掘削工事", "掘削工事"},
+      {"-1", "･･舗装工事", "舗装工事  "},
+      {"-1", "‐･･舗装工事", "･･舗装工事 "},      // the run of the first leader only
       {"-2", "  区画線工  ", "区画線工"},
   };
   grid.SetRowCount(static_cast<int>(std::size(cases)));

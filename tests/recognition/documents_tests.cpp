@@ -487,6 +487,49 @@ TEST_F(DocumentTest, BreakdownWithItsOwnKikakuColumn) {
   });
 }
 
+// Leaders of half-width and full-width dots in front of item names go as
+// hyphens do; a labour line then gets its labour code.
+TEST_F(DocumentTest, DotLeadersAreRemovedFromItemNames) {
+  Load(Document({
+      "工　事　名\t令和６年度　本町線舗装工事",
+      "工事箇所\t美浜台市本町　地内",
+      "本工事費内訳書",
+      "費目・工種・種別・細別・規格\t単位\t数量\t単価\t金額\t摘要",
+      "‐舗装工\t式\t1\t\t\t",
+      "････掘削\tｍ３\t１２０\t\t\t明第１号",
+      "・・・・路盤工\tｍ２\t３００\t\t\t",
+      "直接工事費\t式\t1\t\t\t",
+      "共通仮設費計\t式\t1\t\t\t",
+      "工事価格\t式\t1\t\t\t",
+      "明　細　表　　第　１　号",
+      "掘削                                                １００ｍ３当り",
+      "名　　称\t規　　格\t数　量\t単位\t単　価\t金　額\t摘　　要",
+      "････交通誘導警備員Ｂ\t昼間\t２\t人\t\t\t",
+      "・・・・普通作業員\t\t１．２\t人\t\t\t",
+      "計\t\t\t\t\t\t",
+  }));
+  Recognize();
+  ExpectRows({
+      "-999|令和6年度本町線舗装工事|||||-3",
+      "-998|美浜台市本町地内|||||-2",
+      "|本工事費内訳書||||4001|0",
+      "||||||0",
+      "-1|舗装工|||||0",
+      "|掘削||120|m3|1|0",
+      "|路盤工||300|m2|4002|0",
+      "-997|直接工事費計|||||0",
+      "||||||2",
+      "-995|請負工事費|||||2",
+      "||||||3",
+      "||||||3",
+      "1|掘削||100.|m3||3",
+      "||||||4",
+      "|交通誘導警備員B|昼間|2|人|30067|4",
+      "|普通作業員||1.2|人|30003|4",
+      "-994|計|||||4",
+  });
+}
+
 // The sheet numbers of column 1 in row order.
 std::vector<int> SheetNumbers(const Grid& grid) {
   std::vector<int> sheets;
