@@ -95,7 +95,7 @@ void Recognizer::HandleBreakdownRow(int& i) {
   c = CompactText();
   const bool non_item =
       c != u"直接工事費計" &&
-      (c == u"事業名" || c == u"工事費内訳表" || is_header_line() || StartsWith(c, u"工事明") ||
+      (IsOneOf(c, {u"事業名", u"工事費内訳表", u"本工事費内訳書"}) || is_header_line() || StartsWith(c, u"工事明") ||
        StartsWith(c, u"工事費明細書(") || StartsWith(c, u"直接工事費") || c == u"合計" || Contains(c, u"工事名") ||
        StartsWith(c, u"SKS"));
   if (non_item) {

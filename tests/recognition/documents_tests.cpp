@@ -530,6 +530,51 @@ TEST_F(DocumentTest, DotLeadersAreRemovedFromItemNames) {
   });
 }
 
+// A breakdown over three pages, each headed by the office line, the project
+// name, the title 本工事費内訳書 and the column header: the repeated title is
+// no item.
+TEST_F(DocumentTest, RepeatedBreakdownTitleIsNoItem) {
+  std::vector<const char*> lines = {
+      "工　事　名\t令和６年度　本町線舗装工事",
+      "工事箇所\t美浜台市本町　地内",
+  };
+  const std::vector<std::vector<const char*>> pages = {
+      {"‐舗装工\t式\t1\t\t\t", "表層工\tｍ２\t１２０\t\t\t明第１号"},
+      {"路盤工\tｍ２\t１２０\t\t\t明第２号"},
+      {"区画線工\tｍ\t３００\t\t\t", "直接工事費\t式\t1\t\t\t"},
+  };
+  for (const auto& page : pages) {
+    lines.push_back("美浜台市　都市整備部　道路河川課");
+    lines.push_back("工事名\t令和６年度　本町線舗装工事");
+    lines.push_back("本工事費内訳書");
+    lines.push_back("費目・工種・種別・細別・規格\t単位\t数量\t単価\t金額\t摘要");
+    lines.insert(lines.end(), page.begin(), page.end());
+  }
+  Load(Document(lines));
+  Recognize();
+  ExpectRows({
+      "-999|令和6年度本町線舗装工事|||||-3",
+      "-998|美浜台市本町地内|||||-2",
+      "||||||-1",
+      "||||||-1",
+      "|本工事費内訳書||||4001|0",  // the line that opens the breakdown
+      "||||||0",
+      "-1|舗装工|||||0",
+      "|表層工||120|m2|1|0",
+      "||||||0",
+      "||||||0",
+      "||||||0",  // the title of page 2
+      "||||||0",
+      "|路盤工||120|m2|2|0",
+      "||||||0",
+      "||||||0",
+      "||||||0",  // the title of page 3
+      "||||||0",
+      "|区画線工||300|m|4002|0",
+      "-997|直接工事費計|||||0",
+  });
+}
+
 // The sheet numbers of column 1 in row order.
 std::vector<int> SheetNumbers(const Grid& grid) {
   std::vector<int> sheets;
