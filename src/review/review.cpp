@@ -61,6 +61,10 @@ constexpr TextView kPriceBooks[] = {u"積算資料", u"建設物価"};
 
 constexpr TextView kPerQuantityMark = u"当り";
 
+// The unit of a lump sum ("式 1"): in the cost summary an amount, in the
+// breakdown an item or a heading.
+constexpr TextView kLumpSumUnit = u"式";
+
 // How far a row's quantity may have travelled to the row that holds its
 // result: the recognition commits an item on the row above the next line, or
 // after a page break below it.
@@ -375,7 +379,9 @@ class Reviewer {
     const Text& mode = grid_.GetText(r, col::kMode);
     const double state = NumberValue(mode);
     const bool cost_summary = !IsBlank(mode) && (state == 1 || state == 2);
-    if (cost_summary && !HasReference(fields, in_.start_codes)) return;  // an amount, not an item
+    // Lines of the cost summary without a sheet reference are amounts unless
+    // they carry a quantity and a unit (other than a lump sum).
+    const bool summary_amount = cost_summary && !HasReference(fields, in_.start_codes);
 
     for (int k = 2; k <= col::kMaxTextFields; ++k) {
       const std::optional<double> quantity = WholeNumber(fields[k]);
@@ -388,8 +394,9 @@ class Reviewer {
       } else if (k - 1 >= 2 && LooksLikeUnit(fields[k - 1])) {
         unit = &fields[k - 1];
       }
-      const bool coded = !unit && LooksLikeItemCode(fields[1]);
+      const bool coded = !unit && !summary_amount && LooksLikeItemCode(fields[1]);
       if (!unit && !coded) continue;
+      if (summary_amount && Plain(*unit) == kLumpSumUnit) return;
       if (ReachedResult(r, *quantity)) return;
       const Text evidence = unit ? Plain(fields[k]) + u" " + Plain(*unit) : Plain(fields[1]) + u" " + Plain(fields[k]);
       Add(r, col::Field(k), FindingKind::kMissedRow,

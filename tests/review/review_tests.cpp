@@ -85,6 +85,8 @@ TEST(Review, EachKindFiresWhereTheEstimatorShouldLook) {
        Document({{"||||||1", {"交通誘導警備員", "式", "1", "", "", "明第9号"}},
                  {"9|交通誘導警備員||1.|式||3", {"1式当り"}}}),
        {"4:13:2", "5:1:1"}},  // and so its sheet is left without an item
+      {"a cost-summary line with a quantity and a unit but no sheet",
+       Document({{"||||||1", {"交通誘導警備員B", "", "18", "人", "16,900", "304,200"}}}), {"4:13:2"}},
       {"a sheet line that begins with an item code",
        Document({{"||||||4", {"A0101", "生コンクリート", "18-8-40", "1.5"}}}), {"4:14:2"}},
       {"a per-quantity phrase in another field than the name",
@@ -141,6 +143,8 @@ TEST(Review, StaysSilentOnWhatTheRecognitionGotRight) {
       {"totals, cost-summary amounts, rates and the summary page",
        Document({{"-994|計|||||4", {"計", "", "", "", ""}},
                  {"||||||1", {"共通仮設費", "式", "1"}},
+                 {"||||||1", {"安全費", "式", "1", "", "120,000"}},
+                 {"||||||1", {"共通仮設費(率分)", "", "", "", "1,234,000"}},
                  {"||||||2", {"一般管理費等", "式", "1"}},
                  {"||||||3", {"工事費計", "式", "1"}},
                  {"|諸雑費||2|%|-2|4", {"諸雑費"}},
