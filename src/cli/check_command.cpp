@@ -46,7 +46,7 @@ bool ParseFixKinds(const std::string& list, std::vector<FindingKind>& kinds) {
     }
     if (!HasFix(*kind)) {
       PrintErr(u"--fix: " + Text(KindName(*kind)) + u" (" + IntText(number) +
-               u") has no mechanical fix; the kinds with one are 3, 4 and 5.\n");
+               u") has no mechanical fix; the kinds with one are 3, 4, 5 and 8.\n");
       return false;
     }
     kinds.push_back(*kind);
@@ -189,7 +189,8 @@ void AddCheckCommand(CLI::App& app, int& status) {
   check->add_option("--format", args->format, "text (default), tsv (row, column, kind, message) or json")
       ->check(CLI::IsMember({"text", "tsv", "json"}));
   check->add_option("--fix", args->fix,
-                    "apply the fixes of these kinds (3 単位数量, 4 引出線, 5 見出しの臨時単価; e.g. 3,4) and write the grid");
+                    "apply the fixes of these kinds (3 単位数量, 4 引出線, 5 見出しの臨時単価, 8 項目になった見出し; e.g. 3,4) "
+                    "and write the grid");
   check->add_option("--grid-out", args->grid_out,
                     "where to write the grid (default with --fix: the grid file, or INPUT followed by .grid)");
   check->callback([args, &status] { status = RunCheck(*args); });

@@ -124,8 +124,8 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
   if (!args.grid.empty()) ReviewDocument(session);
   PrintErr(ReviewSummaryLine(session.findings) + u"\n");
   if (args.strict && CountBlocking(session.findings) > 0) {
-    PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities or "
-             "references to check; see `dizidoviz-cli check`.\n");
+    PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities, "
+             "references or headings read as items to check; see `dizidoviz-cli check`.\n");
     return kFindings;
   }
 
@@ -190,7 +190,8 @@ void AddConvertCommand(CLI::App& app, int& status) {
                                           "document mode: 0 normal, 1 double detail numbers, 2 water works")
                           ->transform(WholeNumberFrom(0, 2));
   convert->add_flag("--strict", args->strict,
-                    "refuse to convert while the review lists rows not taken in, per-quantities or references");
+                    "refuse to convert while the review lists rows not taken in, per-quantities, references or "
+                    "headings read as items");
   convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");
   convert->callback([args, mode, &status] { status = RunConvert(*args, mode->count() > 0); });
 }

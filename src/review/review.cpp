@@ -5,9 +5,11 @@
 #include "review/review.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "grid/row_kinds.h"
@@ -34,6 +36,7 @@ constexpr KindInfo kKinds[kFindingKindCount] = {
     {FindingKind::kHeadingTemporary, u"見出しの臨時単価", true, false},
     {FindingKind::kUnknownReference, u"参照先なし", false, true},
     {FindingKind::kMissingQuantityOrUnit, u"数量・単位なし", false, false},
+    {FindingKind::kHeadingAsItem, u"項目になった見出し", true, true},
 };
 
 const KindInfo& Info(FindingKind kind) { return kKinds[static_cast<int>(kind) - 1]; }
@@ -64,6 +67,15 @@ constexpr TextView kPerQuantityMark = u"当り";
 // The unit of a lump sum ("式 1"): in the cost summary an amount, in the
 // breakdown an item or a heading.
 constexpr TextView kLumpSumUnit = u"式";
+
+// Why a lump-sum line is taken for a heading, as its finding says.
+constexpr TextView kHeadsByAmount = u"金額が下の行の合計です";
+constexpr TextView kHeadsByIndent = u"下の行が字下げされています";
+constexpr TextView kHeadsByFollowers = u"下に一式の行か表を参照する項目が続きます";
+// The deepest heading level.
+constexpr int kDeepestLevel = 3;
+// Amounts are compared in thousandths of a yen.
+constexpr double kAmountScale = 1000;
 
 // How far a row's quantity may have travelled to the row that holds its
 // result: the recognition commits an item on the row above the next line, or
@@ -157,6 +169,38 @@ bool IsHeadingName(TextView plain_name) {
   if (StartsWithAny(plain_name, kCostNames)) return true;
   return std::any_of(std::begin(kHeadingSuffixes), std::end(kHeadingSuffixes),
                      [&](TextView s) { return EndsWith(plain_name, s); });
+}
+
+// Leading blanks of a text (a full-width blank counts as two); -1 for a
+// blank text.
+int Indent(TextView text) {
+  int indent = 0;
+  for (char16_t c : text) {
+    if (c == u' ') {
+      indent += 1;
+    } else if (c == u'\u3000') {
+      indent += 2;
+    } else {
+      return indent;
+    }
+  }
+  return -1;
+}
+
+// The amount a line prints: the last of two or more numbers after its first
+// field (quantity, then unit price and amount), in thousandths.
+std::optional<int64_t> AmountOf(const Grid& grid, int row) {
+  const int fields = std::min<int>(static_cast<int>(grid.GetInt(row, col::kFieldCount)), col::kMaxTextFields);
+  int numbers = 0;
+  std::optional<double> last;
+  for (int k = 2; k <= fields; ++k) {
+    if (const std::optional<double> n = WholeNumber(grid.GetTextView(row, col::Field(k)))) {
+      ++numbers;
+      last = n;
+    }
+  }
+  if (numbers < 2 || !last || *last <= 0) return std::nullopt;
+  return static_cast<int64_t>(std::llround(*last * kAmountScale));
 }
 
 // The rows' text fields, read once.
@@ -352,6 +396,150 @@ class Reviewer {
     unlinked_.insert(in_.unlinked_sheet_rows.begin(), in_.unlinked_sheet_rows.end());
     labour_codes_.clear();
     for (const ItemCode& code : LabourCodeTable()) labour_codes_.insert(Text(code.code));
+    FindHeadingItems();
+  }
+
+  // A temporary unit-price number (not a labour code): the item names no sheet.
+  bool IsTemporaryNumber(TextView detail) const {
+    const Text t = Trim(detail);
+    return NumberValue(t) > in_.start_codes[kTemporaryStart] && !labour_codes_.count(t);
+  }
+
+  // The lines of one breakdown, as the search for headings read as items
+  // sees them.
+  struct BreakdownLine {
+    int row = 0;
+    int level = 0;            // of a recognised heading (1..3), else 0
+    bool lump_sum = false;    // a lump-sum item without a sheet reference
+    bool has_result = false;  // the row holds an item or a heading
+    bool refers_to_sheet = false;
+    int indent = -1;          // of text field 1; -1 when it is blank
+    std::optional<int64_t> amount;
+  };
+
+  BreakdownLine ReadBreakdownLine(int r) const {
+    BreakdownLine line;
+    line.row = r;
+    const TextView kind = grid_.GetTextView(r, col::kKind);
+    const TextView name = grid_.GetTextView(r, col::kName);
+    const TextView detail = grid_.GetTextView(r, col::kDetailNo);
+    if (IsHeadingKind(kind)) line.level = -static_cast<int>(NumberValue(kind));
+    line.has_result = !IsBlank(name);
+    const double sheet = NumberValue(detail);
+    line.refers_to_sheet = sheet > 0 && sheets_.count(RoundToInt(sheet)) > 0;
+    line.lump_sum = line.has_result && IsBlank(kind) && !IsHeadingName(Plain(name)) &&
+                    QuantityValue(grid_.GetTextView(r, col::kQuantity)) == 1 &&
+                    Plain(grid_.GetTextView(r, col::kUnit)) == kLumpSumUnit &&
+                    (IsBlank(detail) || IsTemporaryNumber(detail));
+    line.indent = Indent(grid_.GetTextView(r, col::Field(1)));
+    line.amount = AmountOf(grid_, r);
+    return line;
+  }
+
+  // Lump-sum lines without a sheet reference that head the lines below them,
+  // breakdown by breakdown (the rows read in the breakdown state, up to the
+  // direct cost total).
+  void FindHeadingItems() {
+    const Text breakdown_mode = IntText(StageValue(ReadingStage::kBreakdown));
+    std::vector<BreakdownLine> block;
+    auto in_breakdown = [&](int r) {
+      return r >= first_body_row_ && grid_.GetTextView(r, col::kMode) == breakdown_mode &&
+             !IsRowKind(grid_.GetTextView(r, col::kKind), RowKind::kDirectCostTotal);
+    };
+    for (int r = 1; r <= rows_ + 1; ++r) {
+      if (r <= rows_ && in_breakdown(r)) {
+        block.push_back(ReadBreakdownLine(r));
+        continue;
+      }
+      if (!block.empty()) HeadingsOfBreakdown(block);
+      block.clear();
+    }
+  }
+
+  void HeadingsOfBreakdown(const std::vector<BreakdownLine>& lines) {
+    const size_t n = lines.size();
+    // Why each lump-sum line heads the lines below it (empty: it does not).
+    std::vector<TextView> reason(n);
+
+    // By amount, from the bottom up: the line's amount is the sum of the
+    // amounts of the lines below it up to some line; the lines found to be
+    // headings do not add to the sums.
+    {
+      int64_t below = 0;  // the amounts of the lines below, headings left out
+      std::unordered_set<int64_t> sums_below = {0};
+      for (size_t k = n; k-- > 0;) {
+        const BreakdownLine& line = lines[k];
+        const bool heads = line.lump_sum && line.amount && sums_below.count(below - *line.amount) > 0;
+        if (heads) reason[k] = kHeadsByAmount;
+        if (line.level == 0 && !heads && line.amount) below += *line.amount;
+        sums_below.insert(below);
+      }
+    }
+    // By indentation, or in a copy without prices by what follows.
+    for (size_t k = 0; k < n; ++k) {
+      const BreakdownLine& line = lines[k];
+      if (!line.lump_sum || !reason[k].empty()) continue;
+      size_t text = k + 1;
+      while (text < n && lines[text].indent < 0) ++text;
+      if (line.indent >= 0 && text < n && lines[text].indent > line.indent) {
+        reason[k] = kHeadsByIndent;
+        continue;
+      }
+      if (line.amount) continue;
+      size_t next = k + 1;
+      while (next < n && !lines[next].has_result) ++next;
+      if (next < n && lines[next].level == 0 && (lines[next].lump_sum || lines[next].refers_to_sheet))
+        reason[k] = kHeadsByFollowers;
+    }
+
+    // The level each place gives: the headings still open above it, closed
+    // by their amounts where the document prints them, else by indentation,
+    // else a heading right below another is one level deeper and one after
+    // items stands beside the last heading.
+    struct Open {
+      int level;
+      int indent;
+      std::optional<int64_t> remaining;
+    };
+    std::vector<Open> open;
+    bool items_since_heading = true;
+    for (size_t k = 0; k < n; ++k) {
+      const BreakdownLine& line = lines[k];
+      if (line.level > 0) {
+        while (!open.empty() && open.back().level >= line.level) open.pop_back();
+        open.push_back({line.level, line.indent, line.amount});
+        items_since_heading = false;
+        continue;
+      }
+      if (reason[k].empty()) {
+        if (line.amount) {
+          for (Open& o : open)
+            if (o.remaining) *o.remaining -= *line.amount;
+        }
+        // Page heads and name lines hold no result: a heading at the foot of
+        // a page still heads the first lines of the next.
+        if (line.has_result) items_since_heading = true;
+        continue;
+      }
+      while (!open.empty() && open.back().remaining && *open.back().remaining <= 0) open.pop_back();
+      int level = 1;
+      if (!open.empty()) {
+        const bool indented = line.indent >= 0 && (line.indent > 0 || open.back().indent > 0);
+        if (!items_since_heading || open.back().remaining) {
+          level = open.back().level + 1;
+        } else if (indented) {
+          while (!open.empty() && open.back().indent >= line.indent) open.pop_back();
+          level = open.empty() ? 1 : open.back().level + 1;
+        } else {
+          level = open.back().level;
+        }
+      }
+      level = std::min(level, kDeepestLevel);
+      while (!open.empty() && open.back().level >= level) open.pop_back();
+      open.push_back({level, line.indent, line.amount});
+      items_since_heading = false;
+      heading_items_[line.row] = {level, reason[k]};
+    }
   }
 
   // A sheet that no item refers to: the recognition's warning, word for word.
@@ -456,6 +644,15 @@ class Reviewer {
     }
     if (!IsBlank(kind)) return;
 
+    if (auto heading = heading_items_.find(r); heading != heading_items_.end()) {
+      const Text level = RowKindCell(HeadingKind(heading->second.level));
+      Add(r, col::kKind, FindingKind::kHeadingAsItem,
+          u"見出し「" + Trim(name) + u"」が一式の項目として取り込まれています（" + Text(heading->second.reason) +
+              u"）。修正で " + level + u" の見出しにします",
+          level);
+      return;
+    }
+
     const Text& detail = grid_.GetText(r, col::kDetailNo);
     const double number = NumberValue(detail);
     const Text detail_text = number > in_.start_codes[kTemporaryStart] ? Trim(detail) : Text();
@@ -495,6 +692,11 @@ class Reviewer {
   std::map<double, std::vector<int>> rows_by_quantity_;
   std::unordered_set<int> unlinked_;
   std::set<Text> labour_codes_;
+  struct HeadingItem {
+    int level;
+    TextView reason;
+  };
+  std::unordered_map<int, HeadingItem> heading_items_;  // by row
   std::vector<Finding> findings_;
 };
 
@@ -510,6 +712,16 @@ std::optional<FindingKind> KindFromNumber(int number) {
 TextView KindName(FindingKind kind) { return Info(kind).name; }
 bool HasFix(FindingKind kind) { return Info(kind).fixable; }
 bool BlocksConversion(FindingKind kind) { return Info(kind).blocks_conversion; }
+
+Text BlockingKindNames() {
+  Text names;
+  for (const KindInfo& info : kKinds) {
+    if (!info.blocks_conversion) continue;
+    if (!names.empty()) names += u"、";
+    names += info.name;
+  }
+  return names;
+}
 
 int CountBlocking(std::span<const Finding> findings) {
   return static_cast<int>(
@@ -583,6 +795,13 @@ GridEdit FixFinding(Grid& grid, const Finding& finding) {
       if (!q) break;
       edit = SetCellText(grid, r, col::kQuantity, FormatQuantity(NumberValue(q->figure)));
       if (!q->unit.empty()) edit.Append(SetCellText(grid, r, col::kUnit, NormalizeUnit(q->unit)));
+      break;
+    }
+    case FindingKind::kHeadingAsItem: {
+      const double level = NumberValue(finding.evidence);
+      if (!IsHeadingKind(level)) break;
+      edit = SetCellText(grid, r, col::kKind, Trim(finding.evidence));
+      for (int c : {col::kQuantity, col::kUnit, col::kDetailNo}) edit.Append(SetCellText(grid, r, c, Text()));
       break;
     }
     case FindingKind::kHeadingTemporary:

@@ -26,19 +26,24 @@ enum class FindingKind {
   kHeadingTemporary = 5,    // 見出しの臨時単価: a heading got a temporary unit-price number
   kUnknownReference = 6,    // 参照先なし: a reference names no sheet of the document
   kMissingQuantityOrUnit = 7,  // 数量・単位なし: an item without quantity or unit
+  kHeadingAsItem = 8,          // 項目になった見出し: a lump-sum line that heads the lines below it
 };
-constexpr int kFindingKindCount = 7;
+constexpr int kFindingKindCount = 8;
 
 int KindNumber(FindingKind kind);
-// The kind of a number 1..7; none for any other number.
+// The kind of a number 1..kFindingKindCount; none for any other number.
 std::optional<FindingKind> KindFromNumber(int number);
 // The kind's name as the lists show it ("単位数量").
 TextView KindName(FindingKind kind);
-// True for the kinds that have a mechanical fix (引出線, 単位数量, 見出しの臨時単価).
+// True for the kinds that have a mechanical fix (引出線, 単位数量, 見出しの臨時単価,
+// 項目になった見出し).
 bool HasFix(FindingKind kind);
 // The kinds that are asked about (desktop program) or refused (command line
-// with --strict) before a conversion: rows lost, per-quantities, references.
+// with --strict) before a conversion: rows lost, per-quantities, references,
+// headings that would become unit-price records.
 bool BlocksConversion(FindingKind kind);
+// The names of those kinds, in the list's order, joined by "、".
+Text BlockingKindNames();
 
 struct Finding {
   int row = 0;
@@ -75,7 +80,9 @@ Text ReviewSummaryLine(std::span<const Finding> findings);
 // the kind has no fix or the grid already holds the fixed texts):
 //   引出線 strips the leader from the name, 単位数量 writes the figure and unit
 //   of the phrase as the sheet's per-quantity, 見出しの臨時単価 clears the
-//   row's result (columns 1 to 6 and 8).
+//   row's result (columns 1 to 6 and 8), 項目になった見出し makes the row a
+//   heading of the level in the finding's evidence ("-2") and clears its
+//   quantity, unit and temporary number.
 GridEdit FixFinding(Grid& grid, const Finding& finding);
 // Fixes every finding of one kind, as one edit.
 GridEdit FixAllOfKind(Grid& grid, std::span<const Finding> findings, FindingKind kind);

@@ -83,6 +83,35 @@ TEST_F(CheckCommandTest, StrictConvertRefusesAReferenceToNoSheet) {
   EXPECT_TRUE(fs::exists(root / "area" / "0000001n.UCH"));
 }
 
+TEST_F(CheckCommandTest, StrictConvertRefusesHeadingsReadAsItemsUntilTheyAreFixed) {
+  const std::string sewer = std::string(DZ_SAMPLES_DIR) + "/sewer_lump_sum_headings.txt";
+  fs::create_directories(root / "area");
+  const std::string area = " --data-area " + (root / "area").string();
+
+  EXPECT_EQ(Run("convert " + sewer + area + " --strict"), 4);
+  EXPECT_NE(err.find("review: 6 findings: 取り込まれていない行 1, 見出しの臨時単価 1, 項目になった見出し 4\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("headings read as items"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(root / "area"));
+
+  ASSERT_EQ(Run("check " + sewer + " --fix 8 --grid-out " + Grid("fixed.grid")), 4) << err;
+  EXPECT_NE(err.find("fixed: 4 findings\n"), std::string::npos) << err;
+  dz::Grid grid;
+  GridFileContent content;
+  ASSERT_TRUE(ReadGrid(Grid("fixed.grid"), grid, content));
+  const std::pair<int, const char16_t*> headings[] = {{7, u"-1"}, {8, u"-2"}, {9, u"-3"}, {14, u"-3"}};
+  for (const auto& [row, kind] : headings) {
+    EXPECT_EQ(grid.GetText(row, col::kKind), kind) << row;
+    EXPECT_EQ(grid.GetText(row, col::kQuantity) + grid.GetText(row, col::kUnit) + grid.GetText(row, col::kDetailNo),
+              u"")
+        << row;
+  }
+  // The line of the cost summary that reached no result still holds it back.
+  EXPECT_EQ(Run("convert --grid " + Grid("fixed.grid") + area + " --strict"), 4);
+  EXPECT_NE(err.find("review: 2 findings: 取り込まれていない行 1, 見出しの臨時単価 1\n"), std::string::npos) << err;
+}
+
 TEST_F(CheckCommandTest, BadArgumentsAndInputsAreErrorsNotFindings) {
   const std::pair<std::string, const char*> cases[] = {
       {"check", "Give either"},

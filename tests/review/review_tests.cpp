@@ -49,6 +49,13 @@ std::vector<std::string> Summary(const std::vector<Finding>& findings) {
   return out;
 }
 
+// Columns 1 to 7 of a row joined by "|", as Row::result gives them.
+std::string ResultOf(const Grid& grid, int row) {
+  std::string out = ToUtf8(grid.GetText(row, col::kKind));
+  for (int c = col::kKind + 1; c <= col::kMode; ++c) out += "|" + ToUtf8(grid.GetText(row, c));
+  return out;
+}
+
 std::vector<Finding> Review(const Grid& grid, std::vector<int> unlinked = {}) {
   ReviewInput input;
   input.grid = &grid;
@@ -174,6 +181,99 @@ TEST(Review, StaysSilentOnWhatTheRecognitionGotRight) {
     Fill(grid, c.rows);
     EXPECT_EQ(Summary(Review(grid)), std::vector<std::string>{}) << c.what;
   }
+}
+
+// Breakdowns that show their levels only by amounts, by indentation or by
+// nothing at all: the lump-sum lines that head the lines below them are
+// found, each with the level its place gives (the finding's evidence).
+TEST(Review, FindsHeadingsReadAsLumpSumItems) {
+  struct HeadingCase {
+    const char* what;
+    std::vector<Row> rows;
+    std::vector<std::string> expected;  // row:level
+  };
+  const Row project = {"-999|令和6年度下水道工事||||||-3", {"工事名", "令和6年度下水道工事"}};
+  const Row total = {"-997|直接工事費計|||||0", {"直接工事費", "式", "1", "", "2,050"}};
+  const std::vector<HeadingCase> cases = {
+      {"amounts: a heading's amount is the sum of the lines below it",
+       {project,
+        {"|管路施設||1|式|4002|0", {"管路施設", "式", "1", "", "2,000"}},
+        {"|管きょ工(開削)||1|式|4003|0", {"管きょ工(開削)", "式", "1", "", "1,000"}},
+        {"|管路土工||1|式|4004|0", {"管路土工", "式", "1", "", "300"}},
+        {"||||||0", {"掘削"}},
+        {"|掘削|土砂|100|m3|4005|0", {"土砂", "m3", "100", "2", "200"}},
+        {"|埋戻し||50|m3|4006|0", {"埋戻し", "m3", "50", "2", "100"}},
+        {"|管布設工||1|式|4007|0", {"管布設工", "式", "1", "", "700"}},
+        {"|管布設|VU200|100|m|4008|0", {"管布設 VU200", "m", "100", "7", "700"}},
+        {"|ﾏﾝﾎｰﾙ工||1|式|4009|0", {"ﾏﾝﾎｰﾙ工", "式", "1", "", "1,000"}},
+        {"|ﾏﾝﾎｰﾙ設置||2|箇所|4010|0", {"ﾏﾝﾎｰﾙ設置", "箇所", "2", "500", "1,000"}},
+        {"|仮設工||1|式|4011|0", {"仮設工", "式", "1", "", "50"}},
+        {"|交通整理||1|式|4012|0", {"交通整理", "式", "1", "", "50"}},  // an item: nothing below adds up
+        total},
+       {"2:-1", "3:-2", "4:-3", "8:-3", "10:-2", "12:-1"}},
+      {"indentation: the lines below are indented deeper",
+       {project,
+        {"|管路施設||1|式|4002|0", {"管路施設", "式", "1"}},
+        {"|管きょ工||1|式|4003|0", {"  管きょ工", "式", "1"}},
+        {"||||||0", {"    掘削"}},
+        {"|掘削|土砂|100|m3|4004|0", {"    土砂", "m3", "100"}},
+        {"|ﾏﾝﾎｰﾙ工||1|式|4005|0", {"  ﾏﾝﾎｰﾙ工", "式", "1"}},
+        {"|ﾏﾝﾎｰﾙ設置||2|箇所|4006|0", {"    ﾏﾝﾎｰﾙ設置", "箇所", "2"}},
+        {"|発生土処分||1|式|4007|0", {"    発生土処分", "式", "1"}},  // an item at the depth of items
+        total},
+       {"2:-1", "3:-2", "6:-2"}},
+      {"no prices, no indentation: lump sums followed by lump sums or sheet items",
+       {project,
+        {"-1|下水道施設|||||0", {"‐下水道施設", "式", "1"}},
+        {"|管路土工||1|式|4002|0", {"管路土工", "式", "1"}},
+        {"|掘削||100|m3|1|0", {"掘削", "m3", "100", "", "", "明第1号"}},
+        {"|管布設工||1|式|4003|0", {"管布設工", "式", "1"}},
+        {"|管布設||100|m|1|0", {"管布設", "m", "100", "", "", "明第1号"}},
+        {"|発生土処分||1|式|4004|0", {"発生土処分", "式", "1"}},  // followed by an item without a sheet
+        {"|塗膜くず処分||0.8|t|4005|0", {"塗膜くず処分", "t", "0.8"}},
+        {"|交通整理||1|式|4006|0", {"交通整理", "式", "1"}},  // the last line of the breakdown
+        total,
+        {"1|掘削||1.|m3||3", {"明細表第1号", "", "1m3当り"}}},
+       {"3:-2", "5:-2"}},
+  };
+  for (const HeadingCase& c : cases) {
+    Grid grid;
+    Fill(grid, c.rows);
+    std::vector<std::string> found;
+    for (const Finding& f : Review(grid)) {
+      if (f.kind != FindingKind::kHeadingAsItem) continue;
+      found.push_back(std::to_string(f.row) + ":" + ToUtf8(f.evidence));
+      EXPECT_EQ(f.col, col::kKind);
+    }
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+}
+
+TEST(Review, HeadingsReadAsItemsAreFixedIntoHeadingsInOneUndoableStep) {
+  Grid grid;
+  Fill(grid, {{"|管路施設||1|式|4002|0", {"管路施設", "式", "1"}},
+              {"|管路土工||1|式|4003|0", {"管路土工", "式", "1"}},
+              {"|掘削|土砂|100|m3|1|0", {"掘削", "m3", "100", "", "", "明第1号"}},
+              {"1|掘削||1.|m3||3", {"明細表第1号", "", "1m3当り"}}});
+  const Grid before = grid;
+  const std::vector<Finding> findings = Review(grid);
+  ASSERT_EQ(Summary(findings), (std::vector<std::string>{"1:1:8", "2:1:8"}));
+  EXPECT_TRUE(HasFix(FindingKind::kHeadingAsItem));
+  EXPECT_EQ(CountBlocking(findings), 2);  // they would become unit-price records
+
+  EditHistory history;
+  history.Record(FixAllOfKind(grid, findings, FindingKind::kHeadingAsItem));
+  EXPECT_EQ(ResultOf(grid, 1), "-1|管路施設|||||0");
+  EXPECT_EQ(ResultOf(grid, 2), "-2|管路土工|||||0");
+  EXPECT_TRUE(Review(grid).empty());
+  history.Undo(grid);
+  for (int r = 1; r <= grid.RowCount(); ++r)
+    for (int c = 1; c <= col::kCount; ++c) EXPECT_EQ(grid.GetText(r, c), before.GetText(r, c)) << r << ":" << c;
+  // One at a time: the second keeps its level once the first is a heading.
+  FixFinding(grid, findings[0]);
+  const std::vector<Finding> rest = Review(grid);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(ToUtf8(rest[0].evidence), "-2");
 }
 
 TEST(Review, ListsTheSheetsThePostPassWarnedAboutWithItsTexts) {

@@ -191,9 +191,8 @@ bool ReviewPanel::ConfirmConversion() {
   if (blocking == 0) return true;
   show();
   raise();
-  const Text question = u"確認が必要な行が " + IntText(blocking) +
-                        u" 件あります（取り込まれていない行、単位数量、参照先なし）。\n"
-                        u"一覧は「確認」パネルにあります。このまま変換しますか？";
+  const Text question = u"確認が必要な行が " + IntText(blocking) + u" 件あります（" + BlockingKindNames() +
+                        u"）。\n一覧は「確認」パネルにあります。このまま変換しますか？";
   return ui_.AskYesNo(question, u"変換実行", /*default_yes=*/false, MessageIcon::kExclamation);
 }
 

@@ -56,9 +56,10 @@ class ReviewPanel : public QDockWidget {
   void Refresh();
   int count() const;
 
-  // Before a conversion: reviews the grid again and, when rows not taken in,
-  // per-quantities or references remain to check, asks once whether to
-  // convert anyway (No is the default). True to go on.
+  // Before a conversion: reviews the grid again and, when findings of the
+  // kinds that block a conversion remain (rows not taken in, per-quantities,
+  // references, headings read as items), asks once whether to convert anyway
+  // (No is the default). True to go on.
   bool ConfirmConversion();
 
   // After a recognition: one message box for the sheets no item refers to,

@@ -159,6 +159,28 @@ class ReviewPanelTests : public QObject {
     QCOMPARE(ui_->questions.size(), questions + 2);
     QVERIFY(!conversion_panel->isHidden());
   }
+
+  void ConversionAsksWhileHeadingsAreReadAsItems() {
+    // Four lump-sum headings without leaders and a cost-summary line with a
+    // quantity and a unit that reached no result.
+    ui_->chosen_files.push_back(T(QStringLiteral(DZ_SAMPLES_DIR "/sewer_lump_sum_headings.txt")));
+    window_->findChild<QAction*>(QStringLiteral("loadTextFile"))->trigger();
+    QCOMPARE(Rows(), (QStringList{"5 5", "7 8", "8 8", "9 8", "14 8", "20 2"}));
+    window_->findChild<QAction*>(QStringLiteral("convert"))->trigger();
+    QVERIFY(Contains(ui_->questions.back().text, u"5 件"));
+    QVERIFY(Contains(ui_->questions.back().text, u"項目になった見出し"));
+
+    Select(1);
+    QVERIFY(panel()->fixAllButton()->isEnabled());
+    panel()->fixAllButton()->click();
+    QCOMPARE(grid().GetText(7, col::kKind), Text(u"-1"));
+    QCOMPARE(grid().GetText(14, col::kKind), Text(u"-3"));
+    QCOMPARE(Rows(), (QStringList{"5 5", "20 2"}));
+    window_->findChild<QAction*>(QStringLiteral("convert"))->trigger();
+    QVERIFY(Contains(ui_->questions.back().text, u"1 件"));
+    window_->Undo();  // one step takes all four back
+    QCOMPARE(Rows(), (QStringList{"5 5", "7 8", "8 8", "9 8", "14 8", "20 2"}));
+  }
 };
 
 DZ_GUI_TEST_MAIN(ReviewPanelTests)
