@@ -126,7 +126,7 @@ class MainWindowTests : public QObject {
         "documentModeMenu 設定1(&T)",
         "  documentMode 通常設計書",
         "  documentMode 二重の明細番号の場合",
-        "  documentMode vavuve",
+        "  documentMode 水道工事設計書",
         "settingsMenu 設定2(&S)",
         "  editIgnoreList 読込行無視のための文字列",
         "  -",
@@ -306,6 +306,8 @@ class MainWindowTests : public QObject {
     MakeWindow();
     QCOMPARE(window_->session().settings.start_codes[kTStart], 1500);
     QCOMPARE(StartCodeBoxes()[3]->text(), QStringLiteral("3500"));
+    QCOMPARE(StartCodeBoxes()[4]->text(), QStringLiteral("899"));
+    QCOMPARE(window_->session().settings.start_codes[kWaterWorksOffset], 899);
   }
 
   void FindWalksHitsWrapsAndReportsNotFound() {
