@@ -628,6 +628,7 @@ class MainWindowTests : public QObject {
     QVERIFY(!ui_->messages.empty());
     QCOMPARE(ui_->messages.back().title, u"データ領域= " + T(data_area.path()) + u"/");
     QCOMPARE(ui_->LastMessage(), Text(u"工事no 1 で転送終了"));
+    QCOMPARE(ui_->messages.back().icon, MessageIcon::kInformation);
     QVERIFY(panel->isHidden());
     QVERIFY(QFile::exists(data_area.filePath("0000001n.UCH")));
 
@@ -638,7 +639,7 @@ class MainWindowTests : public QObject {
     ui_->answers.push_back(false);
     const size_t messages = ui_->messages.size();
     run->click();
-    QCOMPARE(ui_->questions.back().text, Text(u"上書きしますか？"));
+    QCOMPARE(ui_->questions.back().text, Text(u"[1] すでに同じ工事番号があります。\n上書きしますか？"));
     QCOMPARE(ui_->questions.back().title, Text(u"[1] すでに同じ工事番号があります。"));
     QCOMPARE(ui_->messages.size(), messages);
     QVERIFY(!panel->isHidden());

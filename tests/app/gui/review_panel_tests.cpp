@@ -150,7 +150,8 @@ class ReviewPanelTests : public QObject {
     const size_t questions = ui_->questions.size();
     window_->findChild<QAction*>(QStringLiteral("convert"))->trigger();  // no answer: the default, No
     QCOMPARE(ui_->questions.size(), questions + 1);
-    QVERIFY(Contains(ui_->questions.back().text, u"1 件"));
+    // Only the kind that is there is named.
+    QVERIFY(Contains(ui_->questions.back().text, u"1 件あります（参照先なし 1）"));
     QVERIFY(!ui_->questions.back().answer);
     QVERIFY(conversion_panel->isHidden());
 
