@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -665,7 +666,12 @@ class MainWindowTests : public QObject {
     QVERIFY(box.isModal());
     QStringList labels;
     for (QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
-    QCOMPARE(labels, (QStringList{"ZARod", "バージョン2.14", "2018/9/22"}));
+    // This program's name, the project's version and the day of the build.
+    QCOMPARE(labels.size(), 3);
+    QCOMPARE(labels[0], QStringLiteral("DIZidoviz"));
+    QCOMPARE(labels[1], QStringLiteral("バージョン" DZ_PROJECT_VERSION));
+    QVERIFY2(QRegularExpression(QStringLiteral("^ビルド日 20\\d\\d/\\d\\d/\\d\\d$")).match(labels[2]).hasMatch(),
+             qPrintable(labels[2]));
     box.findChild<QPushButton*>(QStringLiteral("systemInformation"))->click();
     QCOMPARE(ui_->LastMessage(), Text(u"現時点ではｼｽﾃﾑ情報を使用できません"));
   }
