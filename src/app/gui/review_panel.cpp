@@ -161,6 +161,8 @@ void ReviewPanel::Refresh() {
   ShowFindings();
 }
 
+void ReviewPanel::ShowAllKinds() { kind_filter_->setCurrentIndex(0); }
+
 int ReviewPanel::count() const { return static_cast<int>(model_->findings().size()); }
 
 const Finding* ReviewPanel::FindingAt(int table_row) const {

@@ -117,6 +117,12 @@ class ReviewPanelTests : public QObject {
     const QModelIndex current = window_->gridView()->currentIndex();
     QCOMPARE(current.row() + 1, 107);
     QCOMPARE(current.column() + 1, int{col::kKind});
+
+    // A filter left from the last document does not hide the next one's findings.
+    panel()->kindFilter()->setCurrentIndex(6);
+    Load();
+    QCOMPARE(panel()->kindFilter()->currentIndex(), 0);
+    QCOMPARE(Rows().size(), 4);
   }
 
   void FixesAreUndoable() {
