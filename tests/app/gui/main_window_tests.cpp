@@ -744,9 +744,16 @@ class MainWindowTests : public QObject {
     auto* number = Child<QLineEdit>("projectNumberBox");
     auto* run = panel->findChild<QPushButton*>(QStringLiteral("runConversion"));
 
+    window_->resize(1366, 768);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     Trigger("convert");
     QVERIFY(!panel->isHidden());
     QCOMPARE(number->text(), QStringLiteral("1"));
+    // The panel's sentence shows whole beside the grid.
+    auto* sentence_end = Child<QLabel>("convertSentenceEnd");
+    QTRY_VERIFY2(sentence_end->isVisible() && sentence_end->width() >= sentence_end->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(sentence_end->width()).arg(sentence_end->sizeHint().width())));
     QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + data_area.path() + u'/');
 
     run->click();
