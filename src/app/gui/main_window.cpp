@@ -581,7 +581,11 @@ void MainWindow::ShowCompanionPdf(bool show) {
   pdf_pane_->SetPageMap(session_.pages);
   const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
   if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
-  if (pdf_pane_->isVisibleTo(this) && !pdf_pane_placed_) PlacePdfPane();
+  // A pane squeezed below a readable size (as a layout of an earlier version
+  // may have kept it) is placed afresh.
+  constexpr int kCrampedPane = 250;
+  const bool cramped = pdf_pane_->isVisible() && (pdf_pane_->height() < kCrampedPane || pdf_pane_->width() < kCrampedPane);
+  if (pdf_pane_->isVisibleTo(this) && (!pdf_pane_placed_ || cramped)) PlacePdfPane();
   const QModelIndex current = view_->currentIndex();
   if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
 #else
