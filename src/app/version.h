@@ -2,7 +2,6 @@
 // and the command line's --version show them.
 #pragma once
 
-
 namespace dz {
 
 inline constexpr char kProgramName[] = "DIZidoviz";
