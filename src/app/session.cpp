@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <memory>
+
 #include "app/messages.h"
 #include "grid/grid_colors.h"
 #include "platform/path_style.h"
@@ -114,7 +116,23 @@ Failure DocumentSession::OpenGrid(const std::string& path) {
   return {};
 }
 
-RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
+namespace {
+
+// The recognition's results beside the grid, before or after a recognition
+// step of the history.
+struct RecognitionState : EditAttachment {
+  explicit RecognitionState(RecognitionResult r) : result(std::move(r)) {}
+  RecognitionResult result;
+};
+
+void RestoreRecognition(DocumentSession& session, const std::shared_ptr<const EditAttachment>& state) {
+  if (const auto* recognition = dynamic_cast<const RecognitionState*>(state.get())) {
+    session.recognition = recognition->result;
+  }
+}
+
+// The recognition pass over the session's grid; the history is left alone.
+bool RunRecognition(DocumentSession& session, ProgressFn progress) {
   RecognitionOptions options;
   options.settings = &session.settings;
   options.document_mode = session.document_mode;
@@ -124,15 +142,53 @@ RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progre
   RecognitionResult result = RecognizeGrid(session.grid, options);
   const bool recognized = result.recognized;
   if (recognized) session.recognition = std::move(result);
+  ReviewDocument(session);
+  return recognized;
+}
+
+}  // namespace
+
+RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
+  const bool recognized = RunRecognition(session, std::move(progress));
   const bool was_saved = session.history.IsClean();
   session.history.Clear();
   if (was_saved) session.history.MarkClean();
-  ReviewDocument(session);
+  return SummarizeDocument(session, recognized);
+}
+
+RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress) {
+  const Grid before = session.grid;
+  auto results_before = std::make_shared<const RecognitionState>(session.recognition);
+  const bool recognized = RunRecognition(session, std::move(progress));
+  GridEdit step = GridDifference(before, session.grid);
+  if (!step.Empty()) {
+    step.before = std::move(results_before);
+    step.after = std::make_shared<const RecognitionState>(session.recognition);
+    session.history.Record(std::move(step));
+  }
+  return SummarizeDocument(session, recognized);
+}
+
+RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_warnings) {
   RecognitionSummary summary = SummarizeRecognition(session.grid);
   summary.separate_works = session.recognition.separate_works;
-  if (recognized) summary.warnings = session.recognition.warnings;
+  if (with_warnings) summary.warnings = session.recognition.warnings;
   return summary;
 }
+
+const GridEdit* UndoEdit(DocumentSession& session) {
+  const GridEdit* edit = session.history.Undo(session.grid);
+  if (edit) RestoreRecognition(session, edit->before);
+  return edit;
+}
+
+const GridEdit* RedoEdit(DocumentSession& session) {
+  const GridEdit* edit = session.history.Redo(session.grid);
+  if (edit) RestoreRecognition(session, edit->after);
+  return edit;
+}
+
+bool IsRecognitionStep(const GridEdit& edit) { return dynamic_cast<const RecognitionState*>(edit.before.get()) != nullptr; }
 
 const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
   ReviewInput input;

@@ -120,6 +120,24 @@ struct DocumentSession {
 // recognise keeps the session's findings as they were.
 RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress = {});
 
+// "再認識" of the desktop program: RecognizeDocument as one step of the edit
+// history. Undo brings back the grid and the recognition's results as they
+// were before it, then the edits before that; a recognition that changes
+// nothing adds no step.
+RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress = {});
+
+// The summary of the session's grid and recognition results (the warnings
+// only when `with_warnings`: they belong to the recognition just run).
+RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_warnings = true);
+
+// Undo and redo of the session's history; a recognition's step brings its
+// results back with the grid. The edit taken back or done again, or nullptr
+// when there was none.
+const GridEdit* UndoEdit(DocumentSession& session);
+const GridEdit* RedoEdit(DocumentSession& session);
+// True for an edit that rewrote the grid as a whole (a recognition).
+bool IsRecognitionStep(const GridEdit& edit);
+
 // Reviews the session's grid as it stands (after a recognition, an edit, or
 // before a conversion) and keeps the findings in the session.
 const std::vector<Finding>& ReviewDocument(DocumentSession& session);

@@ -55,8 +55,8 @@ std::optional<Text> CheckStartCodes(const std::array<Text, 5>& boxes) {
     if (value <= 0) return Text(u"0以下は設定できません");
     if (value >= 10000) return Text(u"10000以上は設定できません");
   }
-  if (v[kWaterWorksOffset] >= 900) return Text(u"900以上は設定できません");
-  if (v[kWaterWorksOffset] < 200) return Text(u"200未満は設定できません");
+  if (v[kWaterWorksOffset] >= kWaterWorksOffsetLimit) return Text(u"900以上は設定できません");
+  if (v[kWaterWorksOffset] < kWaterWorksOffsetLowest) return Text(u"200未満は設定できません");
   return std::nullopt;
 }
 

@@ -17,12 +17,12 @@ namespace dz {
 
 inline const Text kStartCodePanelTitle = u"開始コードＮＯ";
 // The captions of the five start-code boxes, index 0 to 4.
-inline const std::array<Text, 5> kStartCodeCaptions = {u"臨時単価", u"Ｔ番", u"Ｃ番", u"Ｓ番", u"vavuve内訳"};
+inline const std::array<Text, 5> kStartCodeCaptions = {u"臨時単価", u"Ｔ番", u"Ｃ番", u"Ｓ番", u"水道内訳"};
 
 inline const Text kIgnoreListEditorTitle = u"行読込を無視するための文字列";
 
 // The captions of the document modes 0 to 2.
-inline const std::array<Text, 3> kDocumentModeCaptions = {u"通常設計書", u"二重の明細番号の場合", u"vavuve"};
+inline const std::array<Text, 3> kDocumentModeCaptions = {u"通常設計書", u"二重の明細番号の場合", u"水道工事設計書"};
 
 // The texts the start-code boxes show for the current start codes.
 std::array<Text, 5> StartCodeBoxTexts(const Settings& settings);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "app/version.h"
 #include "cli/commands.h"
 #include "platform/program.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   // Options are "--name" on every system: a Windows path may begin with "/".
   // (Set before the subcommands, which take it over.)
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", "dizidoviz-cli 2.14");
+  app.set_version_flag("--version", std::string("dizidoviz-cli ") + dz::ProgramVersion());
   int status = 0;
   dz::cli::AddLoadCommands(app, status);
   dz::cli::AddCheckCommand(app, status);

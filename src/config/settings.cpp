@@ -112,8 +112,9 @@ void SettingsFiles::ReadStartCodes(Settings& settings) {
     if (!v) return;
     codes[static_cast<size_t>(i)] = *v;
   }
+  // The water-works offset, when the file holds one the panel would accept.
   if (values.size() > 4) {
-    if (auto v = ReadInt16(values[4])) codes[4] = *v;
+    if (auto v = ReadInt16(values[4]); v && *v >= kWaterWorksOffsetLowest && *v < kWaterWorksOffsetLimit) codes[4] = *v;
   }
   settings.start_codes = codes;
 }
@@ -132,7 +133,7 @@ Failure SettingsFiles::WriteDataArea(const Text& folder) {
 
 Failure SettingsFiles::WriteStartCodes(const Settings& settings) {
   const auto& c = settings.start_codes;
-  return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3]}));
+  return WriteText("ZstartNO.ini", FormatNumberLines({c[0], c[1], c[2], c[3], c[4]}));
 }
 
 Failure SettingsFiles::WriteIgnoreList(const std::vector<Text>& entries) {

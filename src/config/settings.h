@@ -19,8 +19,12 @@ enum StartCode : int {
   kTStart = 1,          // "Ｔ番"
   kCStart = 2,          // "Ｃ番"
   kSStart = 3,          // "Ｓ番"
-  kWaterWorksOffset = 4 // "vavuve内訳", never stored
+  kWaterWorksOffset = 4 // "水道内訳": added to the sheet numbers of water-works documents
 };
+
+// The water-works offset the start-code panel accepts: from 200 up to 899.
+constexpr int kWaterWorksOffsetLowest = 200;
+constexpr int kWaterWorksOffsetLimit = 900;
 
 constexpr std::array<int, 5> kDefaultStartCodes = {4000, 1000, 2000, 3000, 300};
 constexpr int kMaxIgnoreEntries = 99;
@@ -59,6 +63,8 @@ class SettingsFiles {
   // nowdata.ini with `folder` as its first value; the values after it stay
   // as the file holds them.
   Failure WriteDataArea(const Text& folder);
+  // ZstartNO.ini: the five start codes, one per line; a reader of the first
+  // four values finds them where it always did.
   Failure WriteStartCodes(const Settings& settings);
   // Every non-blank entry, trimmed, one quoted text per line.
   Failure WriteIgnoreList(const std::vector<Text>& entries);

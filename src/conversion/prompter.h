@@ -13,7 +13,7 @@ class Prompter {
   // A Yes/No question with the exclamation icon and "No" as the default
   // answer; true for Yes.
   virtual bool AskYesNo(const Text& title, const Text& prompt) = 0;
-  // A message with only an OK button and the exclamation icon.
+  // The closing message of a conversion that went well, with only an OK button.
   virtual void Message(const Text& title, const Text& text) = 0;
   // A failure that ended the command; the user interface words it.
   virtual void Failed(const Failure& failure) = 0;

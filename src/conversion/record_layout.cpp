@@ -1,6 +1,7 @@
 #include "conversion/record_layout.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -254,25 +255,13 @@ Text NumberText(double v, FieldKind kind) {
   if (kind == K::kInt16 || kind == K::kInt32) return IntText(static_cast<int64_t>(v));
   if (std::isnan(v)) return u"NaN";
   if (std::isinf(v)) return v > 0 ? u"inf" : u"-inf";
-  char buf[64];
-  // Shortest text that reads back as the stored value (of its own width).
-  if (kind == K::kFloat32)
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-  else
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-  // Prefer the shorter form when it reads back the same.
-  for (int precision = 1; precision <= 17; ++precision) {
-    char shorter[64];
-    std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
-    double back = std::strtod(shorter, nullptr);
-    bool same = kind == K::kFloat32 ? static_cast<float>(back) == static_cast<float>(v) : back == v;
-    if (same) {
-      std::snprintf(buf, sizeof buf, "%s", shorter);
-      break;
-    }
-  }
-  std::string s(buf);
-  return Text(s.begin(), s.end());
+  // The shortest decimal text that reads back as the stored value (of its own
+  // width), never in exponent form: 640, 0.1, 12.5.
+  char buf[400];
+  const std::to_chars_result end =
+      kind == K::kFloat32 ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), std::chars_format::fixed)
+                          : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return Text(buf, end.ptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "editing/grid_editing.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -81,6 +82,20 @@ void ApplyCodeRule(Grid& grid, GridEdit& edit, int row) {
   }
 }
 
+// Sets the row count to `rows` (when it is one) around writing the cells:
+// raised before them, lowered after them.
+template <typename WriteCells>
+void WithRowCount(Grid& grid, int rows, WriteCells write_cells) {
+  if (rows >= 0 && rows > grid.RowCount()) grid.SetRowCount(rows);
+  write_cells();
+  if (rows >= 0 && rows < grid.RowCount()) grid.SetRowCount(rows);
+}
+
+void SetColors(Grid& grid, int row, int col, Rgb text, Rgb back) {
+  grid.SetTextColor(row, col, text);
+  grid.SetBackColor(row, col, back);
+}
+
 }  // namespace
 
 Text ColumnHeader(int col) {
@@ -96,6 +111,31 @@ void GridEdit::Append(GridEdit later) {
   }
   changes.insert(changes.end(), std::make_move_iterator(later.changes.begin()),
                  std::make_move_iterator(later.changes.end()));
+}
+
+GridEdit GridDifference(const Grid& before, const Grid& after) {
+  GridEdit edit;
+  const int rows = std::max(before.RowCount(), after.RowCount());
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      const TextView old_text = before.GetTextView(r, c);
+      const TextView new_text = after.GetTextView(r, c);
+      if (old_text != new_text) edit.changes.push_back({r, c, Text(old_text), Text(new_text)});
+    }
+    if (!before.HasColors(r) && !after.HasColors(r)) continue;
+    for (int c = 1; c <= Grid::kColumns; ++c) {
+      const ColorChange change{r, c, before.GetTextColor(r, c), before.GetBackColor(r, c),
+                               after.GetTextColor(r, c),  after.GetBackColor(r, c)};
+      if (change.old_text != change.new_text || change.old_back != change.new_back) {
+        edit.color_changes.push_back(change);
+      }
+    }
+  }
+  if (before.RowCount() != after.RowCount()) {
+    edit.rows_before = before.RowCount();
+    edit.rows_after = after.RowCount();
+  }
+  return edit;
 }
 
 GridEdit SetCellText(Grid& grid, int row, int col, Text text) {
@@ -238,7 +278,12 @@ const GridEdit* EditHistory::Undo(Grid& grid) {
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   const GridEdit& edit = redo_.back().edit;
-  for (auto it = edit.changes.rbegin(); it != edit.changes.rend(); ++it) grid.SetText(it->row, it->col, it->old_text);
+  WithRowCount(grid, edit.rows_before, [&] {
+    for (auto it = edit.changes.rbegin(); it != edit.changes.rend(); ++it) grid.SetText(it->row, it->col, it->old_text);
+    for (auto it = edit.color_changes.rbegin(); it != edit.color_changes.rend(); ++it) {
+      SetColors(grid, it->row, it->col, it->old_text, it->old_back);
+    }
+  });
   return &edit;
 }
 
@@ -247,7 +292,12 @@ const GridEdit* EditHistory::Redo(Grid& grid) {
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
   const GridEdit& edit = undo_.back().edit;
-  for (const CellChange& change : edit.changes) grid.SetText(change.row, change.col, change.new_text);
+  WithRowCount(grid, edit.rows_after, [&] {
+    for (const CellChange& change : edit.changes) grid.SetText(change.row, change.col, change.new_text);
+    for (const ColorChange& change : edit.color_changes) {
+      SetColors(grid, change.row, change.col, change.new_text, change.new_back);
+    }
+  });
   return &edit;
 }
 

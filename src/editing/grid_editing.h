@@ -4,13 +4,15 @@
 //
 // Every command applies itself to the grid at once and returns a GridEdit that
 // lists the cells it changed with their texts before and after; the caller
-// hands it to an EditHistory so that the edit can be undone. Colours are not
-// part of an edit.
+// hands it to an EditHistory so that the edit can be undone. The edit
+// commands leave colours alone; an edit made by comparing two states of the
+// whole grid (a recognition) carries colours and the row count too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "grid/grid.h"
@@ -29,15 +31,43 @@ struct CellChange {
   Text new_text;
 };
 
+struct ColorChange {
+  int row = 0;
+  int col = 0;
+  Rgb old_text = colors::kBlack;
+  Rgb old_back = colors::kWhite;
+  Rgb new_text = colors::kBlack;
+  Rgb new_back = colors::kWhite;
+};
+
+// What an edit changes of the document besides the grid (a recognition's
+// results kept beside it). The layer that keeps that state derives from this;
+// the history hands `before` or `after` back with the undone or redone edit.
+struct EditAttachment {
+  virtual ~EditAttachment() = default;
+};
+
 // One edit of the person using the grid. Changes are kept in the order they
 // were made; a cell may appear more than once.
 struct GridEdit {
   std::vector<CellChange> changes;
+  std::vector<ColorChange> color_changes;
+  // The row count before and after the edit, when it changed (else both -1).
+  int rows_before = -1;
+  int rows_after = -1;
+  std::shared_ptr<const EditAttachment> before;
+  std::shared_ptr<const EditAttachment> after;
 
-  bool Empty() const { return changes.empty(); }
-  // Appends a later edit, so that both are undone in one step.
+  bool Empty() const { return changes.empty() && color_changes.empty() && rows_before == rows_after; }
+  // Appends a later edit of cell texts, so that both are undone in one step.
   void Append(GridEdit later);
 };
+
+// The edit that turns grid `before` into grid `after`: every cell whose text
+// or colours differ, and the row count when it differs (a row that only one of
+// them has counts as empty and uncoloured in the other). For commands that
+// rewrite the grid as a whole, such as a recognition.
+GridEdit GridDifference(const Grid& before, const Grid& after);
 
 // Writes `text` into one cell and records the change (nothing when the text is
 // already there or the cell lies outside the grid).
@@ -94,6 +124,9 @@ class EditHistory {
   bool CanRedo() const { return !redo_.empty(); }
   size_t UndoCount() const { return undo_.size(); }
   size_t RedoCount() const { return redo_.size(); }
+  // The edit that Undo or Redo would take next; nullptr when there is none.
+  const GridEdit* NextUndo() const { return undo_.empty() ? nullptr : &undo_.back().edit; }
+  const GridEdit* NextRedo() const { return redo_.empty() ? nullptr : &redo_.back().edit; }
   // Puts the old texts of the last edit back; returns that edit (for the view
   // to show its cells) or nullptr when there is nothing to undo.
   const GridEdit* Undo(Grid& grid);

@@ -713,16 +713,6 @@ TextView KindName(FindingKind kind) { return Info(kind).name; }
 bool HasFix(FindingKind kind) { return Info(kind).fixable; }
 bool BlocksConversion(FindingKind kind) { return Info(kind).blocks_conversion; }
 
-Text BlockingKindNames() {
-  Text names;
-  for (const KindInfo& info : kKinds) {
-    if (!info.blocks_conversion) continue;
-    if (!names.empty()) names += u"、";
-    names += info.name;
-  }
-  return names;
-}
-
 int CountBlocking(std::span<const Finding> findings) {
   return static_cast<int>(
       std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return BlocksConversion(f.kind); }));

@@ -42,8 +42,6 @@ bool HasFix(FindingKind kind);
 // with --strict) before a conversion: rows lost, per-quantities, references,
 // headings that would become unit-price records.
 bool BlocksConversion(FindingKind kind);
-// The names of those kinds, in the list's order, joined by "、".
-Text BlockingKindNames();
 
 struct Finding {
   int row = 0;

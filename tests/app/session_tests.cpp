@@ -43,5 +43,43 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
   EXPECT_TRUE(files.files.count("/da/N_KOJI.RDM"));
 }
 
+// 再認識 as a step of the history: undo brings back the recognition's results
+// beside the grid (what the conversion reads), redo the new ones.
+TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
+  testing::MemoryFileSystem files;
+  const Text text = u"\uFEFF工事名\t町道舗装工事\r\n舗装工\t\t1\t式\r\n";
+  files.files["road.txt"] = std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  DocumentSession session(files);
+  session.ReadSettings();
+  session.ChooseTextFile(u"road.txt", /*remember_folder=*/false);
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+  int project_row = 0;
+  for (int r = 1; r <= session.grid.RowCount() && !project_row; ++r) {
+    if (session.grid.GetText(r, col::kKind) == u"-999") project_row = r;
+  }
+  ASSERT_GT(project_row, 0);
+
+  // Results that only the recognition before this one could have left.
+  session.recognition.separate_flags = {0, 1, 1};
+  session.recognition.warnings = {{u"earlier", u"warning"}};
+  session.history.Record(SetCellText(session.grid, project_row, col::kName, Text()));
+  RecognizeAsEdit(session);
+  EXPECT_EQ(session.history.UndoCount(), 2u);
+  EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
+  EXPECT_TRUE(session.recognition.warnings.empty());
+
+  ASSERT_NE(UndoEdit(session), nullptr);
+  EXPECT_EQ(session.grid.GetText(project_row, col::kName), Text());
+  EXPECT_EQ(session.recognition.separate_flags, (std::vector<int>{0, 1, 1}));
+  ASSERT_EQ(session.recognition.warnings.size(), 1u);
+  ASSERT_NE(RedoEdit(session), nullptr);
+  EXPECT_TRUE(session.recognition.warnings.empty());
+  EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
+
+  // Nothing left to change: no step.
+  RecognizeAsEdit(session);
+  EXPECT_EQ(session.history.UndoCount(), 2u);
+}
+
 }  // namespace
 }  // namespace dz

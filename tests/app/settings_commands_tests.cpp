@@ -69,9 +69,9 @@ TEST(CheckStartCodes, ChecksInTheirOrder) {
       {{u"4000", u"1000", u"2000", u"3000", u"99999999999999999999"}, u"10000以上は設定できません"},
       // A text that is no whole number is refused first, naming its box.
       {{u"4000", u"abc", u"2000", u"3000", u"300"}, u"「Ｔ番」には整数を入力してください"},
-      {{u"2999", u"1000", u"2000", u"3000", u""}, u"「vavuve内訳」には整数を入力してください"},
+      {{u"2999", u"1000", u"2000", u"3000", u""}, u"「水道内訳」には整数を入力してください"},
       {{u"4000", u"0.4", u"2000", u"3000", u"300"}, u"「Ｔ番」には整数を入力してください"},
-      {{u"4000", u"1000", u"2000", u"3000", u"-"}, u"「vavuve内訳」には整数を入力してください"},
+      {{u"4000", u"1000", u"2000", u"3000", u"-"}, u"「水道内訳」には整数を入力してください"},
       {{u"40 00", u"1000", u"2000", u"3000", u"300"}, u"「臨時単価」には整数を入力してください"},
   };
   for (const StartCodeCase& c : cases) {
@@ -99,8 +99,8 @@ TEST_F(SettingsCommandsTest, RegisterStoresTheCodesOrRefusesWithBeepAndMessage) 
   EXPECT_EQ(ui_.beeps, 1);
   EXPECT_EQ(session_.settings.start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
   EXPECT_EQ(StartCodeBoxTexts(session_.settings)[3], u"3100");
-  // The file keeps the first four; the fifth is back at its default at the next start.
-  EXPECT_EQ(ReadBack().start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 300}));
+  // All five are there at the next start.
+  EXPECT_EQ(ReadBack().start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
 }
 
 TEST_F(SettingsCommandsTest, RegisterHoldsTheCodesWhenTheFileCannotBeWritten) {

@@ -1,5 +1,6 @@
 // The load and recognize subcommands, run as the user runs them.
 #include "common/succeeded.h"
+#include "app/version.h"
 #include "cli/cli_runner.h"
 #include "grid/grid_colors.h"
 #include "grid/grid_file.h"
@@ -103,6 +104,12 @@ TEST_F(LoadCommandTest, BadInputFailsWithAMessage) {
   EXPECT_NE(Run("recognize " + GridPath()), 0);
   EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(GridPath()), "# dizidoviz grid\nnot a row\n");
+}
+
+// The version is the project's, as the about box and the Windows package name it.
+TEST_F(LoadCommandTest, VersionIsTheProjects) {
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_EQ(out, std::string("dizidoviz-cli ") + ProgramVersion() + "\n");
 }
 
 }  // namespace

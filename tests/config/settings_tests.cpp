@@ -49,6 +49,9 @@ TEST_F(SettingsTest, StartCodes) {
   } cases[] = {
       {u"5000\r\n1100\r\n2100\r\n3100\r\n", {5000, 1100, 2100, 3100, 300}},
       {u"5000\r\n1100\r\n2100\r\n3100\r\n400\r\n", {5000, 1100, 2100, 3100, 400}},
+      // A water-works offset the start-code panel would refuse is not taken.
+      {u"5000\r\n1100\r\n2100\r\n3100\r\n900\r\n", {5000, 1100, 2100, 3100, 300}},
+      {u"5000\r\n1100\r\n2100\r\n3100\r\n199\r\n", {5000, 1100, 2100, 3100, 300}},
       {u"5000\r\n1100\r\n2100\r\n", kDefaultStartCodes},
       {u"5000\r\nabc\r\n2100\r\n3100\r\n", kDefaultStartCodes},
       {u"50000\r\n1100\r\n2100\r\n3100\r\n", kDefaultStartCodes},  // outside 16 bits
@@ -118,7 +121,7 @@ TEST_F(SettingsTest, WrittenFilesReadBack) {
   Settings r;
   Files().ReadAll(r);
   EXPECT_EQ(r.text_folder, s.text_folder);
-  EXPECT_EQ(r.start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 300}));
+  EXPECT_EQ(r.start_codes, s.start_codes);
   EXPECT_EQ(r.ignore_list, (std::vector<Text>{u"設計書", u"a,b"}));
 }
 

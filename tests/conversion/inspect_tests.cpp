@@ -39,7 +39,7 @@ struct WrittenArea {
                                 OpenBreakdownFiles(written.files, base),
                                 AppendBreakdownRecord(written.files, base, -1, 0, u"本工事費"),
                                 StartUnitPriceSheet(written.files, index, base, sheet, options).failure,
-                                WriteDetailRecord(written.files, base, 4100, 1, 12.5).failure,
+                                WriteDetailRecord(written.files, base, 4100, 1, 640).failure,
                                 WriteCurrentProjectFile(written.files, 1)}) {
       EXPECT_TRUE(testing::Succeeded(step));
     }
@@ -75,7 +75,7 @@ TEST(Inspect, ProjectFilesRecordByRecord) {
   for (const char16_t* line :
        {u"N_K-IXO.RDM: slot 1\n", u"0000123n.UCH: 1 BreakdownRecord of 104 bytes\n", u"    68 name: \"本工事費\"\n",
         u"0000123n.UC2: 1 BreakdownExtraRecord of 316 bytes\n  record 1: empty\n", u"    0 code: 4100\n",
-        u"    16 quantity: 12.5\n", u"    123 per_quantity_fraction: 0.5\n", u"    131 origin_mark: \"+\"\n",
+        u"    16 quantity: 640\n", u"    123 per_quantity_fraction: 0.5\n", u"    131 origin_mark: \"+\"\n",
         u"0000123n.REO: 1 slot records of 900 bytes\n  slot 1 (record 1, position 1): \"04100\"\n",
         u"0000123n.RX3: 1 slot records of 300 bytes\n  slot 1 (record 1, position 1): \"          \"\n"})
     EXPECT_NE(out.find(line), Text::npos) << ToUtf8(line) << "\n" << ToUtf8(out);

@@ -207,6 +207,34 @@ TEST(EditHistory, UndoRedoWalksBothWaysAndANewEditDropsRedo) {
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(grid.GetText(1, c) + grid.GetText(2, c), u"");
 }
 
+// A whole-grid rewrite (a recognition) as one step: texts, colours and rows
+// that it appended go back with undo and come again with redo.
+TEST(EditHistory, GridDifferenceUndoesTextsColoursAndAppendedRows) {
+  Grid grid = MakeGrid(2);
+  grid.SetText(1, col::kName, u"掘削");
+  grid.SetText(2, col::Field(1), u"盛土");
+  const Grid before = grid;
+  grid.SetText(1, col::kName, u"");
+  grid.SetText(2, col::kName, u"盛土");
+  grid.SetBackColor(2, col::kKind, colors::kYellow);
+  grid.SetRowCount(3);
+  grid.SetText(3, col::kKind, u"-997");
+  grid.SetTextColor(3, col::kKind, colors::kRed);
+  const Grid after = grid;
+
+  EditHistory history;
+  history.Record(GridDifference(before, grid));
+  EXPECT_TRUE(GridDifference(grid, after).Empty());
+  ASSERT_NE(history.Undo(grid), nullptr);
+  EXPECT_TRUE(GridDifference(before, grid).Empty());
+  EXPECT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.GetBackColor(2, col::kKind), colors::kWhite);
+  ASSERT_NE(history.Redo(grid), nullptr);
+  EXPECT_TRUE(GridDifference(after, grid).Empty());
+  EXPECT_EQ(grid.GetText(3, col::kKind), u"-997");
+  EXPECT_EQ(grid.GetTextColor(3, col::kKind), colors::kRed);
+}
+
 TEST(EditHistory, KeepsOnlyTheNewestEditsUpToItsLimit) {
   Grid grid = MakeGrid(1);
   EditHistory history(2);

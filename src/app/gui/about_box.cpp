@@ -10,23 +10,27 @@
 #include <QVBoxLayout>
 
 #include "app/gui/qt_text.h"
+#include "app/version.h"
 
 namespace dz::gui {
+
+QString VersionText() { return QStringLiteral("バージョン") + QLatin1String(ProgramVersion()); }
+QString BuildDateText() { return QStringLiteral("ビルド日 ") + QLatin1String(BuildDate()); }
 
 AboutBox::AboutBox(UserInterface& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setObjectName(QStringLiteral("aboutBox"));
   setWindowTitle(QStringLiteral("バージョン情報"));
   setModal(true);
 
-  auto* name = new QLabel(Q(kProgramName), this);
+  auto* name = new QLabel(QLatin1String(kProgramName), this);
   name->setObjectName(QStringLiteral("programName"));
   QFont big = name->font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   big.setBold(true);
   name->setFont(big);
-  auto* version = new QLabel(Q(kVersionText), this);
+  auto* version = new QLabel(VersionText(), this);
   version->setObjectName(QStringLiteral("version"));
-  auto* date = new QLabel(Q(kVersionDate), this);
+  auto* date = new QLabel(BuildDateText(), this);
   date->setObjectName(QStringLiteral("versionDate"));
 
   auto* ok = new QPushButton(QStringLiteral("確認"), this);

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include "app/user_interface.h"
 
 namespace dz::gui {
 
-inline constexpr char16_t kProgramName[] = u"ZARod";
-inline constexpr char16_t kVersionText[] = u"バージョン2.14";
-inline constexpr char16_t kVersionDate[] = u"2018/9/22";
+// "バージョン0.9.0" and "ビルド日 2026/12/13": this build's version and date (app/version.h).
+QString VersionText();
+QString BuildDateText();
 inline constexpr char16_t kNoSystemInfoMessage[] = u"現時点ではｼｽﾃﾑ情報を使用できません";
 
 class AboutBox : public QDialog {

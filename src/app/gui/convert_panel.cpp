@@ -41,13 +41,16 @@ ConvertPanel::ConvertPanel(DocumentSession& session, UserInterface& ui, QWidget*
   auto* cancel = new QPushButton(QStringLiteral("中止"), this);
   cancel->setObjectName(QStringLiteral("cancelConversion"));
   cancel->setAutoDefault(true);
+  after->setObjectName(QStringLiteral("convertSentenceEnd"));
+  // The sentence "工事番号 [box] で変換インホ゜ートします。" goes on in its own line
+  // under the box, so that it shows whole in a narrow panel.
   auto* layout = new QGridLayout(this);
   layout->addWidget(data_area_label_, 0, 0, 1, 3);
   layout->addWidget(number_caption, 1, 0);
-  layout->addWidget(project_number_box_, 1, 1);
-  layout->addWidget(after, 1, 2);
-  layout->addWidget(run_button_, 2, 1);
-  layout->addWidget(cancel, 2, 2);
+  layout->addWidget(project_number_box_, 1, 1, 1, 2);
+  layout->addWidget(after, 2, 1, 1, 2);
+  layout->addWidget(run_button_, 3, 1);
+  layout->addWidget(cancel, 3, 2);
   // Enter in the number box moves on to the button.
   connect(project_number_box_, &QLineEdit::returnPressed, run_button_, qOverload<>(&QWidget::setFocus));
   connect(run_button_, &QPushButton::clicked, this, &ConvertPanel::RunConversion);

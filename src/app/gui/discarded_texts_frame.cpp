@@ -1,20 +1,19 @@
 #include "app/gui/discarded_texts_frame.h"
 
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include "app/gui/qt_text.h"
 
 namespace dz::gui {
 
-DiscardedTextsFrame::DiscardedTextsFrame(QWidget* parent) : QGroupBox(QStringLiteral("無視した文字列"), parent) {
+DiscardedTextsFrame::DiscardedTextsFrame(QWidget* parent) : QDockWidget(QStringLiteral("無視した文字列"), parent) {
   setObjectName(QStringLiteral("discardedTextsFrame"));
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   list_ = new QPlainTextEdit(this);
   list_->setObjectName(QStringLiteral("discardedTexts"));
   list_->setReadOnly(true);
   list_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(list_);
+  setWidget(list_);
   hide();
 }
 
@@ -22,7 +21,6 @@ void DiscardedTextsFrame::ShowTexts(const Text& discarded) {
   QString text = Q(discarded);
   text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
   list_->setPlainText(text);
-  show();
 }
 
 QString DiscardedTextsFrame::text() const { return list_->toPlainText(); }

@@ -1,8 +1,8 @@
-// The frame "無視した文字列": the texts the loader discarded from the last
-// loaded file, one per line.
+// The pane "無視した文字列": the texts the loader discarded from the last
+// loaded file, one per line, docked beside the grid.
 #pragma once
 
-#include <QGroupBox>
+#include <QDockWidget>
 
 #include "text/strings.h"
 
@@ -10,13 +10,14 @@ class QPlainTextEdit;
 
 namespace dz::gui {
 
-class DiscardedTextsFrame : public QGroupBox {
+class DiscardedTextsFrame : public QDockWidget {
   Q_OBJECT
 
  public:
   explicit DiscardedTextsFrame(QWidget* parent = nullptr);
 
-  // The loader's list (each text ended by LF CR) and shows the frame.
+  // The loader's list (each text ended by LF CR); the window decides whether
+  // the pane is shown.
   void ShowTexts(const Text& discarded);
   QString text() const;
 

@@ -37,7 +37,8 @@ FindWindow::FindWindow(Grid& grid, TextFinder& finder, UserInterface& ui, GridVi
   layout->setColumnStretch(1, 1);
 
   connect(search_, &QLineEdit::textChanged, this, &FindWindow::SearchTextChanged);
-  connect(search_, &QLineEdit::returnPressed, find_next_, [this] { find_next_->setFocus(); });
+  // Enter in the box finds the next hit; the focus stays there for the next Enter.
+  connect(search_, &QLineEdit::returnPressed, this, [this] { FindNext(); });
   connect(find_next_, &QPushButton::clicked, this, [this] { FindNext(); });
   connect(stop, &QPushButton::clicked, this, &QWidget::hide);
   resize(420, 120);

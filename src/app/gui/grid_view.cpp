@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -65,6 +66,12 @@ std::vector<int> GridView::ColumnWidths() const {
   return widths;
 }
 
+int GridView::WidthToShowColumns(int last_col) const {
+  int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < std::min(last_col, static_cast<int>(Grid::kColumns)); ++c) width += columnWidth(c);
+  return width;
+}
+
 void GridView::SetColumnWidths(const std::vector<int>& widths) {
   if (widths.size() != static_cast<size_t>(Grid::kColumns)) return;
   for (int c = 0; c < Grid::kColumns; ++c) setColumnWidth(c, widths[static_cast<size_t>(c)]);
@@ -119,6 +126,19 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool editing = QTableView::edit(index, trigger, event);
+  // The view opens its editor with the whole text selected, which suits a
+  // typed key only.
+  if (editing && (trigger == EditKeyPressed || trigger == DoubleClicked)) {
+    if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index))) {
+      line->deselect();
+      line->end(false);
+    }
+  }
+  return editing;
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -31,6 +31,9 @@ class GridView : public QTableView {
   // The widths of grid columns 1 to 32 in pixels; SetColumnWidths takes such
   // a list back (a list of another length is ignored).
   std::vector<int> ColumnWidths() const;
+  // The width the view needs to show grid columns 1 to `last_col` whole,
+  // with its row numbers and vertical scroll bar.
+  int WidthToShowColumns(int last_col) const;
   void SetColumnWidths(const std::vector<int>& widths);
 
   // Where the view stands, to come back to after the model was reset (a
@@ -52,6 +55,9 @@ class GridView : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // F2 and a double-click continue the cell's text (the caret at its end); a
+  // key typed on a cell replaces it.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   bool viewportEvent(QEvent* event) override;

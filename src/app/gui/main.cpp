@@ -8,12 +8,13 @@
 #include "app/gui/main_window.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/startup.h"
+#include "app/version.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("dizidoviz"));
-  QApplication::setApplicationDisplayName(QStringLiteral("DIZidoviz"));
-  QApplication::setApplicationVersion(QStringLiteral("2.14"));
+  // No display name: the window system would append it to every window title.
+  QApplication::setApplicationVersion(QLatin1String(dz::ProgramVersion()));
   dz::gui::LoadJapaneseQtTexts(&app);
 
   const dz::gui::StartupOptions options = dz::gui::ParseStartupOptions(QApplication::arguments());

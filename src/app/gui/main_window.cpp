@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/edit_commands.h"
 #include "app/messages.h"
@@ -130,6 +134,13 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   connect(review_panel_, &ReviewPanel::editMade, this, [this](GridEdit edit) { Record(std::move(edit)); });
   connect(review_panel_, &ReviewPanel::findingsChanged, this, &MainWindow::ShowStatus);
   BuildPdfPane();
+  // The discarded texts share the review panel's place, as a second tab (the
+  // PDF pane is placed below the review panel before: a pane split off a
+  // tabbed place would become one more tab).
+  discarded_texts_ = new DiscardedTextsFrame(this);
+  addDockWidget(Qt::RightDockWidgetArea, discarded_texts_);
+  tabifyDockWidget(review_panel_, discarded_texts_);
+  review_panel_->raise();
   BuildMenu();
   StartUp();
 }
@@ -161,13 +172,13 @@ void MainWindow::BuildMenu() {
   connect(AddAction(edit, "pasteClipboard", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)")), &QAction::triggered, this,
           &MainWindow::PasteClipboardCommand);
   edit->addSeparator();
-  QAction* undo = AddAction(edit, "undo", QStringLiteral("元に戻す(&U)"));
-  undo->setShortcut(QKeySequence::Undo);
-  undo->setShortcutContext(Qt::WindowShortcut);
-  connect(undo, &QAction::triggered, this, &MainWindow::Undo);
-  QAction* redo = AddAction(edit, "redo", QStringLiteral("やり直し(&R)"));
-  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
-  connect(redo, &QAction::triggered, this, &MainWindow::Redo);
+  undo_action_ = AddAction(edit, "undo", QStringLiteral("元に戻す(&U)"));
+  undo_action_->setShortcut(QKeySequence::Undo);
+  undo_action_->setShortcutContext(Qt::WindowShortcut);
+  connect(undo_action_, &QAction::triggered, this, &MainWindow::Undo);
+  redo_action_ = AddAction(edit, "redo", QStringLiteral("やり直し(&R)"));
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+  connect(redo_action_, &QAction::triggered, this, &MainWindow::Redo);
 
   // Always in its place; enabled after a load or a recognition until the
   // levels were raised once.
@@ -214,6 +225,22 @@ void MainWindow::BuildMenu() {
   connect(AddAction(bar, "showVersion", QStringLiteral("バージョン(&V)")), &QAction::triggered, this,
           &MainWindow::ShowVersion);
 
+  // The docked panes: each closes with its own button and comes back here.
+  QMenu* panes = AddMenu(bar, "paneMenu", QStringLiteral("表示(&H)"));
+  std::vector<std::pair<QAction*, QDockWidget*>> pane_actions = {
+      {AddAction(panes, "showReviewPanel", QStringLiteral("確認パネル")), review_panel_},
+      {AddAction(panes, "showDiscardedTexts", QStringLiteral("無視した文字列")), discarded_texts_}};
+#if DZ_HAVE_PDF_PANE
+  pane_actions.push_back({AddAction(panes, "showPdfPaneToo", QStringLiteral("PDF（印刷された頁）")), pdf_pane_});
+#endif
+  for (const auto& [action, pane] : pane_actions) {
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, pane = pane] { ShowPane(pane, pane->isHidden()); });
+  }
+  connect(panes, &QMenu::aboutToShow, this, [pane_actions] {
+    for (const auto& [action, pane] : pane_actions) action->setChecked(!pane->isHidden());
+  });
+
   // Keeping a day's corrections: the grid file of the program.
   QMenu* file = AddMenu(bar, "gridFileMenu", QStringLiteral("グリッド(&L)"));
   QAction* save = AddAction(file, "saveGrid", QStringLiteral("修正したグリッドを保存(&S)..."));
@@ -230,18 +257,23 @@ void MainWindow::BuildSidePanels() {
   layout->setContentsMargins(4, 0, 0, 0);
   convert_panel_ = new ConvertPanel(session_, *ui_, side_);
   start_code_panel_ = new StartCodePanel(session_, *ui_, side_);
-  discarded_texts_ = new DiscardedTextsFrame(side_);
   connect(convert_panel_, &ConvertPanel::shownOrHidden, this, &MainWindow::UpdateSidePanels);
   connect(start_code_panel_, &StartCodePanel::shownOrHidden, this, &MainWindow::UpdateSidePanels);
   layout->addWidget(convert_panel_);
   layout->addWidget(start_code_panel_);
-  layout->addWidget(discarded_texts_, 1);
-  side_->setMinimumWidth(240);
-  side_->setMaximumWidth(360);
+  layout->addStretch(1);
+  // Only while one of them is open, and no wider than they need.
+  side_->setMinimumWidth(200);
+  side_->setMaximumWidth(260);
 }
 
 void MainWindow::UpdateSidePanels() {
-  side_->setVisible(!convert_panel_->isHidden() || !start_code_panel_->isHidden() || !discarded_texts_->isHidden());
+  side_->setVisible(!convert_panel_->isHidden() || !start_code_panel_->isHidden());
+}
+
+void MainWindow::ShowPane(QDockWidget* pane, bool shown) {
+  pane->setVisible(shown);
+  if (shown) pane->raise();  // the tab on top when it shares its place
 }
 
 void MainWindow::StartUp() {
@@ -264,7 +296,7 @@ void MainWindow::StartUp() {
   session_.grid.SetRowCount(0);
   session_.history.Clear();
   session_.history.MarkClean();
-  UpdateTitle();
+  ShowDocumentState();
 }
 
 void MainWindow::RestoreLayout() {
@@ -273,7 +305,11 @@ void MainWindow::RestoreLayout() {
 #if DZ_HAVE_PDF_PANE
   if (layout.pdf_zoom > 0) pdf_pane_->SetZoom({false, layout.pdf_zoom});
 #endif
-  pdf_pane_placed_ = stored && !layout.docks.isEmpty() && restoreState(layout.docks);
+  layout_restored_ = stored && !layout.docks.isEmpty() && restoreState(layout.docks);
+  // A pane that was open when the program ended keeps the size it had.
+#if DZ_HAVE_PDF_PANE
+  pdf_pane_placed_ = layout_restored_ && !pdf_pane_->isHidden();
+#endif
   if (stored && !layout.geometry.isEmpty() && restoreGeometry(layout.geometry)) {
     view_->SetColumnWidths(layout.column_widths);
     return;
@@ -298,7 +334,10 @@ void MainWindow::SaveLayout() {
   WriteWindowLayout(*session_.fs, session_.settings_folder, layout);  // a lost layout costs nothing else
 }
 
-void MainWindow::UpdateTitle() {
+void MainWindow::ShowDocumentState() {
+  // Undo and redo are greyed out while there is nothing to take back or do again.
+  undo_action_->setEnabled(session_.history.CanUndo());
+  redo_action_->setEnabled(session_.history.CanRedo());
   QString title = Q(kMainWindowTitle);
   const Text& document = session_.DocumentPath();
   if (!document.empty()) title += QStringLiteral(" - ") + Q(document);
@@ -357,18 +396,25 @@ void MainWindow::LoadChosenFile() {
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
-  UpdateTitle();
+  ShowDocumentState();
   if (!outcome.load.ok) {
     // The previous document stays as it was, with its corrections and history.
     ui_->ShowMessage(LoadFailureText(outcome.load), Text(kLoadFailureTitle), MessageIcon::kCritical);
     return;
   }
   finder_.ClearMarks();
+  review_panel_->ShowAllKinds();
   review_panel_->ShowFindings();
   ShowSummary(outcome.summary);
   raise_levels_menu_->setEnabled(true);
   discarded_texts_->ShowTexts(session_.ignored_strings);
-  UpdateSidePanels();
+  // The first load in a fresh settings folder opens the discarded texts;
+  // afterwards the panes stay as the user left them.
+  if (!layout_restored_ && !discarded_texts_shown_once_) {
+    discarded_texts_shown_once_ = true;
+    discarded_texts_->show();
+    review_panel_->raise();
+  }
   ShowCompanionPdf(true);
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
   review_panel_->TellAboutUnlinkedSheets(static_cast<int>(outcome.summary.warnings.size()));
@@ -378,7 +424,8 @@ void MainWindow::RecognizeAgain() {
   const GridView::Place place = view_->CurrentPlace();
   ui_->SetBusy(true);
   model_->BeginBulkChange();
-  const RecognitionSummary summary = RecognizeDocument(session_, ProgressBar(*ui_));
+  // One step of the edit history: undo brings back the grid as it was before.
+  const RecognitionSummary summary = RecognizeAsEdit(session_, ProgressBar(*ui_));
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
@@ -387,7 +434,7 @@ void MainWindow::RecognizeAgain() {
   review_panel_->ShowFindings();
   ShowSummary(summary);
   raise_levels_menu_->setEnabled(true);
-  UpdateTitle();
+  ShowDocumentState();
   review_panel_->TellAboutUnlinkedSheets(static_cast<int>(summary.warnings.size()));
 }
 
@@ -399,7 +446,7 @@ void MainWindow::Record(GridEdit edit) {
   AfterEdit();
 }
 
-void MainWindow::AfterEdit() { UpdateTitle(); }
+void MainWindow::AfterEdit() { ShowDocumentState(); }
 
 void MainWindow::CutSelectionCommand() {
   if (!CutSelection(session_.grid, session_.history, *ui_).Empty()) AfterEdit();
@@ -423,17 +470,31 @@ void MainWindow::EnterKey() {
   if (active.row < session_.grid.RowCount()) view_->GoToCell(active.row + 1, active.col);
 }
 
-void MainWindow::Undo() { AfterHistoryStep(session_.history.Undo(session_.grid)); }
+void MainWindow::Undo() { HistoryStep(session_.history.NextUndo(), UndoEdit); }
 
-void MainWindow::Redo() { AfterHistoryStep(session_.history.Redo(session_.grid)); }
+void MainWindow::Redo() { HistoryStep(session_.history.NextRedo(), RedoEdit); }
 
-void MainWindow::AfterHistoryStep(const GridEdit* edit) {
+void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&)) {
+  if (!next) return;
+  if (IsRecognitionStep(*next)) {
+    // The grid is rewritten as a whole, as by the recognition itself; the
+    // view stays where the user was.
+    const GridView::Place place = view_->CurrentPlace();
+    model_->BeginBulkChange();
+    step(session_);
+    model_->EndBulkChange();
+    view_->ReturnTo(place);
+    review_panel_->Refresh();
+    ShowSummary(SummarizeDocument(session_));
+    AfterEdit();
+    return;
+  }
+  const GridEdit* edit = step(session_);
   if (!edit || edit->Empty()) return;
   AfterEdit();
   // An undone fix brings its finding back; a redone one takes it away again.
   review_panel_->Refresh();
-  const CellChange& first = edit->changes.front();
-  view_->GoToCell(first.row, first.col);
+  if (!edit->changes.empty()) view_->GoToCell(edit->changes.front().row, edit->changes.front().col);
 }
 
 void MainWindow::CopySelection() {
@@ -491,10 +552,27 @@ void MainWindow::BuildPdfPane() {
   addDockWidget(Qt::RightDockWidgetArea, pdf_pane_);
   splitDockWidget(review_panel_, pdf_pane_, Qt::Vertical);
   pdf_pane_->hide();
+  connect(pdf_pane_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible && !pdf_pane_placed_) PlacePdfPane();
+  });
   // The pane follows the current row once it rests.
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
   });
+#endif
+}
+
+void MainWindow::PlacePdfPane() {
+#if DZ_HAVE_PDF_PANE
+  // Shown for the first time (or after a run that closed it): the printed
+  // page takes what the grid leaves beside its columns up to the third text
+  // field, at least a readable width and at most two fifths of the window,
+  // and most of the height under the review panel.
+  constexpr int kReadablePageWidth = 380;
+  const int room = width() - view_->WidthToShowColumns(col::Field(3));
+  resizeDocks({pdf_pane_}, {std::max(kReadablePageWidth, std::min(room, width() * 2 / 5))}, Qt::Horizontal);
+  if (!review_panel_->isHidden()) resizeDocks({review_panel_, pdf_pane_}, {height() / 4, height() * 3 / 4}, Qt::Vertical);
+  pdf_pane_placed_ = true;
 #endif
 }
 
@@ -503,13 +581,11 @@ void MainWindow::ShowCompanionPdf(bool show) {
   pdf_pane_->SetPageMap(session_.pages);
   const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
   if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
-  if (pdf_pane_->isVisibleTo(this) && !pdf_pane_placed_) {
-    // First shown: the printed page takes about two fifths of the window's
-    // width and most of its height.
-    resizeDocks({pdf_pane_}, {width() * 2 / 5}, Qt::Horizontal);
-    if (!review_panel_->isHidden()) resizeDocks({review_panel_, pdf_pane_}, {height() / 4, height() * 3 / 4}, Qt::Vertical);
-    pdf_pane_placed_ = true;
-  }
+  // A pane squeezed below a readable size (as a layout of an earlier version
+  // may have kept it) is placed afresh.
+  constexpr int kCrampedPane = 250;
+  const bool cramped = pdf_pane_->isVisible() && (pdf_pane_->height() < kCrampedPane || pdf_pane_->width() < kCrampedPane);
+  if (pdf_pane_->isVisibleTo(this) && (!pdf_pane_placed_ || cramped)) PlacePdfPane();
   const QModelIndex current = view_->currentIndex();
   if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
 #else
@@ -585,7 +661,7 @@ bool MainWindow::SaveGridTo(const QString& path) {
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }
-  UpdateTitle();
+  ShowDocumentState();
   return true;
 }
 
@@ -598,10 +674,11 @@ bool MainWindow::OpenGridFrom(const QString& path) {
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }
+  review_panel_->ShowAllKinds();
   review_panel_->Refresh();
   ShowSummary(SummarizeRecognition(session_.grid));
   raise_levels_menu_->setEnabled(true);
-  UpdateTitle();
+  ShowDocumentState();
   ShowCompanionPdf(true);
   if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
   return true;

@@ -1,10 +1,11 @@
 // The main window ("DIZidoviz(インポート)"): the import grid, the menu from
-// which every command starts, and beside the grid the conversion panel, the
-// start-code panel and the frame with the texts the loader discarded. The
+// which every command starts, beside the grid the conversion panel and the
+// start-code panel while they are in use, and in the dock area on the right
+// the review panel, the texts the loader discarded (a tab beside it) and the
+// PDF pane below them; each pane closes and comes back from the menu 表示. The
 // window owns the document session for as long as the program runs; the
 // commands themselves live in the core (src/app, src/editing, src/loading,
-// src/recognition, src/conversion). The dock area on the right is free for
-// panels of their own.
+// src/recognition, src/conversion).
 #pragma once
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include "editing/grid_editing.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QProgressBar;
 
@@ -121,14 +123,19 @@ class MainWindow : public QMainWindow {
   void LoadChosenFile();
   void Record(GridEdit edit);
   void AfterEdit();
-  void AfterHistoryStep(const GridEdit* edit);
+  // Undo or redo (`step`) of the edit `next`.
+  void HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&));
   bool ConfirmDiscard();
-  void UpdateTitle();
+  // The title (the document, "*" while corrections are unsaved) and the
+  // enabled state of undo and redo.
+  void ShowDocumentState();
   void UpdateSidePanels();
+  void ShowPane(QDockWidget* pane, bool shown);
   void BuildPdfPane();
   // The PDF pane takes the document's companion PDF and page map, and is
   // shown when `show` is set and the PDF opens.
   void ShowCompanionPdf(bool show);
+  void PlacePdfPane();
   void ShowSummary(const RecognitionSummary& summary);
   void ShowStatus();
 
@@ -145,6 +152,8 @@ class MainWindow : public QMainWindow {
   QString recognition_text_;  // the last recognition's summary
 
   QAction* raise_levels_menu_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
   std::array<QAction*, 3> mode_actions_{};
 
   QWidget* side_ = nullptr;
@@ -153,7 +162,9 @@ class MainWindow : public QMainWindow {
   DiscardedTextsFrame* discarded_texts_ = nullptr;
   ReviewPanel* review_panel_ = nullptr;
   PdfPane* pdf_pane_ = nullptr;
-  bool pdf_pane_placed_ = false;  // the pane has its size (from the stored layout or its first showing)
+  bool pdf_pane_placed_ = false;
+  bool layout_restored_ = false;  // the docks are where the last run left them
+  bool discarded_texts_shown_once_ = false;  // the pane has its size (from the stored layout or its first showing)
 
   QPointer<FindWindow> find_window_;
   QPointer<IgnoreListEditor> ignore_editor_;

@@ -18,17 +18,20 @@ namespace {
 
 constexpr char16_t kPanelTitle[] = u"確認";
 constexpr char16_t kAllKinds[] = u"すべての種類";
-// Wide enough for a row number, a kind's name and the start of its message.
-constexpr int kMinimumWidth = 420;
+// Wide enough for a row number, a kind's name and the start of its message,
+// and narrow enough to leave the grid its columns up to the third text field
+// on a screen 1366 pixels wide.
+constexpr int kMinimumWidth = 280;
 
-// "単位数量 9、引出線 3", or a word that there is nothing to check.
-Text CountsText(const std::vector<Finding>& findings) {
-  if (findings.empty()) return u"確認する行はありません";
+// The kinds present with their counts, "単位数量 9、引出線 3"; only the kinds
+// asked about before a conversion when `blocking_only` is set.
+Text CountsText(const std::vector<Finding>& findings, bool blocking_only = false) {
   const KindCounts counts = CountByKind(findings);
   Text text;
   for (int k = 1; k <= kFindingKindCount; ++k) {
     if (counts[static_cast<size_t>(k)] == 0) continue;
     const FindingKind kind = *KindFromNumber(k);
+    if (blocking_only && !BlocksConversion(kind)) continue;
     if (!text.empty()) text += u"、";
     text += Text(KindName(kind)) + u" " + IntText(counts[static_cast<size_t>(k)]);
   }
@@ -158,6 +161,8 @@ void ReviewPanel::Refresh() {
   ShowFindings();
 }
 
+void ReviewPanel::ShowAllKinds() { kind_filter_->setCurrentIndex(0); }
+
 int ReviewPanel::count() const { return static_cast<int>(model_->findings().size()); }
 
 const Finding* ReviewPanel::FindingAt(int table_row) const {
@@ -191,8 +196,9 @@ bool ReviewPanel::ConfirmConversion() {
   if (blocking == 0) return true;
   show();
   raise();
-  const Text question = u"確認が必要な行が " + IntText(blocking) + u" 件あります（" + BlockingKindNames() +
-                        u"）。\n一覧は「確認」パネルにあります。このまま変換しますか？";
+  const Text question = u"確認が必要な行が " + IntText(blocking) + u" 件あります（" +
+                        CountsText(session_.findings, /*blocking_only=*/true) + u"）。\n"
+                        u"一覧は「確認」パネルにあります。このまま変換しますか？";
   return ui_.AskYesNo(question, u"変換実行", /*default_yes=*/false, MessageIcon::kExclamation);
 }
 
@@ -214,7 +220,7 @@ void ReviewPanel::UpdateButtons() {
 void ReviewPanel::UpdateTitle() {
   const Text title = Text(kPanelTitle) + u" " + IntText(count()) + u" 件";
   setWindowTitle(Q(title));
-  summary_->setText(Q(CountsText(model_->findings())));
+  summary_->setText(Q(model_->findings().empty() ? Text(u"確認する行はありません") : CountsText(model_->findings())));
 }
 
 }  // namespace dz::gui

@@ -55,6 +55,8 @@ class ReviewPanel : public QDockWidget {
   // Reviews the grid as it stands now and shows the findings.
   void Refresh();
   int count() const;
+  // Another document: the list shows every kind again.
+  void ShowAllKinds();
 
   // Before a conversion: reviews the grid again and, when findings of the
   // kinds that block a conversion remain (rows not taken in, per-quantities,

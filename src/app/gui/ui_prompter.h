@@ -18,11 +18,14 @@ inline ProgressFn ProgressBar(UserInterface& ui) {
 class UiPrompter : public Prompter {
  public:
   explicit UiPrompter(UserInterface& ui) : ui_(ui) {}
+  // The title states the fact asked about ("[1] すでに同じ工事番号があります。");
+  // a window system may cut a title short, so the text begins with it too.
   bool AskYesNo(const Text& title, const Text& prompt) override {
-    return ui_.AskYesNo(prompt, title, false, MessageIcon::kExclamation);
+    return ui_.AskYesNo(title + u"\n" + prompt, title, false, MessageIcon::kExclamation);
   }
+  // The closing message of a conversion that went well.
   void Message(const Text& title, const Text& text) override {
-    ui_.ShowMessage(text, title, MessageIcon::kExclamation);
+    ui_.ShowMessage(text, title, MessageIcon::kInformation);
   }
   void Failed(const Failure& failure) override {
     ui_.ShowMessage(FailureMessage(failure), u"ｴﾗｰ", MessageIcon::kCritical);

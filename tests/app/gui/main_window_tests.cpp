@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,10 +13,12 @@
 #include <memory>
 
 #include "app/gui/about_box.h"
+#include "app/gui/discarded_texts_frame.h"
 #include "app/gui/grid_model.h"
 #include "app/gui/grid_view.h"
 #include "app/gui/main_window.h"
 #include "app/gui/qt_text.h"
+#include "app/gui/review_panel.h"
 #include "gui_test_main.h"
 
 using namespace dz;
@@ -126,7 +129,7 @@ class MainWindowTests : public QObject {
         "documentModeMenu 設定1(&T)",
         "  documentMode 通常設計書",
         "  documentMode 二重の明細番号の場合",
-        "  documentMode vavuve",
+        "  documentMode 水道工事設計書",
         "settingsMenu 設定2(&S)",
         "  editIgnoreList 読込行無視のための文字列",
         "  -",
@@ -134,6 +137,12 @@ class MainWindowTests : public QObject {
         "  -",
         "  chooseDataArea データ領域の選択...",
         "showVersion バージョン(&V)",
+        "paneMenu 表示(&H)",
+        "  showReviewPanel 確認パネル",
+        "  showDiscardedTexts 無視した文字列",
+#if DZ_HAVE_PDF_PANE
+        "  showPdfPaneToo PDF（印刷された頁）",
+#endif
         "gridFileMenu グリッド(&L)",
         "  saveGrid 修正したグリッドを保存(&S)...",
         "  openGrid 保存したグリッドを開く(&R)...",
@@ -150,6 +159,7 @@ class MainWindowTests : public QObject {
     QVERIFY(Child<QWidget>("convertPanel")->isHidden());
     QVERIFY(Child<QWidget>("startCodePanel")->isHidden());
     QVERIFY(Child<QWidget>("discardedTextsFrame")->isHidden());
+    QVERIFY(!Child<QAction>("undo")->isEnabled() && !Child<QAction>("redo")->isEnabled());
     QCOMPARE(grid().RowCount(), 0);
     QCOMPARE(window_->session().detail_line_limits, (std::array<int, 3>{4, 2, 2}));
 
@@ -212,15 +222,15 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(project_row, col::kName), before);
 
     // Re-recognition recomputes the result columns from the text fields; the
-    // title names the document again (no progress left in it), and the view
-    // stays where it was.
+    // title names the document again (no progress left in it; the "*" of the
+    // recognition's change to the grid), and the view stays where it was.
     const Text field = grid().GetText(project_row, col::Field(1));
     grid().SetText(project_row, col::kName, u"");
     window_->gridView()->GoToCell(40, col::kCode);
     Trigger("recognizeAgain");
     QCOMPARE(grid().GetText(project_row, col::kName), before);
     QCOMPARE(grid().GetText(project_row, col::Field(1)), field);
-    QCOMPARE(window_->windowTitle(), title);
+    QCOMPARE(window_->windowTitle(), title + QStringLiteral(" *"));
     QCOMPARE(window_->gridView()->currentIndex(), window_->gridModel()->index(39, col::kCode - 1));
     QVERIFY(window_->StatusText().startsWith(QStringLiteral("認識: ")));
 
@@ -302,10 +312,12 @@ class MainWindowTests : public QObject {
         }
       }
     }
-    // Stored and read again by the next start.
+    // Stored and read again by the next start, the water-works offset too.
     MakeWindow();
     QCOMPARE(window_->session().settings.start_codes[kTStart], 1500);
     QCOMPARE(StartCodeBoxes()[3]->text(), QStringLiteral("3500"));
+    QCOMPARE(StartCodeBoxes()[4]->text(), QStringLiteral("899"));
+    QCOMPARE(window_->session().settings.start_codes[kWaterWorksOffset], 899);
   }
 
   void FindWalksHitsWrapsAndReportsNotFound() {
@@ -338,7 +350,7 @@ class MainWindowTests : public QObject {
 
     find->searchBox()->setText(QStringLiteral("abc"));
     QVERIFY(!window_->gridModel()->index(2, col::kName - 1).data(GridModel::kMarkedRole).toBool());
-    next->click();
+    QTest::keyClick(find->searchBox(), Qt::Key_Return);  // Enter in the box finds too
     QCOMPARE(grid().ActiveCell().row, 4);
     QCOMPARE(grid().ActiveCell().col, col::kLastField);
 
@@ -453,6 +465,121 @@ class MainWindowTests : public QObject {
     Trigger("undo");
     QCOMPARE(view->horizontalScrollBar()->value(), left);
     QCOMPARE(view->verticalScrollBar()->value(), top);
+  }
+
+  void F2ContinuesTheTextAndATypedKeyReplacesIt() {
+    grid().SetRowCount(3);
+    grid().SetText(1, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm");
+    grid().SetText(2, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm");
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    GridView* view = window_->gridView();
+    view->setFocus();
+    view->setCurrentIndex(window_->gridModel()->index(0, col::Field(2) - 1));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = view->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QVERIFY(!editor->hasSelectedText());
+    QCOMPARE(editor->cursorPosition(), editor->text().size());
+    QTest::keyClicks(editor, QStringLiteral(" x2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid().GetText(1, col::Field(2)), Text(u"再生密粒度ｱｽｺﾝt=50mm x2"));
+
+    view->setCurrentIndex(window_->gridModel()->index(1, col::Field(2) - 1));
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QTest::keyClick(view->findChild<QLineEdit*>(), Qt::Key_Return);
+    QTRY_COMPARE(grid().GetText(2, col::Field(2)), Text(u"x"));
+  }
+
+  void PasteGoesWhereTheUserClicked() {
+    grid().SetRowCount(6);
+    grid().SetText(1, col::kName, u"a");
+    grid().SetText(1, col::kKikaku, u"b");
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    GridView* view = window_->gridView();
+    QWidget* cells = view->viewport();
+    auto centre = [&](int row, int col) { return view->visualRect(window_->gridModel()->index(row - 1, col - 1)).center(); };
+    QTest::mouseClick(cells, Qt::LeftButton, {}, centre(1, col::kName));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, centre(1, col::kKikaku));
+    ui_->answers.push_back(true);
+    Trigger("cutSelection");
+    QCOMPARE(grid().GetText(1, col::kName), Text());
+
+    // A click on one cell makes it the block the paste goes to, also a cell
+    // inside the block that was cut.
+    const struct {
+      int row;
+      int col;
+    } clicks[] = {{4, col::kKikaku}, {1, col::kKikaku}};
+    for (const auto& click : clicks) {
+      QTest::mouseClick(cells, Qt::LeftButton, {}, centre(click.row, click.col));
+      Trigger("pasteClipboard");
+      QCOMPARE(grid().GetText(click.row, click.col), Text(u"a"));
+      QCOMPARE(grid().GetText(click.row, click.col + 1), Text(u"b"));
+    }
+  }
+
+  void RecognitionIsOneStepOfTheHistory() {
+    QAction* undo = Child<QAction>("undo");
+    QAction* redo = Child<QAction>("redo");
+    LoadSample("park_small.txt");
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    Trigger("recognizeAgain");  // nothing changed: no step
+    QVERIFY(!undo->isEnabled());
+
+    // A correction the recognition reads: the project row loses its kind mark.
+    int project_row = 0;
+    for (int r = 1; r <= grid().RowCount() && !project_row; ++r) {
+      if (grid().GetText(r, col::kKind) == u"-999") project_row = r;
+    }
+    QVERIFY(project_row > 0);
+    const Text name = grid().GetText(project_row, col::kName);
+    const Rgb back = grid().GetBackColor(project_row, col::kKind);
+    GridModel* model = window_->gridModel();
+    QVERIFY(model->setData(model->index(project_row - 1, col::kName - 1), QString()));
+    QVERIFY(undo->isEnabled() && !redo->isEnabled());
+    const std::vector<Finding> findings_before = window_->session().findings;
+
+    Trigger("recognizeAgain");
+    QCOMPARE(grid().GetText(project_row, col::kName), name);
+    // Undo: the grid as it was before the recognition, then the edit before it.
+    Trigger("undo");
+    QCOMPARE(grid().GetText(project_row, col::kName), Text());
+    QCOMPARE(grid().GetBackColor(project_row, col::kKind), back);
+    QCOMPARE(window_->session().findings.size(), findings_before.size());
+    QVERIFY(undo->isEnabled() && redo->isEnabled());
+    Trigger("undo");
+    QCOMPARE(grid().GetText(project_row, col::kName), name);
+    QVERIFY(!undo->isEnabled() && redo->isEnabled());
+    QVERIFY(!window_->HasUnsavedCorrections());
+    Trigger("redo");
+    Trigger("redo");
+    QCOMPARE(grid().GetText(project_row, col::kName), name);
+    QVERIFY(undo->isEnabled() && !redo->isEnabled());
+    QCOMPARE(model->index(project_row - 1, col::kName - 1).data().toString(), Q(name));
+  }
+
+  void AtLaptopSizeTheGridShowsItsColumnsUpToTheThirdTextField() {
+    window_->resize(1366, 768);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    LoadSample("park_small.txt");
+    GridView* view = window_->gridView();
+    QVERIFY(!window_->reviewPanel()->isHidden());
+    const int third_field = col::Field(3) - 1;
+    QTRY_VERIFY(view->columnViewportPosition(third_field) + view->columnWidth(third_field) <= view->viewport()->width());
+
+    // Every pane closes and comes back from the menu; the next start keeps them as they were left.
+    Trigger("showReviewPanel");
+    QVERIFY(window_->reviewPanel()->isHidden());
+    QVERIFY(!window_->discardedTextsFrame()->isHidden());
+    QVERIFY(window_->close());
+    MakeWindow();
+    QVERIFY(window_->reviewPanel()->isHidden());
+    QVERIFY(!window_->discardedTextsFrame()->isHidden());
+    Trigger("showReviewPanel");
+    QVERIFY(!window_->reviewPanel()->isHidden());
   }
 
   void ColumnWidthsComeBackAtTheNextStart() {
@@ -617,15 +744,23 @@ class MainWindowTests : public QObject {
     auto* number = Child<QLineEdit>("projectNumberBox");
     auto* run = panel->findChild<QPushButton*>(QStringLiteral("runConversion"));
 
+    window_->resize(1366, 768);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     Trigger("convert");
     QVERIFY(!panel->isHidden());
     QCOMPARE(number->text(), QStringLiteral("1"));
+    // The panel's sentence shows whole beside the grid.
+    auto* sentence_end = Child<QLabel>("convertSentenceEnd");
+    QTRY_VERIFY2(sentence_end->isVisible() && sentence_end->width() >= sentence_end->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(sentence_end->width()).arg(sentence_end->sizeHint().width())));
     QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + data_area.path() + u'/');
 
     run->click();
     QVERIFY(!ui_->messages.empty());
     QCOMPARE(ui_->messages.back().title, u"データ領域= " + T(data_area.path()) + u"/");
     QCOMPARE(ui_->LastMessage(), Text(u"工事no 1 で転送終了"));
+    QCOMPARE(ui_->messages.back().icon, MessageIcon::kInformation);
     QVERIFY(panel->isHidden());
     QVERIFY(QFile::exists(data_area.filePath("0000001n.UCH")));
 
@@ -636,7 +771,7 @@ class MainWindowTests : public QObject {
     ui_->answers.push_back(false);
     const size_t messages = ui_->messages.size();
     run->click();
-    QCOMPARE(ui_->questions.back().text, Text(u"上書きしますか？"));
+    QCOMPARE(ui_->questions.back().text, Text(u"[1] すでに同じ工事番号があります。\n上書きしますか？"));
     QCOMPARE(ui_->questions.back().title, Text(u"[1] すでに同じ工事番号があります。"));
     QCOMPARE(ui_->messages.size(), messages);
     QVERIFY(!panel->isHidden());
@@ -662,7 +797,12 @@ class MainWindowTests : public QObject {
     QVERIFY(box.isModal());
     QStringList labels;
     for (QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
-    QCOMPARE(labels, (QStringList{"ZARod", "バージョン2.14", "2018/9/22"}));
+    // This program's name, the project's version and the day of the build.
+    QCOMPARE(labels.size(), 3);
+    QCOMPARE(labels[0], QStringLiteral("DIZidoviz"));
+    QCOMPARE(labels[1], QStringLiteral("バージョン" DZ_PROJECT_VERSION));
+    QVERIFY2(QRegularExpression(QStringLiteral("^ビルド日 20\\d\\d/\\d\\d/\\d\\d$")).match(labels[2]).hasMatch(),
+             qPrintable(labels[2]));
     box.findChild<QPushButton*>(QStringLiteral("systemInformation"))->click();
     QCOMPARE(ui_->LastMessage(), Text(u"現時点ではｼｽﾃﾑ情報を使用できません"));
   }

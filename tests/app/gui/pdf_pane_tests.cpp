@@ -12,6 +12,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/pdf_pane.h"
 #include "app/gui/qt_text.h"
+#include "app/gui/review_panel.h"
 #include "app/session.h"
 #include "app/user_interface.h"
 #include "config/settings.h"
@@ -273,6 +274,17 @@ class PdfPaneTests : public QObject {
       QCOMPARE(pane->MarkedText(), QStringLiteral("造園⼯"));  // as the PDF writer named the kanji
       pane->SetZoom({false, 1.5});
       window.close();
+    }
+    {
+      // A pane squeezed to a strip is placed afresh when a document opens.
+      MainWindow window(options);
+      window.resize(1400, 800);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.resizeDocks({window.reviewPanel(), window.pdfPane()}, {700, 100}, Qt::Vertical);
+      QTRY_VERIFY(window.pdfPane()->height() < 250);
+      QVERIFY(window.OpenTextFile(T(Path("park_small.txt"))));
+      QTRY_VERIFY(window.pdfPane()->height() > 400);
     }
     {
       MainWindow window(options);  // the pane comes back open, with its zoom

@@ -117,6 +117,12 @@ class ReviewPanelTests : public QObject {
     const QModelIndex current = window_->gridView()->currentIndex();
     QCOMPARE(current.row() + 1, 107);
     QCOMPARE(current.column() + 1, int{col::kKind});
+
+    // A filter left from the last document does not hide the next one's findings.
+    panel()->kindFilter()->setCurrentIndex(6);
+    Load();
+    QCOMPARE(panel()->kindFilter()->currentIndex(), 0);
+    QCOMPARE(Rows().size(), 4);
   }
 
   void FixesAreUndoable() {
@@ -150,7 +156,8 @@ class ReviewPanelTests : public QObject {
     const size_t questions = ui_->questions.size();
     window_->findChild<QAction*>(QStringLiteral("convert"))->trigger();  // no answer: the default, No
     QCOMPARE(ui_->questions.size(), questions + 1);
-    QVERIFY(Contains(ui_->questions.back().text, u"1 件"));
+    // Only the kind that is there is named.
+    QVERIFY(Contains(ui_->questions.back().text, u"1 件あります（参照先なし 1）"));
     QVERIFY(!ui_->questions.back().answer);
     QVERIFY(conversion_panel->isHidden());
 
