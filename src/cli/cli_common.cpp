@@ -61,7 +61,7 @@ std::string FailureText(const Failure& failure) {
 
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
   session.settings_folder = SettingsFolder(config_dir);
-  session.ReadSettings();
+  for (const Failure& refused : session.ReadSettings()) PrintErr(FailureText(refused) + "\n");
   session.document_mode = DocumentModeOf(mode).value_or(DocumentMode::kNormal);
 }
 

@@ -63,7 +63,9 @@ Failure DataArea::Failed(FailureCode code, const std::string& name, const std::s
 Failure DataArea::Lock() {
   if (lock_) return {};
   if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
-  if (!fs_.IsDirectory(folder_)) return Failed(FailureCode::kDataAreaMissing, "", "");
+  const Result<PathKind> folder = fs_.Look(folder_);
+  if (!folder) return Failed(FailureCode::kCannotCheck, "", folder.failure.reason);
+  if (folder.value != PathKind::kFolder) return Failed(FailureCode::kDataAreaMissing, "", "");
   Result<std::unique_ptr<FileLock>> lock = fs_.TryLock(PathOf(kLockName));
   if (lock.failure.code == FailureCode::kDataAreaInUse) return Failed(FailureCode::kDataAreaInUse, "", "");
   if (!lock) return Failed(FailureCode::kCannotLock, kLockName, lock.failure.reason);
@@ -82,8 +84,16 @@ void DataArea::Unlock() {
   lock_.reset();
 }
 
+Result<bool> DataArea::Present(const std::string& name) {
+  const Result<PathKind> found = fs_.Look(PathOf(name));
+  if (!found) return Failed(FailureCode::kCannotCheck, name, found.failure.reason);
+  return found.value != PathKind::kMissing;
+}
+
 Result<std::string> DataArea::Resolve(const std::string& name) {
-  if (fs_.Exists(PathOf(name))) return name;
+  const Result<bool> exact = Present(name);
+  if (!exact) return exact.failure;
+  if (exact.value) return name;
   if (!listed_) {
     Result<std::vector<std::string>> listing = fs_.List(folder_);
     if (!listing) return Failed(FailureCode::kCannotList, "", listing.failure.reason);
@@ -92,7 +102,10 @@ Result<std::string> DataArea::Resolve(const std::string& name) {
     listed_ = true;
   }
   for (const std::string& candidate : listing_) {
-    if (EqualIgnoringCase(candidate, name) && fs_.Exists(PathOf(candidate))) return candidate;
+    if (!EqualIgnoringCase(candidate, name)) continue;
+    const Result<bool> present = Present(candidate);
+    if (!present) return present.failure;
+    if (present.value) return candidate;
   }
   return std::string();
 }
@@ -101,8 +114,12 @@ Result<std::optional<std::string>> DataArea::Read(const std::string& name) {
   const Result<std::string> actual = Resolve(name);
   if (!actual) return actual.failure;
   if (actual.value.empty()) return std::optional<std::string>();
-  Result<std::string> read = fs_.ReadAll(PathOf(actual.value));
-  if (!read) return Failed(FailureCode::kCannotRead, actual.value, read.failure.reason);
+  Result<std::string> read = fs_.ReadAll(PathOf(actual.value), kMaxDataFileBytes);
+  if (!read) {
+    const FailureCode code = read.failure.code;
+    const bool refused = code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge;
+    return Failed(refused ? code : FailureCode::kCannotRead, actual.value, read.failure.reason);
+  }
   return std::optional<std::string>(std::move(read.value));
 }
 
@@ -122,7 +139,9 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
     entry.write = !change.deleted;
     if (entry.write) {
       entry.target = change.name;
-      entry.existed = fs_.Exists(PathOf(change.name));
+      const Result<bool> present = Present(change.name);
+      if (!present) return present.failure;
+      entry.existed = present.value;
       Result<std::string> actual = entry.existed ? Result<std::string>(std::string()) : Resolve(change.name);
       if (!actual) return actual.failure;
       if (!actual.value.empty()) {
@@ -147,7 +166,9 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   for (const Entry& e : entries) journal += JournalLine(e.write, e.existed, e.target);
   journal += std::string(kJournalEnd) + "\n";
   const std::string journal_path = PathOf(kJournalName);
-  if (fs_.Exists(journal_path)) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
+  const Result<bool> journal_there = Present(kJournalName);
+  if (!journal_there) return journal_there.failure;
+  if (journal_there.value) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
   if (const Failure created = fs_.CreateExclusive(journal_path, journal)) {
     fs_.Remove(journal_path);  // ours, partly written: it restores nothing
     return Failed(FailureCode::kCannotWrite, kJournalName, created.reason);
@@ -200,17 +221,22 @@ Failure DataArea::Rollback(const std::vector<Entry>& entries) {
   auto note = [&](const Failure& f, const std::string& name) {
     if (f) failure = Failed(FailureCode::kCannotRestore, name, f.reason);
   };
+  // A file that could not be checked is left as it is (and the journal with
+  // it): nothing is renamed over or removed on the strength of a failed look.
+  auto present = [&](const std::string& name) {
+    const Result<bool> there = Present(name);
+    if (!there) note(there.failure, name);
+    return there && there.value;
+  };
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     const std::string target = PathOf(e.target);
     if (e.existed) {
-      const std::string backup = PathOf(BackupName(i));
-      if (fs_.Exists(backup)) note(fs_.Rename(backup, target), e.target);
-    } else if (fs_.Exists(target)) {
+      if (present(BackupName(i))) note(fs_.Rename(PathOf(BackupName(i)), target), e.target);
+    } else if (present(e.target)) {
       note(fs_.Remove(target), e.target);
     }
-    const std::string fresh = PathOf(NewName(i));
-    if (fs_.Exists(fresh)) note(fs_.Remove(fresh), NewName(i));
+    if (present(NewName(i))) note(fs_.Remove(PathOf(NewName(i))), NewName(i));
   }
   // The journal goes only when everything is back (and on the disk), so that
   // the next start can finish the work.
@@ -280,9 +306,12 @@ bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, b
 
 Failure DataArea::Recover() {
   const std::string journal_path = PathOf(kJournalName);
-  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true);
+  // The backups go only when the journal is certainly gone.
+  const Result<bool> journal_there = Present(kJournalName);
+  if (!journal_there) return journal_there.failure;
+  if (!journal_there.value) return RemoveLeftovers(true);
 
-  const Result<std::string> read = fs_.ReadAll(journal_path);
+  const Result<std::string> read = fs_.ReadAll(journal_path, kMaxJournalBytes);
   if (!read) return Failed(FailureCode::kCannotRead, kJournalName, read.failure.reason);
   const std::string& journal = read.value;
   std::vector<std::string_view> lines;
@@ -316,7 +345,9 @@ Failure DataArea::Recover() {
 Failure RecoverDataArea(FileSystem& fs, const Text& folder) {
   if (folder.empty()) return {};
   DataArea area(fs, folder);
-  if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return {};
+  const Result<PathKind> journal = fs.Look(area.PathOf(DataArea::kJournalName));
+  if (!journal) return Failure{FailureCode::kCannotCheck, journal.failure.file, journal.failure.reason};
+  if (journal.value == PathKind::kMissing) return {};
   return area.Lock();  // restores; the destructor unlocks
 }
 

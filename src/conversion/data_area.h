@@ -26,6 +26,7 @@
 // The program's working files in the data area all begin with "dizidoviz.".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ class DataArea {
  public:
   static constexpr const char* kLockName = "dizidoviz.lock";
   static constexpr const char* kJournalName = "dizidoviz.journal";
+  // The largest data file read, and the largest journal obeyed (a journal
+  // names a few dozen files).
+  static constexpr uint64_t kMaxDataFileBytes = uint64_t{1} << 30;
+  static constexpr uint64_t kMaxJournalBytes = uint64_t{1} << 20;
 
   // `folder` is the data area folder as the settings give it (it may use "\"
   // as its separator).
@@ -91,6 +96,9 @@ class DataArea {
   // regard to case; empty when there is none. Fails with kCannotList (file:
   // the folder) when the folder cannot be listed.
   Result<std::string> Resolve(const std::string& name);
+  // Whether a file of the data area exists; kCannotCheck (file: its path)
+  // when the system could not say.
+  Result<bool> Present(const std::string& name);
   Failure Rollback(const std::vector<Entry>& entries);
   Failure RemoveLeftovers(bool backups_too);
   // True when the folder holds working files of a commit.

@@ -54,6 +54,27 @@ class DataAreaTest : public ::testing::Test {
     return files;
   }
 
+  // The data area as a run leaves it that dies with its new files in place
+  // and its journal still there.
+  MemoryFileSystem InterruptedAfterTheSwap() {
+    for (int n = 1; n < 500; ++n) {
+      MemoryFileSystem copy = mem;
+      FaultyFileSystem dying(copy);
+      dying.fail_at = n;
+      dying.crash = true;
+      try {
+        DataArea area(dying, u"/da/");
+        Failure failure;
+        if (!area.Lock()) Apply(area, failure);
+      } catch (const SimulatedCrash&) {
+      }
+      if (!dying.dead) break;
+      if (copy.files.count("/da/dizidoviz.journal") && copy.files.count("/da/0000005n.RDM")) return copy;
+    }
+    ADD_FAILURE() << "no run died after its swap";
+    return mem;
+  }
+
   MemoryFileSystem mem;
 };
 
@@ -285,6 +306,46 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
       EXPECT_EQ(after, before) << faulty.failed_operation;
     }
   }
+}
+
+// A file whose every look fails (a failing disk, a share that does not answer)
+// is never taken for absent: the commit stops before anything changes, and a
+// recovery that cannot check a backup keeps it and the journal until it can.
+TEST_F(DataAreaTest, FileThatCannotBeCheckedIsNeverTakenForAbsent) {
+  const auto before = Files(mem);
+  for (const char* name : {"N_KOJI.RDM", "0000005n.RDM", "dizidoviz.journal"}) {
+    SCOPED_TRACE(name);
+    MemoryFileSystem copy = mem;
+    FaultyFileSystem faulty(copy);
+    faulty.unreadable_path = std::string(kFolder) + name;
+    DataArea area(faulty, u"/da/");
+    Failure failure = area.Lock();  // the journal is looked for first
+    if (!failure) EXPECT_FALSE(Apply(area, failure));
+    EXPECT_EQ(failure.code, FailureCode::kCannotCheck);
+    EXPECT_EQ(failure.file, faulty.unreadable_path);
+    area.Unlock();
+    EXPECT_EQ(Files(copy), before);
+  }
+
+  // The program died once every file was swapped in; at the next start the
+  // backup of the project file cannot be checked.
+  MemoryFileSystem copy = InterruptedAfterTheSwap();
+  ASSERT_TRUE(copy.files.count("/da/dizidoviz.journal"));
+  std::string backup;
+  for (const auto& [name, bytes] : Files(copy))
+    if (bytes == "old project file") backup = std::string(kFolder) + name;
+  ASSERT_TRUE(backup.starts_with("/da/dizidoviz.bak.")) << backup;
+  FaultyFileSystem failing_disk(copy);
+  failing_disk.unreadable_path = backup;
+  const auto stuck = copy.files;
+  const Failure failure = RecoverDataArea(failing_disk, u"/da/");
+  EXPECT_TRUE(failure);
+  EXPECT_EQ(failure.file, backup);
+  EXPECT_EQ(copy.files.count("/da/dizidoviz.journal"), 1u);
+  EXPECT_EQ(copy.files.count(backup), 1u);
+  // Once the disk answers again, the next start restores the data area.
+  ASSERT_TRUE(testing::Succeeded(RecoverDataArea(copy, u"/da/")));
+  EXPECT_EQ(Files(copy), before);
 }
 
 // A journal naming anything but a bare file of the data area is refused as a
