@@ -400,11 +400,12 @@ Failure DataArea::Rollback(const std::vector<Entry>& entries) {
   return failure;
 }
 
-Result<bool> DataArea::HasBackups() {
+Result<bool> DataArea::HasBackups(const std::string& run) {
   const Result<std::vector<std::string>> names = fs_.List(folder_);
   if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
+  const std::string prefix = std::string(kBackupPrefix) + (run.empty() ? "" : run + ".");
   return std::any_of(names.value.begin(), names.value.end(),
-                     [](const std::string& name) { return name.starts_with(kBackupPrefix); });
+                     [&](const std::string& name) { return name.starts_with(prefix); });
 }
 
 Failure DataArea::RemoveLeftovers(bool backups_too) {
@@ -456,8 +457,6 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     // backup: cut off, with no backup beside it, the run stopped while
     // writing it and nothing had changed. It must still be the beginning of
     // one the program writes.
-    const Result<bool> backups = HasBackups();
-    if (!backups) return backups.failure;
     for (size_t k = 0; k < lines.size(); ++k) {
       const bool last = k + 1 == lines.size();
       const std::string_view line = lines[k];
@@ -475,6 +474,10 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
       }
       if (!ok) return damaged(k + 1);
     }
+    // The run's backups, or any when its id was cut off too.
+    const bool head_whole = lines.size() > 1;
+    const Result<bool> backups = HasBackups(head_whole ? std::string(lines[0].substr(kJournalHead.size())) : "");
+    if (!backups) return backups.failure;
     if (backups.value) return damaged(lines.size());
     plan.action = PendingRecovery::kDropUnfinished;
     return plan;
@@ -488,7 +491,6 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
   if (lines.size() < 2) return damaged(2);
   Journal& journal = plan.journal;
   journal.run = std::string(lines[0].substr(kJournalHead.size()));
-  journal.finished = true;
   for (size_t k = 1; k < lines.size(); ++k) {
     Entry entry;
     std::string_view name;

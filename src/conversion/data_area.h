@@ -111,11 +111,10 @@ class DataArea {
     uint64_t size = 0;  // of the new content (written files)
     uint64_t hash = 0;  // of the new content (written files)
   };
-  // What a journal says: its run and its entries, or that it was cut off.
+  // What a whole journal says: its run and its entries.
   struct Journal {
     std::string run;
     std::vector<Entry> entries;
-    bool finished = false;
   };
   struct Plan {
     PendingRecovery action = PendingRecovery::kNone;
@@ -136,8 +135,9 @@ class DataArea {
   // Removes the new contents of the run `run_` that were not put in place.
   void RemoveNewFiles(const std::vector<Entry>& entries);
   Failure RemoveLeftovers(bool backups_too);
-  // True when the folder holds backups of a commit.
-  Result<bool> HasBackups();
+  // True when the folder holds backups of the run `run` (of any run when it
+  // is empty).
+  Result<bool> HasBackups(const std::string& run);
   // Reads and judges the journal; decides what recovery does.
   Result<Plan> PlanRecovery();
   // Whether the file `name` holds the new content of `entry` (its size and
