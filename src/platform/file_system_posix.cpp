@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -86,12 +85,26 @@ class LocalFs final : public FileSystem {
   }
 
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
-    std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
-    if (!out) return CannotWrite(path, Reason());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return CannotWrite(path, Reason());
-    return {};
+    // Into a regular file only; a FIFO without a reader fails at once
+    // instead of holding the program.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return CannotWrite(path, Reason());
+    Failure failure;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      failure = CannotWrite(path, Reason());
+    } else if (!S_ISREG(info.st_mode)) {
+      failure = CannotWrite(path, KindOf(info.st_mode));
+    }
+    while (!failure && !bytes.empty()) {
+      const ssize_t put = write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) failure = CannotWrite(path, Reason());
+      if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    // Some file systems (network shares) report a failed write only here.
+    if (close(fd) != 0 && !failure) failure = CannotWrite(path, Reason());
+    return failure;
   }
 
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {

@@ -59,6 +59,8 @@ Failure WriteNew(const std::string& path, std::string_view bytes, DWORD disposit
   Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return CannotWrite(path, LastErrorText());
+  // Into a file on a disk only: not a device (NUL, CON), not a pipe.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return CannotWrite(path, "is a device or a pipe");
   return WriteEverything(file.get(), path, bytes);
 }
 

@@ -143,9 +143,9 @@ TEST_F(LocalFileSystemTest, LockPathThatIsNoRegularFileIsRefused) {
   fs::remove_all(lock_path);
 }
 
-// Only regular files are read: a device or FIFO, and a file above the limit,
-// are refused before anything is read (and a FIFO without a writer does not
-// hold the reader).
+// Only regular files are read or written: a device or FIFO, and a file above
+// the limit, are refused before anything is read (and a FIFO without a writer
+// or reader does not hold the program).
 TEST_F(LocalFileSystemTest, ReadsOnlyRegularFilesWithinTheLimit) {
   std::ofstream(folder / "five") << "12345";
   EXPECT_EQ(files.ReadAll((folder / "five").string(), 5).value, "12345");
@@ -160,10 +160,13 @@ TEST_F(LocalFileSystemTest, ReadsOnlyRegularFilesWithinTheLimit) {
     EXPECT_EQ(read.failure.code, FailureCode::kNotRegularFile) << path;
     EXPECT_EQ(read.failure.file, path);
     EXPECT_EQ(files.Look(path).value, PathKind::kOther) << path;
+    // Nor is anything written into one (a FIFO without a reader holds no one).
+    EXPECT_EQ(files.WriteAll(path, "x").code, FailureCode::kCannotWrite) << path;
   }
 #else
   const Result<std::string> device = files.ReadAll("NUL", 1 << 20);
   EXPECT_EQ(device.failure.code, FailureCode::kNotRegularFile) << device.failure.reason;
+  EXPECT_EQ(files.WriteAll("NUL", "x").code, FailureCode::kCannotWrite);
 #endif
 }
 
