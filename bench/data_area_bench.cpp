@@ -17,7 +17,7 @@ namespace {
 class SyncChoice final : public dz::FileSystem {
  public:
   explicit SyncChoice(bool sync) : sync_(sync) {}
-  dz::Result<std::string> ReadAll(const std::string& p) override { return fs_.ReadAll(p); }
+  dz::Result<std::string> ReadAll(const std::string& p, uint64_t max) override { return fs_.ReadAll(p, max); }
   dz::Failure WriteAll(const std::string& p, std::string_view b) override { return fs_.WriteAll(p, b); }
   dz::Failure CreateExclusive(const std::string& p, std::string_view b) override { return fs_.CreateExclusive(p, b); }
   dz::Failure Remove(const std::string& p) override { return fs_.Remove(p); }
@@ -25,8 +25,7 @@ class SyncChoice final : public dz::FileSystem {
   dz::Result<std::vector<std::string>> List(const std::string& f) override { return fs_.List(f); }
   dz::Failure Sync(const std::string& p) override { return sync_ ? fs_.Sync(p) : dz::Failure(); }
   dz::Result<std::unique_ptr<dz::FileLock>> TryLock(const std::string& p) override { return fs_.TryLock(p); }
-  bool Exists(const std::string& p) override { return fs_.Exists(p); }
-  bool IsDirectory(const std::string& p) override { return fs_.IsDirectory(p); }
+  dz::Result<dz::PathKind> Look(const std::string& p) override { return fs_.Look(p); }
 
  private:
   dz::FileSystem& fs_ = dz::LocalFileSystem();

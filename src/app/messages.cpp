@@ -54,6 +54,10 @@ Text FailureMessage(const Failure& failure) {
       return u"データ領域 " + file + u" は他の変換が使用中です。その変換が終わってから、もう一度実行してください。";
     case FailureCode::kCannotLock:
       return u"データ領域をロックできません。" + file + because;
+    case FailureCode::kLockNotFile:
+      return u"ロックファイル " + file +
+             u" がシンボリックリンクかフォルダ (通常のファイル以外) のため、データ領域をロックしません。"
+             u"それをたどらず、何も変更していません。確かめてから削除してください。";
     case FailureCode::kLockLost:
       return u"変換中にロックファイル " + file +
              u" が削除されたか置き換えられたため、変換を中止しました。データ領域は変換前のままです。";
@@ -62,10 +66,24 @@ Text FailureMessage(const Failure& failure) {
              (failure.line == 0 ? Text() : u"(" + IntText(failure.line) + u"行目)") +
              u"。データ領域のファイルには何も触れていません。ジャーナルに書かれたファイルを確かめてから、"
              u"ジャーナルを削除してください。";
+    case FailureCode::kJournalForeign:
+      return u"ジャーナル " + file +
+             u" は、このデータ領域で中断した変換のものではありません (コピーされたか、終わった変換のものです)" +
+             (reason.empty() ? Text() : u"。一致しないファイル: " + reason) +
+             u"。データ領域のファイルには何も触れていません。ジャーナルに書かれたファイルを確かめてから、"
+             u"ジャーナルを削除してください。";
     case FailureCode::kCannotRestore:
       return u"データ領域を変換前に戻せません。" + file + because + u"。次の変換の開始時に戻します。";
     case FailureCode::kCannotRead:
       return u"ファイルを読めません。" + file + because;
+    case FailureCode::kCannotCheck:
+      return u"ファイル " + file + u" があるかどうか確かめられません" + because +
+             u"。処理を中止しました。確かめられないファイルは何も削除していません。";
+    case FailureCode::kNotRegularFile:
+      return u"ファイル " + file + u" は通常のファイルではありません (デバイスや FIFO など)" + because +
+             u"。読み込みません。";
+    case FailureCode::kFileTooLarge:
+      return u"ファイル " + file + u" は大きすぎます" + because + u"。読み込みません。";
     case FailureCode::kCannotList:
       return u"データ領域 " + file + u" のファイル一覧を読めません" + because;
     case FailureCode::kCannotWrite:

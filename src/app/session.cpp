@@ -24,7 +24,7 @@ RecognitionSummary SummarizeRecognition(const Grid& grid) {
   return summary;
 }
 
-void DocumentSession::ReadSettings() { Files().ReadAll(settings); }
+std::vector<Failure> DocumentSession::ReadSettings() { return Files().ReadAll(settings); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   paths_before_choice_ = {text_file_path, text_file_name, pdf_path, grid_file_path};

@@ -71,8 +71,9 @@ struct DocumentSession {
   EditHistory history;
 
   SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
-  // Reads every settings file in the start-up order.
-  void ReadSettings();
+  // Reads every settings file in the start-up order; the files refused
+  // (devices, FIFOs, files too large), for the user to be told.
+  std::vector<Failure> ReadSettings();
   // Remembers the chosen text file: its name, folder and companion PDF path;
   // the folder is also written to txtdir.ini when `remember_folder` is set
   // (the file dialog of the desktop program does; the command line does not).

@@ -12,9 +12,10 @@ CLI::Validator WholeNumberFrom(int64_t min, int64_t max) {
   const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
   return CLI::Validator(
       [min, max, range](std::string& text) -> std::string {
+        // Digits as typed; a minus puts any number below the range.
         std::string_view digits = text;
         const bool negative = digits.starts_with('-');
-        if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+        if (negative) digits.remove_prefix(1);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
           return "\"" + text + "\" is not a whole number";
         digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
@@ -22,8 +23,7 @@ CLI::Validator WholeNumberFrom(int64_t min, int64_t max) {
         int64_t value = 0;
         bool too_long = digits.size() > 18;
         for (char c : digits.substr(0, 18)) value = value * 10 + (c - '0');
-        if (negative) value = -value;
-        if (too_long || value < min || value > max) return "\"" + text + "\" is not " + range;
+        if (negative || too_long || value < min || value > max) return "\"" + text + "\" is not " + range;
         text = std::to_string(value);
         return std::string();
       },
@@ -61,7 +61,7 @@ std::string FailureText(const Failure& failure) {
 
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
   session.settings_folder = SettingsFolder(config_dir);
-  session.ReadSettings();
+  for (const Failure& refused : session.ReadSettings()) PrintErr(FailureText(refused) + "\n");
   session.document_mode = DocumentModeOf(mode).value_or(DocumentMode::kNormal);
 }
 

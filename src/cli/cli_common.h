@@ -21,8 +21,9 @@ constexpr int kFindings = 4;   // check: the review found rows to check; convert
 
 // A number option's value: a whole number typed in decimal, leading zeros
 // allowed ("0000010" is 10, as in the project files' names), from `min` to
-// `max`. The value reaches the option rewritten without leading zeros; text
-// that is not a whole number is refused as such, not as out of range.
+// `max` (`min` at least 0). The value reaches the option rewritten without
+// leading zeros; text that is not a whole number (a "+" sign too) is refused
+// as such, a negative number ("-0" too) as out of range.
 CLI::Validator WholeNumberFrom(int64_t min, int64_t max);
 
 // The folder of the settings files: --config-dir, else the program's folder.

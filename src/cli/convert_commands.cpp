@@ -1,4 +1,6 @@
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "app/messages.h"
 #include "cli/cli_common.h"
@@ -86,21 +88,24 @@ struct ConvertArgs {
   bool strict = false;
 };
 
+// A day of the calendar written YYYY/MM/DD, from 0001/01/01 (no 2026/02/31).
 bool ValidDate(const std::string& date) {
   if (date.size() != 10 || date[4] != '/' || date[7] != '/') return false;
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (date[i] < '0' || date[i] > '9') return false;
-  int month = (date[5] - '0') * 10 + (date[6] - '0');
-  int day = (date[8] - '0') * 10 + (date[9] - '0');
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  const int year = std::stoi(date.substr(0, 4));
+  const unsigned month = static_cast<unsigned>(std::stoi(date.substr(5, 2)));
+  const unsigned day = static_cast<unsigned>(std::stoi(date.substr(8, 2)));
+  return year >= 1 && std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
+                                                  std::chrono::day(day)).ok();
 }
 
-int RunConvert(const ConvertArgs& args, bool mode_given) {
+int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
   if (args.input.empty() == args.grid.empty()) {
     PrintErr("Give either a text file (INPUT.txt) or a grid file (--grid), not both.\n");
     return kFailed;
   }
-  if (!args.date.empty() && !ValidDate(args.date)) {
+  if (date_given && !ValidDate(args.date)) {
     PrintErr("--date wants a date written YYYY/MM/DD, not \"" + args.date + "\".\n");
     return kFailed;
   }
@@ -137,23 +142,16 @@ int RunConvert(const ConvertArgs& args, bool mode_given) {
     PrintErr(NothingToConvertText() + u"\n");
     return kFailed;
   }
-  int64_t project = args.project;
-  if (project == 0) {
-    switch (driver.ProposeNumber()) {
-      case ConversionOutcome::kDone:
-        project = session.project_numbers.project_number;
-        break;
-      case ConversionOutcome::kNoFreeNumber:
-        PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) +
-                 " is taken; give one with --project.\n");
-        return kFailed;
-      default:
-        return kFailed;
-    }
-  }
-  switch (driver.Run(project)) {
+  // Without --project the number is proposed and taken in one hold of the
+  // data area: a conversion running at the same time cannot take it between.
+  const ConversionOutcome outcome = args.project == 0 ? driver.RunAsNextFreeNumber() : driver.Run(args.project);
+  switch (outcome) {
     case ConversionOutcome::kDone:
       return kOk;
+    case ConversionOutcome::kNoFreeNumber:
+      PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) +
+               " is taken; give one with --project.\n");
+      return kFailed;
     case ConversionOutcome::kDeclined:
       PrintErr("Nothing was written.\n");
       return kRefused;
@@ -192,8 +190,9 @@ void AddConvertCommand(CLI::App& app, int& status) {
   convert->add_flag("--strict", args->strict,
                     "refuse to convert while the review lists rows not taken in, per-quantities, references or "
                     "headings read as items");
-  convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");
-  convert->callback([args, mode, &status] { status = RunConvert(*args, mode->count() > 0); });
+  CLI::Option* date =
+      convert->add_option("--date", args->date, "the date written into unit-price records, YYYY/MM/DD (default: today)");
+  convert->callback([args, mode, date, &status] { status = RunConvert(*args, mode->count() > 0, date->count() > 0); });
 }
 
 }  // namespace

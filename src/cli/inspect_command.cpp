@@ -18,9 +18,45 @@ struct InspectArgs {
   int64_t project = 0;
 };
 
+// What the next start does about the journal of an interrupted conversion;
+// empty when there is none.
+std::string InterruptedConversionText(DataArea& area) {
+  const std::string journal = area.PathOf(DataArea::kJournalName);
+  const Result<DataArea::PendingRecovery> pending = area.Pending();
+  if (!pending) {
+    if (pending.failure.code == FailureCode::kCannotCheck) return FailureText(pending.failure);
+    return "A conversion into this data area was interrupted, or " + journal +
+           " was put there from elsewhere: " + FailureText(pending.failure) +
+           "\nThe next conversion (and the desktop program's start) refuses it in the same way.";
+  }
+  const std::string interrupted = "A conversion into this data area was interrupted (" + journal + " is there). ";
+  switch (pending.value) {
+    case DataArea::PendingRecovery::kNone:
+      return {};
+    case DataArea::PendingRecovery::kDropUnfinished:
+      return interrupted +
+             "It stopped while writing its journal, before any data file changed; the next conversion (or the "
+             "desktop program's start) removes the journal.";
+    case DataArea::PendingRecovery::kRestore:
+      return interrupted +
+             "Its files are partly in place; the next conversion (or the desktop program's start) restores the "
+             "data area as it was before that conversion.";
+    case DataArea::PendingRecovery::kKeepFinished:
+      return interrupted +
+             "Its files were all in place; the next conversion (or the desktop program's start) keeps them and "
+             "removes the journal.";
+  }
+  return {};
+}
+
 int RunInspect(const InspectArgs& args) {
-  // Reading needs no lock: nothing in the data area changes.
+  // Reading needs no lock: nothing in the data area changes. A data area
+  // left half-way by an interrupted conversion is not shown as it stands.
   DataArea area(LocalFileSystem(), FromUtf8(args.data_area));
+  if (const std::string interrupted = InterruptedConversionText(area); !interrupted.empty()) {
+    PrintErr(interrupted + "\n");
+    return kFailed;
+  }
   DataFiles::Loader read = area.Loader();
   Text out;
   const Failure failure = args.project == 0 ? InspectProjectList(read, out)

@@ -48,11 +48,14 @@ std::string SettingsFiles::PathOf(const char* file_name) const {
   return ToUtf8(JoinPath(FromUtf8(folder_), FromUtf8(file_name)));
 }
 
-bool SettingsFiles::ReadValues(const char* file_name, std::vector<SettingValue>& values) {
-  const Result<std::string> bytes = fs_.ReadAll(PathOf(file_name));
-  if (!bytes) return false;
-  values = ParseSettingValues(Cp932().Decode(bytes.value));
-  return true;
+Result<std::vector<SettingValue>> SettingsFiles::ReadValues(const char* file_name) {
+  const Result<std::string> bytes = fs_.ReadAll(PathOf(file_name), kMaxSettingsFileBytes);
+  if (!bytes) {
+    const FailureCode code = bytes.failure.code;
+    if (code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge) return bytes.failure;
+    return std::vector<SettingValue>();
+  }
+  return ParseSettingValues(Cp932().Decode(bytes.value));
 }
 
 Failure SettingsFiles::WriteText(const char* file_name, const Text& content) {
@@ -61,55 +64,58 @@ Failure SettingsFiles::WriteText(const char* file_name, const Text& content) {
   return failure;
 }
 
-void SettingsFiles::ReadAll(Settings& settings) {
-  ReadDataArea(settings);
-  ReadTextFolder(settings);
-  ReadIgnoreList(settings);
-  ReadStartCodes(settings);
+std::vector<Failure> SettingsFiles::ReadAll(Settings& settings) {
+  std::vector<Failure> refused;
+  for (const Failure& failure :
+       {ReadDataArea(settings), ReadTextFolder(settings), ReadIgnoreList(settings), ReadStartCodes(settings)}) {
+    if (failure) refused.push_back(failure);
+  }
+  return refused;
 }
 
-void SettingsFiles::ReadDataArea(Settings& settings) {
-  std::vector<SettingValue> values;
+Failure SettingsFiles::ReadDataArea(Settings& settings) {
+  const Result<std::vector<SettingValue>> read = ReadValues("nowdata.ini");
+  const std::vector<SettingValue>& values = read.value;
   settings.data_area.clear();
   settings.system_kind.clear();
   settings.third_value = 0;
-  if (ReadValues("nowdata.ini", values)) {
-    if (!values.empty()) settings.data_area = values[0].text;
-    if (values.size() > 1) settings.system_kind = values[1].text;
-    if (values.size() > 2) {
-      if (auto v = ReadInt16(values[2])) settings.third_value = *v;
-    }
+  if (!values.empty()) settings.data_area = values[0].text;
+  if (values.size() > 1) settings.system_kind = values[1].text;
+  if (values.size() > 2) {
+    if (auto v = ReadInt16(values[2])) settings.third_value = *v;
   }
   // Without a configured folder the data area is the system's default: the
   // root of the current drive on Windows, none elsewhere.
   if (settings.data_area.empty()) settings.data_area = Text(DefaultDataAreaFolder());
   if (!settings.data_area.empty()) settings.data_area = WithTrailingSeparator(settings.data_area);
+  return read.failure;
 }
 
-void SettingsFiles::ReadTextFolder(Settings& settings) {
-  std::vector<SettingValue> values;
+Failure SettingsFiles::ReadTextFolder(Settings& settings) {
+  const Result<std::vector<SettingValue>> read = ReadValues("txtdir.ini");
   settings.text_folder = u"c:\\derez\\";
-  if (ReadValues("txtdir.ini", values) && !values.empty() && !values[0].text.empty())
-    settings.text_folder = values[0].text;
+  if (!read.value.empty() && !read.value[0].text.empty()) settings.text_folder = read.value[0].text;
+  return read.failure;
 }
 
-void SettingsFiles::ReadIgnoreList(Settings& settings) {
-  std::vector<SettingValue> values;
+Failure SettingsFiles::ReadIgnoreList(Settings& settings) {
+  const Result<std::vector<SettingValue>> read = ReadValues("Zcut.ini");
   std::vector<Text> raw;
-  if (ReadValues("Zcut.ini", values))
-    for (const SettingValue& v : values) raw.push_back(v.text);
+  for (const SettingValue& v : read.value) raw.push_back(v.text);
   settings.ignore_list = CleanIgnoreList(raw);
   if (settings.ignore_list.empty()) settings.ignore_list = BuiltInIgnoreList();
+  return read.failure;
 }
 
-void SettingsFiles::ReadStartCodes(Settings& settings) {
-  std::vector<SettingValue> values;
+Failure SettingsFiles::ReadStartCodes(Settings& settings) {
+  const Result<std::vector<SettingValue>> read = ReadValues("ZstartNO.ini");
+  const std::vector<SettingValue>& values = read.value;
   settings.start_codes = kDefaultStartCodes;
-  if (!ReadValues("ZstartNO.ini", values) || values.size() < 4) return;
+  if (values.size() < 4) return read.failure;
   std::array<int, 5> codes = kDefaultStartCodes;
   for (int i = 0; i < 4; ++i) {
     auto v = ReadInt16(values[static_cast<size_t>(i)]);
-    if (!v) return;
+    if (!v) return read.failure;
     codes[static_cast<size_t>(i)] = *v;
   }
   // The water-works offset, when the file holds one the panel would accept.
@@ -117,6 +123,7 @@ void SettingsFiles::ReadStartCodes(Settings& settings) {
     if (auto v = ReadInt16(values[4]); v && *v >= kWaterWorksOffsetLowest && *v < kWaterWorksOffsetLimit) codes[4] = *v;
   }
   settings.start_codes = codes;
+  return read.failure;
 }
 
 Failure SettingsFiles::WriteTextFolder(const Settings& settings) {
@@ -124,8 +131,9 @@ Failure SettingsFiles::WriteTextFolder(const Settings& settings) {
 }
 
 Failure SettingsFiles::WriteDataArea(const Text& folder) {
-  std::vector<SettingValue> values;
-  ReadValues("nowdata.ini", values);  // a missing file has no other values to keep
+  Result<std::vector<SettingValue>> read = ReadValues("nowdata.ini");  // a missing file has no other values to keep
+  if (!read) return read.failure;
+  std::vector<SettingValue>& values = read.value;
   if (values.empty()) values.emplace_back();
   values[0] = SettingValue{folder, true};
   return WriteText("nowdata.ini", FormatValueLine(values));

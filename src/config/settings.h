@@ -1,9 +1,13 @@
 // The program's settings files (txtdir.ini, nowdata.ini, ZstartNO.ini,
 // Zcut.ini) in a settings folder, normally the program's own folder. They hold
 // cp932 text. A missing or damaged file gives the defaults; nothing is shown.
+// A settings file that is no regular file (a device, a FIFO) or is larger
+// than kMaxSettingsFileBytes is not read: it gives the defaults too, and the
+// reader returns the refusal for the user interfaces to show.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,8 @@ constexpr int kWaterWorksOffsetLimit = 900;
 
 constexpr std::array<int, 5> kDefaultStartCodes = {4000, 1000, 2000, 3000, 300};
 constexpr int kMaxIgnoreEntries = 99;
+// The largest settings file read: far beyond any real one.
+constexpr uint64_t kMaxSettingsFileBytes = uint64_t{1} << 20;
 
 const std::vector<Text>& BuiltInIgnoreList();
 
@@ -50,18 +56,20 @@ class SettingsFiles {
   std::string PathOf(const char* file_name) const;
 
   // Reads everything in the start-up order: nowdata.ini, txtdir.ini,
-  // Zcut.ini, ZstartNO.ini.
-  void ReadAll(Settings& settings);
-  void ReadDataArea(Settings& settings);
-  void ReadTextFolder(Settings& settings);
-  void ReadIgnoreList(Settings& settings);
-  void ReadStartCodes(Settings& settings);
+  // Zcut.ini, ZstartNO.ini. The files refused (kNotRegularFile,
+  // kFileTooLarge), in that order.
+  std::vector<Failure> ReadAll(Settings& settings);
+  // Each reader: the refusal of its file, or no failure.
+  Failure ReadDataArea(Settings& settings);
+  Failure ReadTextFolder(Settings& settings);
+  Failure ReadIgnoreList(Settings& settings);
+  Failure ReadStartCodes(Settings& settings);
 
   // The writers fail with kCannotWriteSettings, the file (PathOf its name)
   // and the system's reason.
   Failure WriteTextFolder(const Settings& settings);
   // nowdata.ini with `folder` as its first value; the values after it stay
-  // as the file holds them.
+  // as the file holds them. A refused nowdata.ini is not written over.
   Failure WriteDataArea(const Text& folder);
   // ZstartNO.ini: the five start codes, one per line; a reader of the first
   // four values finds them where it always did.
@@ -70,7 +78,9 @@ class SettingsFiles {
   Failure WriteIgnoreList(const std::vector<Text>& entries);
 
  private:
-  bool ReadValues(const char* file_name, std::vector<struct SettingValue>& values);
+  // The values of a settings file: none when it is missing or unreadable; the
+  // failure when it is refused.
+  Result<std::vector<struct SettingValue>> ReadValues(const char* file_name);
   Failure WriteText(const char* file_name, const Text& content);
 
   FileSystem& fs_;

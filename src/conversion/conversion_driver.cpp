@@ -176,6 +176,13 @@ ConversionOutcome ConversionDriver::ProposeNumber() {
   return ConversionOutcome::kDone;
 }
 
+bool ConversionDriver::CheckProjectNumber(int64_t number) {
+  if (number < 1 || number > kMaxProjectNumber) return Fail(FailureCode::kProjectNumberOutOfRange);
+  const bool two_projects = context_.input.separate_works_mode == 1;
+  if (two_projects && number + 1 > kMaxProjectNumber) return Fail(FailureCode::kSecondProjectNumberOutOfRange);
+  return true;
+}
+
 ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
   failure_ = Failure();
   closing_title_.clear();
@@ -183,27 +190,37 @@ ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   if (!project_number) return ConversionOutcome::kNotRun;
+  if (!CheckProjectNumber(*project_number)) return ConversionOutcome::kFailed;
+  if (!OpenDataArea()) return ConversionOutcome::kFailed;
+  return RunHeld(static_cast<int32_t>(*project_number));
+}
 
+ConversionOutcome ConversionDriver::RunAsNextFreeNumber() {
+  failure_ = Failure();
+  closing_title_.clear();
+  closing_text_.clear();
+  if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
+  if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
+  if (!OpenDataArea()) return ConversionOutcome::kFailed;
+  if (!FindNextFreeProjectNumber()) return ConversionOutcome::kFailed;
+  if (numbers_.project_number == 0) {
+    CloseDataArea();
+    return ConversionOutcome::kNoFreeNumber;  // beeped already
+  }
+  if (!CheckProjectNumber(numbers_.project_number)) return ConversionOutcome::kFailed;
+  return RunHeld(numbers_.project_number);
+}
+
+ConversionOutcome ConversionDriver::RunHeld(int32_t number) {
   numbers_.overwrite_first = false;
   numbers_.overwrite_second = false;
   numbers_.second_project_number = 0;
   numbers_.second_base_name.clear();
   numbers_.second_record = 0;
-
-  const int64_t number = *project_number;
-  if (number < 1 || number > kMaxProjectNumber) {
-    Fail(FailureCode::kProjectNumberOutOfRange);
-    return ConversionOutcome::kFailed;
-  }
-  numbers_.project_number = static_cast<int32_t>(number);
+  numbers_.project_number = number;
   numbers_.base_name = ProjectBaseName(numbers_.project_number);
   const bool two_projects = context_.input.separate_works_mode == 1;
-  if (two_projects && number + 1 > kMaxProjectNumber) {
-    Fail(FailureCode::kSecondProjectNumberOutOfRange);
-    return ConversionOutcome::kFailed;
-  }
 
-  if (!OpenDataArea()) return ConversionOutcome::kFailed;
   if (!LoadProjectIndex()) return ConversionOutcome::kFailed;
 
   numbers_.project_record = FindProjectRecord(numbers_.project_number);

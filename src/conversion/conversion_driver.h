@@ -62,6 +62,11 @@ class ConversionDriver {
   // but a grid with nothing to convert is refused first; a number outside 1 to
   // the last project number is refused (kFailed).
   ConversionOutcome Run(std::optional<int64_t> project_number);
+  // Runs the conversion as the next free project number, proposed and taken
+  // while the data area is held, so that no other conversion takes it in
+  // between (the command line without a number). kNoFreeNumber (beep) when
+  // every number is taken.
+  ConversionOutcome RunAsNextFreeNumber();
 
   // The last failure (also given to the prompter).
   const Failure& LastFailure() const { return failure_; }
@@ -83,6 +88,11 @@ class ConversionDriver {
   static Text OverwritePrompt();
 
  private:
+  // The number is from 1 to the last project number, and so is the second
+  // project's; else the failure (reported).
+  bool CheckProjectNumber(int64_t number);
+  // Run's work once the data area is held: the conversion as `number`.
+  ConversionOutcome RunHeld(int32_t number);
   bool OpenDataArea();
   void CloseDataArea();
   bool LoadProjectIndex();

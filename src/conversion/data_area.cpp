@@ -1,6 +1,9 @@
 #include "conversion/data_area.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
 
 #include "text/utf.h"
 
@@ -8,10 +11,16 @@ namespace dz {
 
 namespace {
 
-constexpr std::string_view kJournalHead = "dizidoviz journal 1";
+// The journal: its head with the run's id, one line per file, its end.
+//   W <existed 0|1> <size> <hash> <name>   a file written (tab-separated)
+//   D 1 <name>                             a file deleted
+constexpr std::string_view kJournalHead = "dizidoviz journal 2 ";
 constexpr std::string_view kJournalEnd = "end";
+constexpr std::string_view kOwnPrefix = "dizidoviz.";
 constexpr std::string_view kBackupPrefix = "dizidoviz.bak.";
 constexpr std::string_view kNewPrefix = "dizidoviz.new.";
+// A run's id: this many hexadecimal digits.
+constexpr size_t kRunIdDigits = 16;
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -22,14 +31,127 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string JournalLine(bool write, bool existed, const std::string& target) {
-  return std::string(write ? "W" : "D") + "\t" + (existed ? "1" : "0") + "\t" + target + "\n";
+// FNV-1a (64 bits): enough to tell a run's new content from any other file;
+// the journal is no defence against a forger, only against mistakes.
+uint64_t ContentHash(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::string Hex(uint64_t value, size_t digits) {
+  std::string text(digits, '0');
+  for (size_t i = digits; i-- > 0; value >>= 4) text[i] = "0123456789abcdef"[value & 0xF];
+  return text;
+}
+
+// Runs of one data area must not meet: the system's random source, with the
+// clock mixed in where that source is weak.
+std::string NewRunId() {
+  std::random_device random;
+  const uint64_t clock = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const uint64_t id = ((static_cast<uint64_t>(random()) << 32) ^ random()) ^ (clock * 0x9e3779b97f4a7c15ull);
+  return Hex(id, kRunIdDigits);
+}
+
+bool IsHex(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string JournalLine(const std::string& target, bool write, bool existed, uint64_t size, uint64_t hash) {
+  if (!write) return "D\t1\t" + target + "\n";
+  return std::string("W\t") + (existed ? "1" : "0") + "\t" + std::to_string(size) + "\t" + Hex(hash, 16) + "\t" +
+         target + "\n";
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return pieces;
+    start = end + 1;
+  }
+}
+
+// The entry of a whole journal line; false when the line is not one the
+// program writes.
+bool ParseEntryLine(std::string_view line, bool& write, bool& existed, uint64_t& size, uint64_t& hash,
+                    std::string_view& name) {
+  const std::vector<std::string_view> fields = Split(line, '\t');
+  if (fields.size() == 3 && fields[0] == "D" && fields[1] == "1") {
+    write = false;
+    existed = true;
+    name = fields[2];
+  } else if (fields.size() == 5 && fields[0] == "W" && (fields[1] == "0" || fields[1] == "1") &&
+             IsDigits(fields[2]) && fields[2].size() <= 19 && IsHex(fields[3]) && fields[3].size() == 16) {
+    write = true;
+    existed = fields[1] == "1";
+    size = std::stoull(std::string(fields[2]));
+    hash = std::stoull(std::string(fields[3]), nullptr, 16);
+    name = fields[4];
+  } else {
+    return false;
+  }
+  return IsBareFileName(name);
+}
+
+// True when `part` can begin a line the program writes (the head when
+// `head`): what a journal cut off in the middle of a line ends with.
+bool CanBeginLine(std::string_view part, bool head) {
+  if (head) {
+    if (part.size() <= kJournalHead.size()) return kJournalHead.starts_with(part);
+    const std::string_view id = part.substr(kJournalHead.size());
+    return part.starts_with(kJournalHead) && id.size() <= kRunIdDigits && IsHex(id);
+  }
+  if (kJournalEnd.starts_with(part)) return true;
+  const std::vector<std::string_view> fields = Split(part, '\t');
+  // Every field but the last is whole; the last may be cut anywhere.
+  auto whole = [&](size_t k) { return k + 1 < fields.size(); };
+  auto fits = [&](size_t k, bool ok_whole, bool ok_cut) { return whole(k) ? ok_whole : ok_cut; };
+  const std::string_view op = fields[0];
+  if (!fits(0, op == "W" || op == "D", op.empty() || op == "W" || op == "D")) return false;
+  const bool write = op == "W";
+  const size_t count = write ? 5 : 3;
+  if (fields.size() > count || (fields.size() > 1 && op.empty())) return false;
+  for (size_t k = 1; k < fields.size(); ++k) {
+    const std::string_view f = fields[k];
+    const size_t field = write || k < 2 ? k : count - 1;  // a deletion has no size and hash
+    bool ok_whole = false;
+    bool ok_cut = false;
+    if (field == 1) {
+      ok_whole = write ? (f == "0" || f == "1") : f == "1";
+      ok_cut = f.empty() || ok_whole;
+    } else if (field == count - 1) {  // the name
+      ok_whole = IsBareFileName(f);
+      ok_cut = f.find_first_of("/\\:") == std::string_view::npos;
+      for (char c : f) ok_cut = ok_cut && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    } else if (field == 2) {  // size
+      ok_whole = IsDigits(f) && f.size() <= 19;
+      ok_cut = f.empty() || ok_whole;
+    } else {  // hash
+      ok_whole = IsHex(f) && f.size() == 16;
+      ok_cut = f.empty() || (IsHex(f) && f.size() <= 16);
+    }
+    if (!fits(k, ok_whole, ok_cut)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool IsBareFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
+  if (name.size() >= kOwnPrefix.size() && EqualIgnoringCase(name.substr(0, kOwnPrefix.size()), kOwnPrefix))
+    return false;
   for (char c : name) {
     unsigned char u = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
@@ -49,8 +171,8 @@ DataArea::DataArea(FileSystem& fs, const Text& folder) : fs_(fs), folder_(DataAr
 
 DataArea::~DataArea() { Unlock(); }
 
-std::string DataArea::BackupName(size_t i) { return std::string(kBackupPrefix) + std::to_string(i); }
-std::string DataArea::NewName(size_t i) { return std::string(kNewPrefix) + std::to_string(i); }
+std::string DataArea::BackupName(size_t i) const { return std::string(kBackupPrefix) + run_ + "." + std::to_string(i); }
+std::string DataArea::NewName(size_t i) const { return std::string(kNewPrefix) + run_ + "." + std::to_string(i); }
 
 Failure DataArea::Failed(FailureCode code, const std::string& name, const std::string& reason) const {
   Failure failure;
@@ -63,10 +185,15 @@ Failure DataArea::Failed(FailureCode code, const std::string& name, const std::s
 Failure DataArea::Lock() {
   if (lock_) return {};
   if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
-  if (!fs_.IsDirectory(folder_)) return Failed(FailureCode::kDataAreaMissing, "", "");
+  const Result<PathKind> folder = fs_.Look(folder_);
+  if (!folder) return Failed(FailureCode::kCannotCheck, "", folder.failure.reason);
+  if (folder.value != PathKind::kFolder) return Failed(FailureCode::kDataAreaMissing, "", "");
   Result<std::unique_ptr<FileLock>> lock = fs_.TryLock(PathOf(kLockName));
   if (lock.failure.code == FailureCode::kDataAreaInUse) return Failed(FailureCode::kDataAreaInUse, "", "");
-  if (!lock) return Failed(FailureCode::kCannotLock, kLockName, lock.failure.reason);
+  if (!lock) {
+    const bool not_file = lock.failure.code == FailureCode::kLockNotFile;
+    return Failed(not_file ? FailureCode::kLockNotFile : FailureCode::kCannotLock, kLockName, lock.failure.reason);
+  }
   lock_ = std::move(lock.value);
   listed_ = false;
   if (Failure failure = Recover()) {
@@ -82,8 +209,16 @@ void DataArea::Unlock() {
   lock_.reset();
 }
 
+Result<bool> DataArea::Present(const std::string& name) {
+  const Result<PathKind> found = fs_.Look(PathOf(name));
+  if (!found) return Failed(FailureCode::kCannotCheck, name, found.failure.reason);
+  return found.value != PathKind::kMissing;
+}
+
 Result<std::string> DataArea::Resolve(const std::string& name) {
-  if (fs_.Exists(PathOf(name))) return name;
+  const Result<bool> exact = Present(name);
+  if (!exact) return exact.failure;
+  if (exact.value) return name;
   if (!listed_) {
     Result<std::vector<std::string>> listing = fs_.List(folder_);
     if (!listing) return Failed(FailureCode::kCannotList, "", listing.failure.reason);
@@ -92,7 +227,10 @@ Result<std::string> DataArea::Resolve(const std::string& name) {
     listed_ = true;
   }
   for (const std::string& candidate : listing_) {
-    if (EqualIgnoringCase(candidate, name) && fs_.Exists(PathOf(candidate))) return candidate;
+    if (!EqualIgnoringCase(candidate, name)) continue;
+    const Result<bool> present = Present(candidate);
+    if (!present) return present.failure;
+    if (present.value) return candidate;
   }
   return std::string();
 }
@@ -101,8 +239,12 @@ Result<std::optional<std::string>> DataArea::Read(const std::string& name) {
   const Result<std::string> actual = Resolve(name);
   if (!actual) return actual.failure;
   if (actual.value.empty()) return std::optional<std::string>();
-  Result<std::string> read = fs_.ReadAll(PathOf(actual.value));
-  if (!read) return Failed(FailureCode::kCannotRead, actual.value, read.failure.reason);
+  Result<std::string> read = fs_.ReadAll(PathOf(actual.value), kMaxDataFileBytes);
+  if (!read) {
+    const FailureCode code = read.failure.code;
+    const bool refused = code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge;
+    return Failed(refused ? code : FailureCode::kCannotRead, actual.value, read.failure.reason);
+  }
   return std::optional<std::string>(std::move(read.value));
 }
 
@@ -122,13 +264,20 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
     entry.write = !change.deleted;
     if (entry.write) {
       entry.target = change.name;
-      entry.existed = fs_.Exists(PathOf(change.name));
+      entry.size = change.bytes.size();
+      entry.hash = ContentHash(change.bytes);
+      const Result<bool> present = Present(change.name);
+      if (!present) return present.failure;
+      entry.existed = present.value;
       Result<std::string> actual = entry.existed ? Result<std::string>(std::string()) : Resolve(change.name);
       if (!actual) return actual.failure;
       if (!actual.value.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
-        entries.push_back({std::move(actual.value), false, true});
+        Entry old;
+        old.target = std::move(actual.value);
+        old.existed = true;
+        entries.push_back(std::move(old));
         contents.push_back(&change.bytes);
       }
     } else {
@@ -143,13 +292,29 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   }
   if (entries.empty()) return {};
 
-  std::string journal = std::string(kJournalHead) + "\n";
-  for (const Entry& e : entries) journal += JournalLine(e.write, e.existed, e.target);
-  journal += std::string(kJournalEnd) + "\n";
   const std::string journal_path = PathOf(kJournalName);
-  if (fs_.Exists(journal_path)) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
+  const Result<bool> journal_there = Present(kJournalName);
+  if (!journal_there) return journal_there.failure;
+  if (journal_there.value) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
+  run_ = NewRunId();
+
+  // The new contents first, each on the disk: a journal always has them
+  // beside it until they are in place.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].write) continue;
+    Failure f = fs_.WriteAll(PathOf(NewName(i)), *contents[i]);
+    if (!f) f = fs_.Sync(PathOf(NewName(i)));
+    if (f) {
+      RemoveNewFiles(entries);
+      return Failed(FailureCode::kCannotWrite, entries[i].target, f.reason);
+    }
+  }
+  std::string journal = std::string(kJournalHead) + run_ + "\n";
+  for (const Entry& e : entries) journal += JournalLine(e.target, e.write, e.existed, e.size, e.hash);
+  journal += std::string(kJournalEnd) + "\n";
   if (const Failure created = fs_.CreateExclusive(journal_path, journal)) {
     fs_.Remove(journal_path);  // ours, partly written: it restores nothing
+    RemoveNewFiles(entries);
     return Failed(FailureCode::kCannotWrite, kJournalName, created.reason);
   }
 
@@ -158,16 +323,11 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
     return rollback_failure ? rollback_failure : Failed(code, name, why);
   };
 
-  // The journal is on the disk before any data file changes.
+  // The journal (and every new file's name) is on the disk before any data
+  // file changes.
   if (const Failure f = fs_.Sync(journal_path)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
   if (const Failure f = fs_.Sync(folder_)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
 
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].write) continue;
-    Failure f = fs_.WriteAll(PathOf(NewName(i)), *contents[i]);
-    if (!f) f = fs_.Sync(PathOf(NewName(i)));
-    if (f) return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
-  }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].existed) continue;
     if (const Failure f = fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i))))
@@ -193,39 +353,59 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   return {};
 }
 
+void DataArea::RemoveNewFiles(const std::vector<Entry>& entries) {
+  // Only what is certainly there is removed; the rest goes with the next
+  // Lock's leftovers.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].write) continue;
+    const Result<bool> there = Present(NewName(i));
+    if (there && there.value) fs_.Remove(PathOf(NewName(i)));
+  }
+  listed_ = false;
+}
+
 Failure DataArea::Rollback(const std::vector<Entry>& entries) {
   Failure failure;
   // Keeps going after a failure, so that as much as possible is back; the
-  // last failure is the one reported.
+  // last failure is the one reported. A file that could not be checked is
+  // left as it is (and the journal with it): nothing is renamed over or
+  // removed on the strength of a failed look.
   auto note = [&](const Failure& f, const std::string& name) {
     if (f) failure = Failed(FailureCode::kCannotRestore, name, f.reason);
   };
+  auto present = [&](const std::string& name) {
+    const Result<bool> there = Present(name);
+    if (!there) note(there.failure, name);
+    return there && there.value;
+  };
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
-    const std::string target = PathOf(e.target);
     if (e.existed) {
-      const std::string backup = PathOf(BackupName(i));
-      if (fs_.Exists(backup)) note(fs_.Rename(backup, target), e.target);
-    } else if (fs_.Exists(target)) {
-      note(fs_.Remove(target), e.target);
+      // The backup goes back over whatever took its place.
+      if (present(BackupName(i))) note(fs_.Rename(PathOf(BackupName(i)), PathOf(e.target)), e.target);
+    } else if (e.write) {
+      // A new file is in place only when its new content is no longer beside it.
+      const Result<bool> beside = Present(NewName(i));
+      if (!beside) note(beside.failure, NewName(i));
+      if (beside && !beside.value && present(e.target)) note(fs_.Remove(PathOf(e.target)), e.target);
     }
-    const std::string fresh = PathOf(NewName(i));
-    if (fs_.Exists(fresh)) note(fs_.Remove(fresh), NewName(i));
   }
   // The journal goes only when everything is back (and on the disk), so that
-  // the next start can finish the work.
+  // the next start can finish the work; the new contents beside the files go
+  // after it (what is left of them goes with the next Lock's leftovers).
   if (!failure) note(fs_.Sync(folder_), "");
   if (!failure) note(fs_.Remove(PathOf(kJournalName)), kJournalName);
+  if (!failure) RemoveNewFiles(entries);
   listed_ = false;
   return failure;
 }
 
-Result<bool> DataArea::HasWorkingFiles() {
+Result<bool> DataArea::HasBackups(const std::string& run) {
   const Result<std::vector<std::string>> names = fs_.List(folder_);
   if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
-  return std::any_of(names.value.begin(), names.value.end(), [](const std::string& name) {
-    return name.starts_with(kNewPrefix) || name.starts_with(kBackupPrefix);
-  });
+  const std::string prefix = std::string(kBackupPrefix) + (run.empty() ? "" : run + ".");
+  return std::any_of(names.value.begin(), names.value.end(),
+                     [&](const std::string& name) { return name.starts_with(prefix); });
 }
 
 Failure DataArea::RemoveLeftovers(bool backups_too) {
@@ -240,83 +420,187 @@ Failure DataArea::RemoveLeftovers(bool backups_too) {
   return {};
 }
 
-namespace {
-
-// The entries of a journal that has the shape the program writes: its head,
-// one line per file ("W" or "D", "1" or "0", a bare name, tab-separated) and
-// its end. `finished` false when the text stops before its end line (the
-// program stopped while writing it); else `bad_line` is the number of the
-// first line that is wrong.
-bool ParseJournal(std::string_view text, std::vector<std::string_view>& lines, bool& finished, int64_t& bad_line) {
-  finished = text.ends_with("\n" + std::string(kJournalEnd) + "\n");
-  lines.clear();
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+Result<bool> DataArea::HoldsNewContent(const std::string& name, const Entry& entry) {
+  const Result<std::string> read = fs_.ReadAll(PathOf(name), kMaxDataFileBytes);
+  if (!read) {
+    // Too large or no regular file: not what the run wrote.
+    const FailureCode code = read.failure.code;
+    if (code == FailureCode::kFileTooLarge || code == FailureCode::kNotRegularFile) return false;
+    return Failed(FailureCode::kCannotRead, name, read.failure.reason);
   }
-  if (!finished) return true;
-  if (lines.front() != kJournalHead) {
-    bad_line = 1;
-    return false;
-  }
-  lines.pop_back();  // the end line
-  lines.erase(lines.begin());
-  for (size_t k = 0; k < lines.size(); ++k) {
-    std::string_view line = lines[k];
-    bool shaped = line.size() >= 5 && line[1] == '\t' && line[3] == '\t' &&
-                  (line.substr(0, 3) == "W\t0" || line.substr(0, 3) == "W\t1" || line.substr(0, 3) == "D\t1");
-    if (!shaped || !IsBareFileName(line.substr(4))) {
-      bad_line = static_cast<int64_t>(k + 2);
-      return false;
-    }
-  }
-  return true;
+  return read.value.size() == entry.size && ContentHash(read.value) == entry.hash;
 }
 
-}  // namespace
+Result<DataArea::Plan> DataArea::PlanRecovery() {
+  Plan plan;
+  const Result<bool> journal_there = Present(kJournalName);
+  if (!journal_there) return journal_there.failure;
+  if (!journal_there.value) return plan;
+
+  auto damaged = [&](size_t line, const std::string& reason = {}) {
+    Failure failure = Failed(FailureCode::kJournalDamaged, kJournalName, reason);
+    failure.line = static_cast<int64_t>(line);
+    return failure;
+  };
+  const Result<std::string> read = fs_.ReadAll(PathOf(kJournalName), kMaxJournalBytes);
+  if (!read) {
+    const FailureCode code = read.failure.code;
+    if (code == FailureCode::kFileTooLarge || code == FailureCode::kNotRegularFile) return damaged(0, read.failure.reason);
+    return Failed(FailureCode::kCannotRead, kJournalName, read.failure.reason);
+  }
+  const std::string_view text = read.value;
+  std::vector<std::string_view> lines = Split(text, '\n');
+  const bool finished = text.ends_with("\n" + std::string(kJournalEnd) + "\n");
+
+  if (!finished) {
+    // A journal is written whole after the new contents and before any
+    // backup: cut off, with no backup beside it, the run stopped while
+    // writing it and nothing had changed. It must still be the beginning of
+    // one the program writes.
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const bool last = k + 1 == lines.size();
+      const std::string_view line = lines[k];
+      bool ok;
+      if (last) {
+        ok = line.empty() || CanBeginLine(line, k == 0);
+      } else if (k == 0) {
+        ok = line.starts_with(kJournalHead) && line.size() == kJournalHead.size() + kRunIdDigits &&
+             IsHex(line.substr(kJournalHead.size()));
+      } else {
+        bool write, existed;
+        uint64_t size = 0, hash = 0;
+        std::string_view name;
+        ok = ParseEntryLine(line, write, existed, size, hash, name);
+      }
+      if (!ok) return damaged(k + 1);
+    }
+    // The run's backups, or any when its id was cut off too.
+    const bool head_whole = lines.size() > 1;
+    const Result<bool> backups = HasBackups(head_whole ? std::string(lines[0].substr(kJournalHead.size())) : "");
+    if (!backups) return backups.failure;
+    if (backups.value) return damaged(lines.size());
+    plan.action = PendingRecovery::kDropUnfinished;
+    return plan;
+  }
+
+  lines.pop_back();  // after the last newline
+  lines.pop_back();  // the end line
+  if (lines.empty() || !lines[0].starts_with(kJournalHead) ||
+      lines[0].size() != kJournalHead.size() + kRunIdDigits || !IsHex(lines[0].substr(kJournalHead.size())))
+    return damaged(1);
+  if (lines.size() < 2) return damaged(2);
+  Journal& journal = plan.journal;
+  journal.run = std::string(lines[0].substr(kJournalHead.size()));
+  for (size_t k = 1; k < lines.size(); ++k) {
+    Entry entry;
+    std::string_view name;
+    if (!ParseEntryLine(lines[k], entry.write, entry.existed, entry.size, entry.hash, name)) return damaged(k + 1);
+    entry.target = std::string(name);
+    for (const Entry& earlier : journal.entries)
+      if (earlier.target == entry.target) return damaged(k + 1);
+    journal.entries.push_back(std::move(entry));
+  }
+
+  // Which files of the run are there: any look that fails stops here.
+  run_ = journal.run;
+  bool working_files = false;
+  struct State {
+    bool target = false, fresh = false, backup = false;
+  };
+  std::vector<State> states(journal.entries.size());
+  for (size_t i = 0; i < journal.entries.size(); ++i) {
+    const Entry& e = journal.entries[i];
+    State& st = states[i];
+    const Result<bool> target = Present(e.target);
+    if (!target) return target.failure;
+    st.target = target.value;
+    if (e.write) {
+      const Result<bool> fresh = Present(NewName(i));
+      if (!fresh) return fresh.failure;
+      st.fresh = fresh.value;
+    }
+    if (e.existed) {
+      const Result<bool> backup = Present(BackupName(i));
+      if (!backup) return backup.failure;
+      st.backup = backup.value;
+    }
+    working_files = working_files || st.fresh || st.backup;
+  }
+  auto foreign = [&](const std::string& name) { return Failed(FailureCode::kJournalForeign, kJournalName, name); };
+
+  // Every file must be as the run can have left it.
+  for (size_t i = 0; i < journal.entries.size(); ++i) {
+    const Entry& e = journal.entries[i];
+    const State& st = states[i];
+    if (st.fresh) {
+      const Result<bool> holds = HoldsNewContent(NewName(i), e);
+      if (!holds) return holds.failure;
+      if (!holds.value) return foreign(NewName(i));
+    }
+    // A backup and the file both there, before the new content went in: the
+    // backup would go over a file the run did not make.
+    if (st.backup && st.target && (st.fresh || !e.write)) return foreign(e.target);
+    // A written file in place (its new content no longer beside it) that
+    // recovery would remove or put the backup over: it must be the run's.
+    const bool in_place = e.write && !st.fresh && st.target && (st.backup || !e.existed);
+    if (in_place || (!working_files && e.write && st.target)) {
+      const Result<bool> holds = HoldsNewContent(e.target, e);
+      if (!holds) return holds.failure;
+      if (!holds.value) return foreign(e.target);
+    }
+  }
+  if (working_files) {
+    plan.action = PendingRecovery::kRestore;
+    return plan;
+  }
+  // No working file of the run. Only a run that made new files alone leaves
+  // none once it has swapped everything in (every file then holds its new
+  // content, checked above); anything else is not this area's journal.
+  for (size_t i = 0; i < journal.entries.size(); ++i) {
+    const Entry& e = journal.entries[i];
+    if (e.existed || !states[i].target) return foreign(e.target);
+  }
+  plan.action = PendingRecovery::kKeepFinished;
+  return plan;
+}
+
+Result<DataArea::PendingRecovery> DataArea::Pending() {
+  const Result<Plan> plan = PlanRecovery();
+  if (!plan) return plan.failure;
+  return plan.value.action;
+}
 
 Failure DataArea::Recover() {
+  const Result<Plan> plan = PlanRecovery();
+  if (!plan) return plan.failure;
   const std::string journal_path = PathOf(kJournalName);
-  if (!fs_.Exists(journal_path)) return RemoveLeftovers(true);
-
-  const Result<std::string> read = fs_.ReadAll(journal_path);
-  if (!read) return Failed(FailureCode::kCannotRead, kJournalName, read.failure.reason);
-  const std::string& journal = read.value;
-  std::vector<std::string_view> lines;
-  bool finished = false;
-  int64_t bad_line = 0;
-  if (!ParseJournal(journal, lines, finished, bad_line)) {
-    Failure damaged = Failed(FailureCode::kJournalDamaged, kJournalName, "");
-    damaged.line = bad_line;
-    return damaged;
+  switch (plan.value.action) {
+    case PendingRecovery::kNone:
+      // The backups go only when the journal is certainly gone.
+      return RemoveLeftovers(true);
+    case PendingRecovery::kDropUnfinished:
+      if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
+      listed_ = false;
+      return RemoveLeftovers(false);
+    case PendingRecovery::kRestore:
+      run_ = plan.value.journal.run;
+      if (Failure failure = Rollback(plan.value.journal.entries)) return failure;
+      return RemoveLeftovers(false);
+    case PendingRecovery::kKeepFinished:
+      if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
+      listed_ = false;
+      if (const Failure f = fs_.Sync(folder_)) return Failed(FailureCode::kCannotRestore, "", f.reason);
+      return RemoveLeftovers(true);
   }
-  if (!finished) {
-    // A journal is complete on the disk before the first working file is
-    // written: with none there, the program stopped while writing it and
-    // nothing was changed. With working files, it was damaged afterwards.
-    const Result<bool> working = HasWorkingFiles();
-    if (!working) return working.failure;
-    if (working.value) {
-      Failure damaged = Failed(FailureCode::kJournalDamaged, kJournalName, "");
-      damaged.line = static_cast<int64_t>(lines.size());
-      return damaged;
-    }
-    if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
-    return {};
-  }
-  std::vector<Entry> entries;
-  for (std::string_view line : lines) entries.push_back({std::string(line.substr(4)), line[0] == 'W', line[2] == '1'});
-  if (Failure failure = Rollback(entries)) return failure;
-  return RemoveLeftovers(false);
+  return {};
 }
 
 Failure RecoverDataArea(FileSystem& fs, const Text& folder) {
   if (folder.empty()) return {};
   DataArea area(fs, folder);
-  if (!fs.Exists(area.PathOf(DataArea::kJournalName))) return {};
+  const Result<PathKind> journal = fs.Look(area.PathOf(DataArea::kJournalName));
+  if (!journal) return Failure{FailureCode::kCannotCheck, journal.failure.file, journal.failure.reason};
+  if (journal.value == PathKind::kMissing) return {};
   return area.Lock();  // restores; the destructor unlocks
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "grid/grid_file.h"
+
 namespace dz {
 
 namespace {
@@ -104,7 +106,7 @@ Failure WriteGridColors(const std::string& grid_path, const Grid& grid, FileSyst
 }
 
 bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs) {
-  const Result<std::string> data = fs.ReadAll(GridColorsPath(grid_path));
+  const Result<std::string> data = fs.ReadAll(GridColorsPath(grid_path), kMaxGridFileBytes);
   if (!data) return false;
   ApplyGridColors(data.value, grid);
   return true;

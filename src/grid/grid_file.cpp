@@ -294,8 +294,12 @@ Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileC
 }
 
 Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs) {
-  Result<std::string> data = fs.ReadAll(path);
-  if (!data) return Failure{FailureCode::kCannotReadGridFile, path, data.failure.reason};
+  Result<std::string> data = fs.ReadAll(path, kMaxGridFileBytes);
+  if (!data) {
+    const FailureCode code = data.failure.code;
+    const bool refused = code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge;
+    return Failure{refused ? code : FailureCode::kCannotReadGridFile, path, data.failure.reason};
+  }
   Failure failure = ParseGridFile(data.value, grid, content);
   failure.file = failure ? path : std::string();
   return failure;

@@ -13,6 +13,7 @@
 // return \r.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,11 @@ std::string FormatGridFile(const Grid& grid, const GridFileContent& content);
 // and leaves `grid` unchanged.
 Failure ParseGridFile(std::string_view data, Grid& grid, GridFileContent& content);
 
-// The failures name the file: kCannotWriteGridFile, kCannotReadGridFile, or
+// The largest grid file (and colours file) read: far beyond any real document.
+inline constexpr uint64_t kMaxGridFileBytes = uint64_t{2} << 30;
+
+// The failures name the file: kCannotWriteGridFile, kCannotReadGridFile,
+// kNotRegularFile or kFileTooLarge (read before anything is read), or
 // kGridFileMalformed as ParseGridFile gives it.
 Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileContent& content, FileSystem& fs);
 Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs);

@@ -205,15 +205,18 @@ LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
 }
 
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs) {
-  if (fs.IsDirectory(path)) return NotLoaded(FailureCode::kTextFileIsFolder, path);
-  const bool exists = fs.Exists(path);
-  Result<std::string> read = fs.ReadAll(path);
+  const Result<PathKind> kind_of_path = fs.Look(path);
+  if (!kind_of_path) return NotLoaded(FailureCode::kCannotReadTextFile, path, kind_of_path.failure.reason);
+  if (kind_of_path.value == PathKind::kFolder) return NotLoaded(FailureCode::kTextFileIsFolder, path);
+  Result<std::string> read = fs.ReadAll(path, kMaxTextFileBytes);
   if (!read) {
     FailureCode code = FailureCode::kCannotReadTextFile;
-    if (!exists)
+    if (kind_of_path.value == PathKind::kMissing)
       code = FailureCode::kTextFileMissing;
     else if (read.failure.code == FailureCode::kAccessDenied)
       code = FailureCode::kTextFileDenied;
+    else if (read.failure.code == FailureCode::kNotRegularFile || read.failure.code == FailureCode::kFileTooLarge)
+      code = read.failure.code;
     return NotLoaded(code, path, read.failure.reason);
   }
   std::string bytes = std::move(read.value);

@@ -4,6 +4,7 @@
 // rewrites every cell.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,8 +44,13 @@ struct LoadResult {
   PageMap pages;
 };
 
-// Empties the grid and fills it from the file. A file that cannot be read, or
-// that is no UTF-16 text (see file_kind.h), leaves the grid as it was.
+// The largest design-document text read: far beyond any real document.
+inline constexpr uint64_t kMaxTextFileBytes = uint64_t{1} << 30;
+
+// Empties the grid and fills it from the file. A file that cannot be read,
+// that is no regular file (a device, a FIFO: kNotRegularFile) or larger than
+// kMaxTextFileBytes (kFileTooLarge), or that is no UTF-16 text (see
+// file_kind.h), leaves the grid as it was.
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs);
 // Same, from the file's content already decoded to text.
 LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options);

@@ -23,6 +23,9 @@ enum class FailureCode {
   kDataAreaInUse,
   // The lock file of the data area could not be made or locked.
   kCannotLock,
+  // The lock file's path is a symbolic link, a folder or anything but a
+  // regular file; it is not followed or touched. file: the lock path.
+  kLockNotFile,
   // The lock file was removed or replaced while this conversion held it; the
   // conversion stopped and changed nothing. file: the lock file.
   kLockLost,
@@ -30,10 +33,23 @@ enum class FailureCode {
   // (damaged, or naming files outside the data area); nothing was touched.
   // line: the first line that is wrong.
   kJournalDamaged,
+  // The journal of an interrupted conversion is well-formed but does not
+  // belong to a run that was cut short in this data area (copied in, or left
+  // from a finished run): no working file of its run is there, or a file it
+  // names is not as its run left it. Nothing was touched. file: the journal;
+  // reason: the file that does not match, when one does not.
+  kJournalForeign,
   // Undoing an interrupted or failed conversion failed; the data area is
   // restored when the next conversion starts.
   kCannotRestore,
   kCannotRead,
+  // Whether the file exists could not be checked (reason: the system's);
+  // the step stopped and nothing was deleted on the strength of it.
+  kCannotCheck,
+  // The file is a device, a FIFO or a socket, not a regular file, or larger
+  // than any file of its kind can be; it was not read.
+  kNotRegularFile,
+  kFileTooLarge,
   // The system refused access to the file (reading it).
   kAccessDenied,
   kCannotList,

@@ -2,6 +2,7 @@
 // logic runs on any platform and tests can inject failures. Paths are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,14 @@
 
 namespace dz {
 
+// What a look at a path found (links followed).
+enum class PathKind {
+  kMissing,  // the system says there is nothing at the path
+  kFile,     // a regular file
+  kFolder,
+  kOther,    // a device, a FIFO, a socket: nothing the program reads
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -19,7 +28,10 @@ class FileSystem {
   // the system's reason. Reading fails with kCannotRead (kAccessDenied when
   // the system refused access), listing with kCannotList, every change
   // (writing, creating, removing, renaming, syncing) with kCannotWrite.
-  virtual Result<std::string> ReadAll(const std::string& path) = 0;
+  // Reads a regular file whole. A folder fails with kCannotRead, a device,
+  // FIFO or socket with kNotRegularFile, a file of more than `max_bytes`
+  // with kFileTooLarge, each before anything is read.
+  virtual Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) = 0;
   // Replaces the file's content (creating it when missing).
   virtual Failure WriteAll(const std::string& path, std::string_view bytes) = 0;
   // Creates a new file; fails when the file exists already.
@@ -35,8 +47,11 @@ class FileSystem {
   virtual Failure Sync(const std::string& path) = 0;
   // Takes the lock on the lock file at `path` (see TryLockFile).
   virtual Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) = 0;
-  virtual bool Exists(const std::string& path) = 0;
-  virtual bool IsDirectory(const std::string& path) = 0;
+  // What is at the path. kMissing only when the system answers that nothing
+  // is there; a look that fails otherwise (an I/O error, no access to the
+  // folder) is the failure kCannotCheck with the system's reason: a file that
+  // could not be checked is never taken for absent.
+  virtual Result<PathKind> Look(const std::string& path) = 0;
 };
 
 // The local file system of this machine.

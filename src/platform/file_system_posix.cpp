@@ -1,12 +1,13 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -31,41 +32,79 @@ Failure CannotRead(const std::string& path, int error_number) {
                  std::strerror(error_number)};
 }
 
+Failure TooLarge(const std::string& path, uint64_t max_bytes) {
+  return Failure{FailureCode::kFileTooLarge, path, "larger than " + std::to_string(max_bytes) + " bytes"};
+}
+
+// What a file that is not regular is, for the failure's reason.
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+  if (S_ISSOCK(mode)) return "is a socket";
+  return "is not a regular file";
+}
+
 class LocalFs final : public FileSystem {
  public:
-  Result<std::string> ReadAll(const std::string& path) override {
-    std::error_code ec;
-    if (fs::is_directory(ToPath(path), ec)) return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
-    errno = 0;
-    std::ifstream in(ToPath(path), std::ios::binary);
-    if (!in) return CannotRead(path, errno);
-    // Read into a buffer of the file's size, then whatever was added since.
+  Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) override {
+    // Opened without waiting, so that a FIFO cannot hold the program, and
+    // judged by what is open, so that nothing is swapped in between.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      const int e = errno;
+      if (e == EISDIR) return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
+      return CannotRead(path, e);
+    }
+    struct Closer {
+      int fd;
+      ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return CannotRead(path, errno);
+    if (S_ISDIR(info.st_mode)) return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
+    if (!S_ISREG(info.st_mode)) return Failure{FailureCode::kNotRegularFile, path, KindOf(info.st_mode)};
+    if (static_cast<uint64_t>(info.st_size) > max_bytes) return TooLarge(path, max_bytes);
+    // Read what the size says, then whatever was added since, up to the limit.
     std::string bytes;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) {
-      in.clear();  // no size to know: read it as it comes
-      size = 0;
-    } else {
-      in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t have = 0;
+    for (;;) {
+      if (have == bytes.size()) {
+        if (bytes.size() > max_bytes) return TooLarge(path, max_bytes);
+        bytes.resize(bytes.size() + (1 << 16));
+      }
+      const ssize_t got = read(fd, bytes.data() + have, bytes.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return CannotRead(path, errno);
+      if (got == 0) break;
+      have += static_cast<size_t>(got);
     }
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.read(bytes.data(), size);
-      bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return CannotRead(path, errno);
+    bytes.resize(have);
+    if (have > max_bytes) return TooLarge(path, max_bytes);
     return bytes;
   }
 
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
-    std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
-    if (!out) return CannotWrite(path, Reason());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return CannotWrite(path, Reason());
-    return {};
+    // Into a regular file only; a FIFO without a reader fails at once
+    // instead of holding the program.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return CannotWrite(path, Reason());
+    Failure failure;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      failure = CannotWrite(path, Reason());
+    } else if (!S_ISREG(info.st_mode)) {
+      failure = CannotWrite(path, KindOf(info.st_mode));
+    }
+    while (!failure && !bytes.empty()) {
+      const ssize_t put = write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) failure = CannotWrite(path, Reason());
+      if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    // Some file systems (network shares) report a failed write only here.
+    if (close(fd) != 0 && !failure) failure = CannotWrite(path, Reason());
+    return failure;
   }
 
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
@@ -116,14 +155,17 @@ class LocalFs final : public FileSystem {
 
   Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override { return TryLockFile(path); }
 
-  bool Exists(const std::string& path) override {
-    std::error_code ec;
-    return fs::exists(ToPath(path), ec);
-  }
-
-  bool IsDirectory(const std::string& path) override {
-    std::error_code ec;
-    return fs::is_directory(ToPath(path), ec);
+  Result<PathKind> Look(const std::string& path) override {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+      // Only these say that nothing is there (or that a part of the path is
+      // no folder, so nothing can be).
+      if (errno == ENOENT || errno == ENOTDIR) return PathKind::kMissing;
+      return Failure{FailureCode::kCannotCheck, path, Reason()};
+    }
+    if (S_ISREG(info.st_mode)) return PathKind::kFile;
+    if (S_ISDIR(info.st_mode)) return PathKind::kFolder;
+    return PathKind::kOther;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/windows_text.h"
@@ -58,29 +59,41 @@ Failure WriteNew(const std::string& path, std::string_view bytes, DWORD disposit
   Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return CannotWrite(path, LastErrorText());
+  // Into a file on a disk only: not a device (NUL, CON), not a pipe.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return CannotWrite(path, "is a device or a pipe");
   return WriteEverything(file.get(), path, bytes);
+}
+
+Failure TooLarge(const std::string& path, uint64_t max_bytes) {
+  return Failure{FailureCode::kFileTooLarge, path, "larger than " + std::to_string(max_bytes) + " bytes"};
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
 class LocalFs final : public FileSystem {
  public:
-  Result<std::string> ReadAll(const std::string& path) override {
+  Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) override {
     const DWORD attributes = Attributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return Failure{FailureCode::kCannotRead, path, "is a folder, not a file"};
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return CannotRead(path, GetLastError());
-    std::string bytes;
+    // Only a file on a disk is read: not a device (NUL, CON, COM1), not a pipe.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+      return Failure{FailureCode::kNotRegularFile, path, "is a device or a pipe"};
     LARGE_INTEGER size;
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
+    if (!GetFileSizeEx(file.get(), &size)) return CannotRead(path, GetLastError());
+    if (static_cast<uint64_t>(size.QuadPart) > max_bytes) return TooLarge(path, max_bytes);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[1 << 16];
     for (;;) {
       DWORD read = 0;
       if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return CannotRead(path, GetLastError());
       if (read == 0) return bytes;
       bytes.append(buffer, read);
+      if (bytes.size() > max_bytes) return TooLarge(path, max_bytes);
     }
   }
 
@@ -132,7 +145,8 @@ class LocalFs final : public FileSystem {
   Failure Sync(const std::string& path) override {
     // Windows cannot put a folder's entries on the disk by themselves; the
     // renames that change them are written through instead (see Rename).
-    if (IsDirectory(path)) return {};
+    const DWORD attributes = Attributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid() || !FlushFileBuffers(file.get())) return CannotWrite(path, LastErrorText());
@@ -141,11 +155,20 @@ class LocalFs final : public FileSystem {
 
   Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override { return TryLockFile(path); }
 
-  bool Exists(const std::string& path) override { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-  bool IsDirectory(const std::string& path) override {
+  Result<PathKind> Look(const std::string& path) override {
     const DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      // Only these say that nothing is there; anything else (a share that
+      // does not answer, no access) leaves it unknown.
+      const DWORD code = GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+          code == ERROR_INVALID_DRIVE)
+        return PathKind::kMissing;
+      return Failure{FailureCode::kCannotCheck, path, windows::ErrorText(code)};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::kOther;
+    return PathKind::kFile;
   }
 };
 

@@ -22,9 +22,10 @@ class FileLock {
 };
 
 // Takes the lock on the file at `path`, making the file when it is missing;
-// never waits. Fails with kDataAreaInUse while another holder has it, or
-// kCannotLock (with the system's reason) when the lock file could not be made
-// or locked.
+// never waits. Fails with kDataAreaInUse while another holder has it,
+// kLockNotFile when the path is a symbolic link (never followed), a folder or
+// anything but a regular file, or kCannotLock (with the system's reason) when
+// the lock file could not be made or locked.
 Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path);
 
 }  // namespace dz

@@ -12,11 +12,11 @@ namespace dz {
 
 namespace {
 
-// True when the path names the file open as `fd`.
+// True when the path itself (not a link's target) names the file open as `fd`.
 bool SameFile(int fd, const std::string& path) {
   struct stat open_file {};
   struct stat at_path {};
-  if (fstat(fd, &open_file) != 0 || stat(path.c_str(), &at_path) != 0) return false;
+  if (fstat(fd, &open_file) != 0 || lstat(path.c_str(), &at_path) != 0) return false;
   return open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
 }
 
@@ -52,8 +52,25 @@ Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path) {
   // A holder removes the file as it lets go; the file opened just before that
   // is then locked in vain, and the lock is taken again on the new file.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return Failure{FailureCode::kCannotLock, path, std::strerror(errno)};
+    // A link is not followed (nothing outside the data area is made or
+    // locked), nor is a FIFO waited for; only a regular file is taken.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+      const int e = errno;
+      if (e == ELOOP) return Failure{FailureCode::kLockNotFile, path, "is a symbolic link"};
+      if (e == EISDIR) return Failure{FailureCode::kLockNotFile, path, "is a folder"};
+      return Failure{FailureCode::kCannotLock, path, std::strerror(e)};
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      const int e = errno;
+      close(fd);
+      return Failure{FailureCode::kCannotLock, path, std::strerror(e)};
+    }
+    if (!S_ISREG(info.st_mode)) {
+      close(fd);
+      return Failure{FailureCode::kLockNotFile, path, "is not a regular file"};
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
       close(fd);

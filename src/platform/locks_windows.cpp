@@ -23,10 +23,10 @@ bool IdOf(HANDLE file, FileId& id) {
   return true;
 }
 
-// True when the path names the file open as `file`.
+// True when the path itself (not a link's target) names the file open as `file`.
 bool SameFile(HANDLE file, const std::wstring& path) {
   HANDLE at_path = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (at_path == INVALID_HANDLE_VALUE) return false;
   FileId open_id, path_id;
   const bool same = IdOf(file, open_id) && IdOf(at_path, path_id) && open_id == path_id;
@@ -71,8 +71,13 @@ Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path) {
   // path name another file once the lock is taken, the lock is taken again.
   // A removal still pending makes the file unopenable a moment: wait for it.
   for (int attempt = 0; attempt < 100; ++attempt) {
+    // A folder is refused at once (it is never openable as a file); a link
+    // (a reparse point) is opened as itself, not followed, and refused below.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Failure{FailureCode::kLockNotFile, path, "is a folder"};
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD code = GetLastError();
       if (code == ERROR_ACCESS_DENIED && attempt + 1 < 100) {
@@ -80,6 +85,18 @@ Result<std::unique_ptr<FileLock>> TryLockFile(const std::string& path) {
         continue;
       }
       return Failure{FailureCode::kCannotLock, path, windows::ErrorText(code)};
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+      const DWORD code = GetLastError();
+      CloseHandle(file);
+      return Failure{FailureCode::kCannotLock, path, windows::ErrorText(code)};
+    }
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+        GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return Failure{FailureCode::kLockNotFile, path,
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? "is a symbolic link" : "is not a regular file"};
     }
     OVERLAPPED whole{};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {

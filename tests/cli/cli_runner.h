@@ -58,6 +58,18 @@ class CliTest : public ::testing::Test {
     return status;
   }
 
+  // Runs the program with exactly these arguments (empty ones too, and no
+  // settings folder added), as Run does.
+  int RunExactly(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{DZ_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Result<int> status = RunProgram(argv, Utf8(root / "out"), Utf8(root / "err"));
+    EXPECT_TRUE(status) << status.failure.reason;
+    out = ReadFile(root / "out");
+    err = ReadFile(root / "err");
+    return status ? status.value : -1;
+  }
+
   // Runs the program as Run does, its output and error streams into the
   // files of those names in the scratch folder. Several may run at once.
   int RunInto(const std::string& args, const std::string& output_name, const std::string& error_name) const {

@@ -85,9 +85,14 @@ TEST_F(ConvertCommandTest, RefusesClearlyWithoutADataAreaOrWithABadDate) {
     EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string()), 1);
     EXPECT_NE(err.find("nowdata.ini"), std::string::npos) << err;
   }
-  EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() + " --date 2018-11-05"),
-            1);
-  EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
+  // Dates that are no day of the calendar, and an empty one, are refused.
+  for (const char* date : {"2018-11-05", "2026/02/31", "2025/02/29", "0000/01/01", "2026/13/01", "2026/04/31", ""}) {
+    SCOPED_TRACE(date);
+    EXPECT_EQ(RunExactly({"convert", "--grid", (root / "doc.dzgrid").string(), "--data-area", Area(), "--date", date,
+                          "--config-dir", (root / "config").string()}),
+              1);
+    EXPECT_NE(err.find("YYYY/MM/DD"), std::string::npos) << err;
+  }
   EXPECT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + (root / "missing").string()),
             1);
   EXPECT_TRUE(Names(err, root / "missing")) << err;
@@ -202,6 +207,7 @@ TEST_F(ConvertCommandTest, ProjectNumbersAreReadInDecimal) {
       {"10.5", "is not a whole number"},     {"0x10", "is not a whole number"},
       {"' '", "is not a whole number"},      {"0", "is not from 1 to 9999999"},
       {"-1", "is not from 1 to 9999999"},    {"10000000", "is not from 1 to 9999999"},
+      {"+5", "is not a whole number"},       {"-0", "is not from 1 to 9999999"},
       {"00000000000000000000000042", nullptr},  // leading zeros only: project 42
       {"99999999999999999999", "is not from 1 to 9999999"},
   };
@@ -214,6 +220,47 @@ TEST_F(ConvertCommandTest, ProjectNumbersAreReadInDecimal) {
     }
     EXPECT_NE(Run(convert + c.typed), 0);
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+  // The document mode the same way.
+  const std::string convert_mode = "convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() +
+                                   " --date 2018/11/05 --project 50 --mode ";
+  for (const auto& [typed, says] : {std::pair{"-0", "is not from 0 to 2"}, std::pair{"+1", "is not a whole number"}}) {
+    EXPECT_EQ(Run(convert_mode + typed), 2) << typed;
+    EXPECT_NE(err.find(says), std::string::npos) << err;
+  }
+  EXPECT_FALSE(fs::exists(root / "area" / "0000050n.UCH"));
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() +
+                " --date 2024/02/29 --project 50"),
+            0)
+      << err;  // a leap day
+}
+
+// A data area with the journal of a conversion left in it is not shown as it
+// stands: inspect says what the next start will do with it, and fails.
+TEST_F(ConvertCommandTest, InspectTellsOfAnInterruptedConversion) {
+  ASSERT_EQ(Run("convert --grid " + (root / "doc.dzgrid").string() + " --data-area " + Area() +
+                " --date 2018/11/05 --project 3"),
+            0)
+      << err;
+  ASSERT_EQ(RunExactly({"inspect", Area()}), 0) << err;
+  const fs::path journal = root / "area" / "dizidoviz.journal";
+  struct Case {
+    std::string journal;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"dizidoviz journal 2 0123", "removes the journal"},  // cut short while being written
+      {"dizidoviz journal 2 0123456789abcdef\nW\t0\t3\t0123456789abcdef\tN_KOJI.RDM\nend\n", "refuses it"},
+      {"garbage\nend\n", "refuses it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal);
+    std::ofstream(journal, std::ios::binary) << c.journal;
+    EXPECT_EQ(RunExactly({"inspect", Area()}), 1);
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_NE(err.find("dizidoviz.journal"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(journal));
   }
 }
 

@@ -49,9 +49,12 @@ class DataAreaRaceTest : public CliTest {
   // Converts the document as project `number`, its output and messages into
   // run<k>.out and run<k>.err; returns the exit status.
   int Conversion(int k, int number) const {
+    return Conversion(k, " --project " + std::to_string(number));
+  }
+  int Conversion(int k, const std::string& options) const {
     const std::string run = "run" + std::to_string(k);
     return RunInto("convert --grid " + Utf8(root / "doc.dzgrid") + " --data-area " + Utf8(root / "area") +
-                       " --date 2018/11/05 --project " + std::to_string(number),
+                       " --date 2018/11/05" + options,
                    run + ".out", run + ".err");
   }
 };
@@ -96,6 +99,41 @@ TEST_F(DataAreaRaceTest, EveryRunConvertsOrRefusesClearlyAndNoProjectIsLost) {
   EXPECT_GE(reported.size(), 30u);  // at least one run of each round got in
   // Nothing is left to block the next run.
   EXPECT_EQ(Conversion(1, 999), 0) << ReadFile(root / "run1.err");
+}
+
+// Without --project each run takes the next free number while it holds the
+// data area: two runs with --overwrite never take the same number (the
+// second would overwrite the first's project), and without it neither is
+// told of a project it did not ask for.
+TEST_F(DataAreaRaceTest, RunsWithoutANumberNeverTakeTheSameOne) {
+  std::set<int> reported;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string options = round % 2 == 0 ? " --overwrite" : "";
+    int status[2];
+    {
+      std::thread other([&] { status[1] = Conversion(2, options); });
+      status[0] = Conversion(1, options);
+      other.join();
+    }
+    for (int k : {1, 2}) {
+      const fs::path run = root / ("run" + std::to_string(k));
+      const std::string messages = ReadFile(run.string() + ".err");
+      if (status[k - 1] != 0) {
+        EXPECT_EQ(status[k - 1], 1) << messages;
+        EXPECT_NE(messages.find("使用中"), std::string::npos) << messages;
+        continue;
+      }
+      const std::string output = ReadFile(run.string() + ".out");
+      const size_t at = output.find("工事no ");
+      ASSERT_NE(at, std::string::npos) << output;
+      const int number = std::stoi(output.substr(at + std::string("工事no ").size()));
+      EXPECT_TRUE(reported.insert(number).second) << "project " << number << " taken twice";
+      EXPECT_EQ(messages.find("すでに同じ工事番号があります"), std::string::npos) << messages;
+    }
+  }
+  EXPECT_EQ(IndexedProjects(ReadFile(root / "area" / "N_K-IXO.RDM")), reported);
+  EXPECT_GE(reported.size(), 12u);
 }
 
 }  // namespace

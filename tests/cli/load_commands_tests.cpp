@@ -112,5 +112,25 @@ TEST_F(LoadCommandTest, VersionIsTheProjects) {
   EXPECT_EQ(out, std::string("dizidoviz-cli ") + ProgramVersion() + "\n");
 }
 
+#ifndef _WIN32
+// A device as the text, as the grid file or as a settings file is refused,
+// named, before anything is read (reading /dev/zero would never end); the
+// refused settings file gives the defaults and the load goes on.
+TEST_F(LoadCommandTest, DevicesAreRefusedBeforeTheyAreRead) {
+  const std::string not_regular = "は通常のファイルではありません";
+  EXPECT_EQ(Run("load /dev/zero --grid-out " + GridPath()), 1);
+  EXPECT_NE(err.find("/dev/zero"), std::string::npos) << err;
+  EXPECT_NE(err.find(not_regular), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(GridPath()));
+  EXPECT_EQ(Run("recognize /dev/zero --grid-out " + GridPath()), 1);
+  EXPECT_NE(err.find(not_regular), std::string::npos) << err;
+
+  fs::create_symlink("/dev/zero", root / "config" / "Zcut.ini");
+  ASSERT_EQ(Run("load " + kSample + " --grid-out " + GridPath()), 0) << err;
+  EXPECT_NE(err.find((root / "config" / "Zcut.ini").string()), std::string::npos) << err;
+  EXPECT_NE(err.find(not_regular), std::string::npos) << err;
+}
+#endif
+
 }  // namespace
 }  // namespace dz

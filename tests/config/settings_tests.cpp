@@ -28,6 +28,25 @@ class SettingsTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// A settings file too large is refused (named, for the user) and gives the
+// defaults (a folder gives them silently, as a missing file); a refused
+// nowdata.ini is not written over.
+TEST_F(SettingsTest, FilesThatAreNoSettingsFilesAreRefused) {
+  std::filesystem::create_directories(dir_ / "txtdir.ini");
+  Write("Zcut.ini", Text(kMaxSettingsFileBytes + 2, u'x'));
+  Write("nowdata.ini", Text(kMaxSettingsFileBytes + 1, u'x'));
+  Settings s;
+  const std::vector<Failure> refused = Files().ReadAll(s);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].code, FailureCode::kFileTooLarge);
+  EXPECT_EQ(refused[0].file, Files().PathOf("nowdata.ini"));
+  EXPECT_EQ(refused[1].file, Files().PathOf("Zcut.ini"));
+  EXPECT_EQ(s.data_area, Text(DefaultDataAreaFolder()));
+  EXPECT_EQ(s.ignore_list, BuiltInIgnoreList());
+  EXPECT_EQ(Files().WriteDataArea(u"/d/").code, FailureCode::kFileTooLarge);
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "nowdata.ini"), kMaxSettingsFileBytes + 1);
+}
+
 TEST_F(SettingsTest, MissingFilesGiveDefaults) {
   Settings s;
   s.start_codes = {1, 2, 3, 4, 5};

@@ -54,6 +54,27 @@ class DataAreaTest : public ::testing::Test {
     return files;
   }
 
+  // The data area as a run leaves it that dies with its new files in place
+  // and its journal still there.
+  MemoryFileSystem InterruptedAfterTheSwap() {
+    for (int n = 1; n < 500; ++n) {
+      MemoryFileSystem copy = mem;
+      FaultyFileSystem dying(copy);
+      dying.fail_at = n;
+      dying.crash = true;
+      try {
+        DataArea area(dying, u"/da/");
+        Failure failure;
+        if (!area.Lock()) Apply(area, failure);
+      } catch (const SimulatedCrash&) {
+      }
+      if (!dying.dead) break;
+      if (copy.files.count("/da/dizidoviz.journal") && copy.files.count("/da/0000005n.RDM")) return copy;
+    }
+    ADD_FAILURE() << "no run died after its swap";
+    return mem;
+  }
+
   MemoryFileSystem mem;
 };
 
@@ -104,7 +125,8 @@ TEST_F(DataAreaTest, CommitAppliesEveryChangeAndLeavesNoWorkingFiles) {
   EXPECT_EQ(mem.Snapshot(kFolder), expected);  // the lock file is gone too
 }
 
-// As a careful database does: the journal is on the disk before any data file
+// As a careful database does: every new content is on the disk before the
+// journal is written, the journal and the folder before any data file
 // changes, every new file and the folder before the journal goes, and the
 // journal's removal before the backups go.
 TEST_F(DataAreaTest, CommitPutsEachStepOnTheDiskBeforeTheNext) {
@@ -122,9 +144,10 @@ TEST_F(DataAreaTest, CommitPutsEachStepOnTheDiskBeforeTheNext) {
   const size_t journal_removed = Find(log, "remove /da/dizidoviz.journal");
   const size_t first_backup_removed = Find(log, "remove /da/dizidoviz.bak.");
   ASSERT_LT(first_backup_removed, log.size());
+  EXPECT_LT(first_change, journal_written);
   EXPECT_LT(journal_written, journal_synced);
-  EXPECT_LT(folder_synced, first_change);
-  for (size_t i = first_change; i < first_rename; ++i) {
+  EXPECT_LT(folder_synced, first_rename);
+  for (size_t i = first_change; i < journal_written; ++i) {
     if (log[i].starts_with("write ")) {
       EXPECT_EQ(log[i + 1], "sync " + log[i].substr(6));
     }
@@ -287,81 +310,197 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
   }
 }
 
-// A journal naming anything but a bare file of the data area is refused as a
-// whole: no file anywhere is touched, the journal included.
-TEST_F(DataAreaTest, JournalNamingFilesOutsideTheAreaIsRefused) {
-  mem.AddFolder("/outside/");
-  mem.files["/outside/victim.txt"] = "precious";
-  mem.files["/x"] = "precious too";
-  const std::string bad_names[] = {"../x", "/abs", "a/b", "..", ".", "C:\\x", "C:x", "x\\y", "", "a\tb",
-                                   std::string("a\0b", 3), "a\x01" "b", "a\rb", "\x7f",
-                                   "../outside/victim.txt"};
-  for (const std::string& name : bad_names) {
-    for (const char* entry : {"W\t1\t", "W\t0\t", "D\t1\t"}) {
-      SCOPED_TRACE(::testing::PrintToString(entry + name));
-      MemoryFileSystem copy = mem;
-      copy.files["/da/dizidoviz.bak.1"] = "backup";
-      copy.files["/da/dizidoviz.new.1"] = "new";
-      copy.files["/da/dizidoviz.journal"] = "dizidoviz journal 1\nW\t1\tN_KOJI.RDM\n" + (entry + name) + "\nend\n";
-      const auto files_before = copy.files;
-      DataArea area(copy, u"/da/");
-      Failure failure;
-      failure = area.Lock();
-      EXPECT_TRUE(failure);
-      EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
-      EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
-      EXPECT_EQ(failure.line, 3);
-      copy.files.erase("/da/dizidoviz.lock");
-      EXPECT_EQ(copy.files, files_before);
+// A file whose every look fails (a failing disk, a share that does not answer)
+// is never taken for absent: the commit stops before anything changes, and a
+// recovery that cannot check a backup keeps it and the journal until it can.
+TEST_F(DataAreaTest, FileThatCannotBeCheckedIsNeverTakenForAbsent) {
+  const auto before = Files(mem);
+  for (const char* name : {"N_KOJI.RDM", "0000005n.RDM", "dizidoviz.journal"}) {
+    SCOPED_TRACE(name);
+    MemoryFileSystem copy = mem;
+    FaultyFileSystem faulty(copy);
+    faulty.unreadable_path = std::string(kFolder) + name;
+    DataArea area(faulty, u"/da/");
+    Failure failure = area.Lock();  // the journal is looked for first
+    if (!failure) {
+      EXPECT_FALSE(Apply(area, failure));
+    }
+    EXPECT_EQ(failure.code, FailureCode::kCannotCheck);
+    EXPECT_EQ(failure.file, faulty.unreadable_path);
+    area.Unlock();
+    EXPECT_EQ(Files(copy), before);
+  }
+
+  // The program died once every file was swapped in; at the next start the
+  // backup of the project file cannot be checked.
+  MemoryFileSystem copy = InterruptedAfterTheSwap();
+  ASSERT_TRUE(copy.files.count("/da/dizidoviz.journal"));
+  std::string backup;
+  for (const auto& [name, bytes] : Files(copy))
+    if (bytes == "old project file") backup = std::string(kFolder) + name;
+  ASSERT_TRUE(backup.starts_with("/da/dizidoviz.bak.")) << backup;
+  FaultyFileSystem failing_disk(copy);
+  failing_disk.unreadable_path = backup;
+  const auto stuck = copy.files;
+  const Failure failure = RecoverDataArea(failing_disk, u"/da/");
+  EXPECT_TRUE(failure);
+  EXPECT_EQ(failure.file, backup);
+  EXPECT_EQ(copy.files.count("/da/dizidoviz.journal"), 1u);
+  EXPECT_EQ(copy.files.count(backup), 1u);
+  // Once the disk answers again, the next start restores the data area.
+  ASSERT_TRUE(testing::Succeeded(RecoverDataArea(copy, u"/da/")));
+  EXPECT_EQ(Files(copy), before);
+}
+
+// A run that only made new files leaves no working file once they are in
+// place: dying then, it is finished at the next start (its journal goes and
+// nothing is undone); dying before, it is undone.
+TEST_F(DataAreaTest, RunThatOnlyMadeNewFilesIsKeptOnceSwappedIn) {
+  const std::vector<DataFiles::Change> changes = {{"N_KOJI.RDM", false, "projects"}, {"Kno.INI", false, "1"}};
+  const std::map<std::string, std::string> made = {{"N_KOJI.RDM", "projects"}, {"Kno.INI", "1"}};
+  MemoryFileSystem empty;
+  empty.AddFolder(kFolder);
+  bool kept = false;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("dying at operation " + std::to_string(n));
+    MemoryFileSystem copy = empty;
+    FaultyFileSystem faulty(copy);
+    faulty.fail_at = n;
+    faulty.crash = true;
+    try {
+      DataArea area(faulty, u"/da/");
+      if (!area.Lock()) area.Commit(changes);
+    } catch (const SimulatedCrash&) {
+    }
+    if (!faulty.dead) break;
+    const bool swapped = copy.files.count("/da/dizidoviz.journal") && copy.files.count("/da/Kno.INI");
+    ASSERT_TRUE(testing::Succeeded(RecoverDataArea(copy, u"/da/")));
+    DataArea next(copy, u"/da/");
+    ASSERT_TRUE(testing::Succeeded(next.Lock()));  // removes what was left beside
+    next.Unlock();
+    const auto after = Files(copy);
+    if (swapped) {
+      kept = true;
+      EXPECT_EQ(after, made);
+    } else {
+      EXPECT_TRUE(after.empty() || after == made) << faulty.failed_operation;
     }
   }
-  EXPECT_FALSE(IsBareFileName("a/b"));
+  EXPECT_TRUE(kept);
+}
+
+// Journals the program did not write, or that are not of a run cut short
+// here, are refused as a whole: no file is touched, the journal included.
+TEST_F(DataAreaTest, HostileJournalsAreRefusedTouchingNothing) {
+  const MemoryFileSystem interrupted = InterruptedAfterTheSwap();
+  const std::string real = interrupted.files.at("/da/dizidoviz.journal");
+  const std::string head = real.substr(0, real.find('\n') + 1);
+  // A hand-made entry: a file written new (as if this run had made it).
+  auto made_new = [&](const std::string& name) { return head + "W\t0\t3\t0123456789abcdef\t" + name + "\nend\n"; };
+  struct Case {
+    const char* what;
+    std::string journal;
+    FailureCode code;
+  };
+  const Case cases[] = {
+      // Well-formed, but no run of this area left it.
+      {"copied from a run elsewhere", real, FailureCode::kJournalForeign},
+      {"deletes the project list", made_new("N_KOJI.RDM"), FailureCode::kJournalForeign},
+      {"deletes a file it names by another case", made_new("n_koji.rdm"), FailureCode::kJournalForeign},
+      {"restores a backup it has not", head + "D\t1\tKno.INI\nend\n", FailureCode::kJournalForeign},
+      // Not of the program's shape.
+      {"an older program's", "dizidoviz journal 1\nW\t0\tN_KOJI.RDM\nend\n", FailureCode::kJournalDamaged},
+      {"CR LF lines", "dizidoviz journal 2 0123456789abcdef\r\nD\t1\tKno.INI\r\nend\r\n",
+       FailureCode::kJournalDamaged},
+      {"garbage", std::string("\x00\xff garbage\nend\n", 14), FailureCode::kJournalDamaged},
+      {"no entries", head + "end\n", FailureCode::kJournalDamaged},
+      {"the same file twice", head + "D\t1\tKno.INI\nD\t1\tKno.INI\nend\n", FailureCode::kJournalDamaged},
+      {"too large", head + std::string(DataArea::kMaxJournalBytes, 'x') + "\nend\n", FailureCode::kJournalDamaged},
+      {"a short hash", head + "W\t0\t3\t0123\tN_KOJI.RDM\nend\n", FailureCode::kJournalDamaged},
+  };
+  const std::string bad_names[] = {"../x", "../../etc/passwd", "/abs", "a/b", "..", ".", "C:\\x", "C:x", "x\\y", "",
+                                   std::string("a\0b", 3), "a\x01" "b", "a\rb", "\x7f", "dizidoviz.lock",
+                                   "dizidoviz.journal", "DIZIDOVIZ.JOURNAL", "dizidoviz.bak.1"};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const std::string& name : bad_names) {
+    all.push_back({"a bad name", made_new(name), FailureCode::kJournalDamaged});
+    all.push_back({"a bad name, deleted", head + "D\t1\t" + name + "\nend\n", FailureCode::kJournalDamaged});
+    all.push_back({"a bad name, unfinished", head + "D\t1\t" + name + "\n", FailureCode::kJournalDamaged});
+  }
+  mem.AddFolder("/outside/");
+  mem.files["/outside/victim.txt"] = "precious";
+  for (const Case& c : all) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.what) + ": " + c.journal.substr(0, 120)));
+    MemoryFileSystem copy = mem;
+    copy.files["/da/dizidoviz.journal"] = c.journal;
+    const auto files_before = copy.files;
+    DataArea area(copy, u"/da/");
+    const Failure failure = area.Lock();
+    EXPECT_EQ(failure.code, c.code);
+    EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
+    copy.files.erase("/da/dizidoviz.lock");
+    EXPECT_EQ(copy.files, files_before);
+  }
   EXPECT_TRUE(IsBareFileName("0000005n.UCH"));
   EXPECT_TRUE(IsBareFileName("..x"));
 }
 
-// A journal that is not the program's shape is refused, touching nothing; one
-// that stops before its end with no working file beside it was cut off while
-// being written (nothing had changed yet) and is dropped.
-TEST_F(DataAreaTest, DamagedJournalIsRefusedAndAnUnfinishedOneDropped) {
-  const std::string good = "dizidoviz journal 1\nW\t1\tN_KOJI.RDM\nD\t1\t0000005n.REI\nend\n";
-  struct Case {
-    const char* what;
-    std::string journal;
-    bool working_files;
-    bool refused;
-  };
-  const Case cases[] = {
-      {"cut off, backups beside", good.substr(0, 40), true, true},
-      {"no end line, backups beside", good.substr(0, good.size() - 4), true, true},
-      {"wrong head", "dizidoviz journal 2\nW\t1\tN_KOJI.RDM\nend\n", false, true},
-      {"unknown letter", "dizidoviz journal 1\nX\t1\tN_KOJI.RDM\nend\n", false, true},
-      {"unknown flag", "dizidoviz journal 1\nW\t2\tN_KOJI.RDM\nend\n", false, true},
-      {"a deleted file that did not exist", "dizidoviz journal 1\nD\t0\tN_KOJI.RDM\nend\n", false, true},
-      {"no tabs", "dizidoviz journal 1\nW 1 N_KOJI.RDM\nend\n", false, true},
-      {"empty line", "dizidoviz journal 1\n\nend\n", false, true},
-      {"empty, nothing beside", "", false, false},
-      {"cut off, nothing beside", good.substr(0, 30), false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MemoryFileSystem copy = mem;
-    if (c.working_files) copy.files["/da/dizidoviz.bak.0"] = "old project file";
-    copy.files["/da/dizidoviz.journal"] = c.journal;
-    const auto files_before = copy.files;
-    DataArea area(copy, u"/da/");
+// The journal of this area's own run, once that run is over (restored, then
+// converted again to the same files), belongs to no run cut short: refused.
+// So is one whose new content beside it is not the run's.
+TEST_F(DataAreaTest, StaleJournalOrForeignWorkingFilesAreRefused) {
+  MemoryFileSystem area_fs = InterruptedAfterTheSwap();
+  const std::string journal = area_fs.files.at("/da/dizidoviz.journal");
+  ASSERT_TRUE(testing::Succeeded(RecoverDataArea(area_fs, u"/da/")));
+  {
+    DataArea again(area_fs, u"/da/");
     Failure failure;
-    if (c.refused) {
-      failure = area.Lock();
-      EXPECT_TRUE(failure);
-      EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
-      EXPECT_EQ(failure.file, "/da/dizidoviz.journal");
-      copy.files.erase("/da/dizidoviz.lock");
-      EXPECT_EQ(copy.files, files_before);
-    } else {
-      EXPECT_TRUE(testing::Succeeded(area.Lock()));
-      area.Unlock();
-      EXPECT_EQ(copy.Snapshot(kFolder), mem.Snapshot(kFolder));
+    ASSERT_TRUE(testing::Succeeded(again.Lock()));
+    ASSERT_TRUE(Apply(again, failure)) << Describe(failure);
+  }
+  area_fs.files["/da/dizidoviz.journal"] = journal;
+  auto files_before = area_fs.files;
+  EXPECT_EQ(RecoverDataArea(area_fs, u"/da/").code, FailureCode::kJournalForeign);
+  EXPECT_EQ(area_fs.files, files_before);
+
+  // A new content of its run beside it that is not what the run wrote.
+  const std::string run = journal.substr(20, 16);
+  area_fs.files["/da/dizidoviz.new." + run + ".0"] = "not the run's";
+  files_before = area_fs.files;
+  const Failure failure = RecoverDataArea(area_fs, u"/da/");
+  EXPECT_EQ(failure.code, FailureCode::kJournalForeign);
+  EXPECT_EQ(failure.reason, "dizidoviz.new." + run + ".0");
+  EXPECT_EQ(area_fs.files, files_before);
+}
+
+// What a run cut short while writing its journal leaves (empty, the head
+// only, cut in the middle of a line, its new contents beside it but no
+// backup) is dropped with them; cut short with a backup beside it, it was
+// damaged afterwards and is refused.
+TEST_F(DataAreaTest, JournalCutShortIsDroppedUnlessBackupsAreBeside) {
+  const MemoryFileSystem interrupted = InterruptedAfterTheSwap();
+  const std::string real = interrupted.files.at("/da/dizidoviz.journal");
+  const std::string head = real.substr(0, real.find('\n') + 1);
+  for (size_t cut : {size_t{0}, size_t{5}, head.size() - 3, head.size(), head.size() + 1, head.size() + 4,
+                     head.size() + 12, real.size() - 6, real.size() - 4, real.size() - 2, real.size() - 1}) {
+    for (bool backup : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(real.substr(0, cut)) + (backup ? " with a backup" : ""));
+      MemoryFileSystem copy = mem;
+      copy.files["/da/dizidoviz.journal"] = real.substr(0, cut);
+      copy.files["/da/dizidoviz.new." + head.substr(20, 16) + ".0"] = "new content";
+      if (backup) copy.files["/da/dizidoviz.bak." + head.substr(20, 16) + ".1"] = "old";
+      const auto files_before = copy.files;
+      DataArea area(copy, u"/da/");
+      const Failure failure = area.Lock();
+      if (backup) {
+        EXPECT_EQ(failure.code, FailureCode::kJournalDamaged);
+        copy.files.erase("/da/dizidoviz.lock");
+        EXPECT_EQ(copy.files, files_before);
+      } else {
+        EXPECT_TRUE(testing::Succeeded(failure));
+        area.Unlock();
+        EXPECT_EQ(copy.Snapshot(kFolder), mem.Snapshot(kFolder));
+      }
     }
   }
 }

@@ -40,9 +40,10 @@ class MemoryFileSystem : public FileSystem {
     return result;
   }
 
-  Result<std::string> ReadAll(const std::string& path) override {
+  Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) override {
     auto it = files.find(path);
     if (it == files.end()) return Failure{FailureCode::kCannotRead, path, kNoSuchFile};
+    if (it->second.size() > max_bytes) return Failure{FailureCode::kFileTooLarge, path, "too large"};
     return it->second;
   }
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
@@ -78,7 +79,7 @@ class MemoryFileSystem : public FileSystem {
     return names;
   }
   Failure Sync(const std::string& path) override {
-    if (!Exists(path) && !folders.count(path)) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
+    if (!files.count(path) && !folders.count(path)) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
     log.push_back("sync " + path);
     return {};
   }
@@ -89,9 +90,10 @@ class MemoryFileSystem : public FileSystem {
     locks[path] = ++last_lock_;
     return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, path, last_lock_, files[path]));
   }
-  bool Exists(const std::string& path) override { return files.count(path) || folders.count(path + "/"); }
-  bool IsDirectory(const std::string& path) override {
-    return folders.count(path.ends_with('/') ? path : path + "/") > 0;
+  Result<PathKind> Look(const std::string& path) override {
+    if (files.count(path)) return PathKind::kFile;
+    if (folders.count(path.ends_with('/') ? path : path + "/")) return PathKind::kFolder;
+    return PathKind::kMissing;
   }
 
  private:
@@ -136,8 +138,9 @@ struct SimulatedCrash : std::runtime_error {
   SimulatedCrash() : std::runtime_error("simulated crash") {}
 };
 
-// Counts the operations that can fail (read, write, create, remove, rename,
-// list, sync, lock) and fails the one numbered `fail_at` (1-based; 0 = none).
+// Counts the operations that can fail (look, read, write, create, remove,
+// rename, list, sync, lock) and fails the one numbered `fail_at` (1-based;
+// 0 = none).
 // With `crash` the program "dies" there: the operation throws, every later
 // operation fails without doing anything, and its locks are released as the
 // system releases a dead process's locks (the lock file stays).
@@ -147,13 +150,15 @@ class FaultyFileSystem : public FileSystem {
 
   int fail_at = 0;
   bool crash = false;
+  // Every look at this path fails, as on a failing disk (not counted).
+  std::string unreadable_path;
   int count = 0;
   bool dead = false;
   std::string failed_operation;  // what the failing operation was, for messages
 
-  Result<std::string> ReadAll(const std::string& path) override {
+  Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) override {
     if (Failure failure = Step("read " + path, FailureCode::kCannotRead, path)) return failure;
-    return inner_.ReadAll(path);
+    return inner_.ReadAll(path, max_bytes);
   }
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
     if (Failure failure = Step("write " + path, FailureCode::kCannotWrite, path)) {
@@ -185,15 +190,19 @@ class FaultyFileSystem : public FileSystem {
   Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override {
     if (Failure failure = Step("lock " + path, FailureCode::kCannotLock, path)) {
       // Failed half-way: the lock file was made, but nothing holds it.
-      if (!dead && !inner_.Exists(path)) inner_.WriteAll(path, "");
+      if (!dead && inner_.Look(path).value == PathKind::kMissing) inner_.WriteAll(path, "");
       return failure;
     }
     Result<std::unique_ptr<FileLock>> inner_lock = inner_.TryLock(path);
     if (!inner_lock) return inner_lock;
     return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, std::move(inner_lock.value)));
   }
-  bool Exists(const std::string& path) override { return !dead && inner_.Exists(path); }
-  bool IsDirectory(const std::string& path) override { return !dead && inner_.IsDirectory(path); }
+  // A look that fails is an I/O error: the file may well be there.
+  Result<PathKind> Look(const std::string& path) override {
+    if (path == unreadable_path) return Failure{FailureCode::kCannotCheck, path, "Input/output error"};
+    if (Failure failure = Step("look " + path, FailureCode::kCannotCheck, path)) return failure;
+    return inner_.Look(path);
+  }
 
  private:
   // A dead program removes nothing: its lock is only released.

@@ -165,8 +165,13 @@ TEST_F(TextFileTest, FilesThatCannotBeReadGiveAClearErrorAndLeaveTheGrid) {
   std::string folder = (dir_ / "sub").string();
   std::filesystem::create_directories(folder);
   const std::string missing = (dir_ / "missing.txt").string();
-  for (const auto& [path, code] : {std::pair{missing, FailureCode::kTextFileMissing},
-                                   std::pair{folder, FailureCode::kTextFileIsFolder}}) {
+  std::vector<std::pair<std::string, FailureCode>> cases = {{missing, FailureCode::kTextFileMissing},
+                                                            {folder, FailureCode::kTextFileIsFolder}};
+#ifndef _WIN32
+  // A device is refused before it is read (reading /dev/zero never ends).
+  cases.emplace_back("/dev/zero", FailureCode::kNotRegularFile);
+#endif
+  for (const auto& [path, code] : cases) {
     Grid grid;
     grid.SetRowCount(3);
     LoadResult result = LoadTextFile(path, grid, Options(), LocalFileSystem());

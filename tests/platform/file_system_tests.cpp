@@ -5,8 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace dz {
 namespace {
@@ -99,6 +105,83 @@ TEST_F(LocalFileSystemTest, LockAndSyncNameTheirFailures) {
   EXPECT_EQ(failure.code, FailureCode::kCannotWrite);
   EXPECT_FALSE(failure.reason.empty());
 }
+
+// A lock path that is a link (to a file, or dangling) or a folder is refused
+// naming it: the link is not followed (nothing is made outside the folder)
+// and nothing at the path is changed.
+TEST_F(LocalFileSystemTest, LockPathThatIsNoRegularFileIsRefused) {
+  const fs::path outside = folder / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "existing") << "precious";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"folder", [&] { fs::create_directory(lock_path); }},
+      {"link to a file", [&] { fs::create_symlink(outside / "existing", lock_path); }},
+      {"dangling link", [&] { fs::create_symlink(outside / "made_by_the_lock", lock_path); }},
+      {"link to a folder", [&] { fs::create_directory_symlink(outside, lock_path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(lock_path);
+    try {
+      c.make();
+    } catch (const fs::filesystem_error& e) {
+      std::cout << "skipped (" << c.what << " cannot be made here): " << e.what() << "\n";
+      continue;
+    }
+    const Result<std::unique_ptr<FileLock>> lock = files.TryLock(lock_path);
+    EXPECT_EQ(lock.failure.code, FailureCode::kLockNotFile) << lock.failure.reason;
+    EXPECT_EQ(lock.failure.file, lock_path);
+    EXPECT_FALSE(fs::exists(outside / "made_by_the_lock"));
+    std::ifstream in(outside / "existing");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(fs::is_symlink(lock_path) || fs::is_directory(lock_path));
+  }
+  fs::remove_all(lock_path);
+}
+
+// Only regular files are read or written: a device or FIFO, and a file above
+// the limit, are refused before anything is read (and a FIFO without a writer
+// or reader does not hold the program).
+TEST_F(LocalFileSystemTest, ReadsOnlyRegularFilesWithinTheLimit) {
+  std::ofstream(folder / "five") << "12345";
+  EXPECT_EQ(files.ReadAll((folder / "five").string(), 5).value, "12345");
+  const Result<std::string> large = files.ReadAll((folder / "five").string(), 4);
+  EXPECT_EQ(large.failure.code, FailureCode::kFileTooLarge);
+  EXPECT_EQ(large.failure.file, (folder / "five").string());
+#ifndef _WIN32
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+    const Result<std::string> read = files.ReadAll(path, 1 << 20);
+    EXPECT_EQ(read.failure.code, FailureCode::kNotRegularFile) << path;
+    EXPECT_EQ(read.failure.file, path);
+    EXPECT_EQ(files.Look(path).value, PathKind::kOther) << path;
+    // Nor is anything written into one (a FIFO without a reader holds no one).
+    EXPECT_EQ(files.WriteAll(path, "x").code, FailureCode::kCannotWrite) << path;
+  }
+#else
+  const Result<std::string> device = files.ReadAll("NUL", 1 << 20);
+  EXPECT_EQ(device.failure.code, FailureCode::kNotRegularFile) << device.failure.reason;
+  EXPECT_EQ(files.WriteAll("NUL", "x").code, FailureCode::kCannotWrite);
+#endif
+}
+
+#ifndef _WIN32
+// A look that the system cannot answer is no answer: not "missing".
+TEST_F(LocalFileSystemTest, LookThatFailsIsNotMissing) {
+  const std::string unanswerable = (folder / std::string(300, 'x')).string();  // a name too long
+  const Result<PathKind> look = files.Look(unanswerable);
+  EXPECT_EQ(look.failure.code, FailureCode::kCannotCheck);
+  EXPECT_EQ(look.failure.file, unanswerable);
+  EXPECT_FALSE(look.failure.reason.empty());
+  std::ofstream(folder / "file") << "x";
+  EXPECT_EQ(files.Look((folder / "file" / "below").string()).value, PathKind::kMissing);
+}
+#endif
 
 }  // namespace
 }  // namespace dz

@@ -15,6 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uint64_t kAnySize = uint64_t{1} << 40;
+
 std::string Utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
@@ -37,7 +39,7 @@ TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
   FileSystem& files = LocalFileSystem();
   // The content of a file, or why it could not be read.
   auto read = [&](const std::string& path) {
-    Result<std::string> bytes = files.ReadAll(path);
+    Result<std::string> bytes = files.ReadAll(path, kAnySize);
     return bytes ? bytes.value : "failed: " + bytes.failure.reason;
   };
   const std::string data("\x00\r\n\x1A\xFF", 5);  // binary: no newline or end-of-file translation
@@ -58,16 +60,15 @@ TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
   const Result<std::vector<std::string>> names = files.List(Utf8(root_ / u8"データ領域"));
   ASSERT_TRUE(names) << names.failure.reason;
   EXPECT_EQ(names.value, std::vector<std::string>{reinterpret_cast<const char*>(u8"工事.UCH")});
-  EXPECT_TRUE(files.IsDirectory(Utf8(root_ / u8"データ領域")));
-  EXPECT_FALSE(files.IsDirectory(Path(u8"工事.UCH")));
-  EXPECT_TRUE(files.Exists(Path(u8"工事.UCH")));
+  EXPECT_EQ(files.Look(Utf8(root_ / u8"データ領域")).value, PathKind::kFolder);
+  EXPECT_EQ(files.Look(Path(u8"工事.UCH")).value, PathKind::kFile);
 
   // Failures say what failed and why, and touch nothing.
-  const Result<std::string> folder = files.ReadAll(Utf8(root_ / u8"データ領域"));
+  const Result<std::string> folder = files.ReadAll(Utf8(root_ / u8"データ領域"), kAnySize);
   EXPECT_EQ(folder.failure.code, FailureCode::kCannotRead);
   EXPECT_FALSE(folder.failure.reason.empty());
   for (const std::string& missing : {Path(u8"無い"), Utf8(root_ / u8"無い" / u8"x")}) {
-    const Result<std::string> bytes = files.ReadAll(missing);
+    const Result<std::string> bytes = files.ReadAll(missing, kAnySize);
     EXPECT_EQ(bytes.failure.code, FailureCode::kCannotRead) << missing;
     EXPECT_EQ(bytes.failure.file, missing);
     EXPECT_FALSE(bytes.failure.reason.empty()) << missing;
@@ -76,10 +77,14 @@ TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
   }
   EXPECT_TRUE(files.WriteAll(Utf8(root_ / u8"無い" / u8"x"), "x"));
   EXPECT_EQ(files.List(Utf8(root_ / u8"無い")).failure.code, FailureCode::kCannotList);
-  EXPECT_TRUE(files.Exists(Path(u8"工事.UCH")));
+  EXPECT_EQ(files.Look(Path(u8"工事.UCH")).value, PathKind::kFile);
 
   ASSERT_FALSE(files.Remove(Path(u8"工事.UCH")));
-  EXPECT_FALSE(files.Exists(Path(u8"工事.UCH")));
+  for (const std::string& missing : {Path(u8"工事.UCH"), Utf8(root_ / u8"無い" / u8"x")}) {
+    const Result<PathKind> look = files.Look(missing);
+    ASSERT_TRUE(look) << look.failure.reason;
+    EXPECT_EQ(look.value, PathKind::kMissing) << missing;
+  }
 }
 
 TEST(Cp932Rules, UnmappableAndInvalidInput) {
@@ -134,8 +139,8 @@ TEST(RunProgram, ArgumentsArriveAsTheyWereGiven) {
   EXPECT_EQ(status.value, static_cast<int>(args.size()) - 1);
   std::string expected;
   for (size_t i = 1; i < args.size(); ++i) expected += "[" + args[i] + "]\n";
-  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "out")).value, expected);
-  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "err")).value, "done\n");
+  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "out"), kAnySize).value, expected);
+  EXPECT_EQ(LocalFileSystem().ReadAll(Utf8(folder / "err"), kAnySize).value, "done\n");
 
   const std::string missing = Utf8(folder / "no_such_program");
   const Result<int> not_started = RunProgram({missing}, Utf8(folder / "out"), Utf8(folder / "err"));

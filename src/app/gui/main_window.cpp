@@ -280,7 +280,8 @@ void MainWindow::StartUp() {
   // A second running copy has ended before the window was made (main.cpp).
   RestoreLayout();
   // Settings in their order: nowdata.ini, txtdir.ini, Zcut.ini, ZstartNO.ini.
-  session_.ReadSettings();
+  for (const Failure& refused : session_.ReadSettings())
+    ui_->ShowMessage(FailureMessage(refused), Text(), MessageIcon::kExclamation);
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
   if (!session_.settings.data_area.empty()) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QString>
 
+#include "config/settings.h"
+
 namespace dz::gui {
 
 namespace {
@@ -15,7 +17,7 @@ std::string LayoutPath(const std::string& settings_folder) {
 }  // namespace
 
 bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, WindowLayout& layout) {
-  const Result<std::string> data = fs.ReadAll(LayoutPath(settings_folder));
+  const Result<std::string> data = fs.ReadAll(LayoutPath(settings_folder), kMaxSettingsFileBytes);
   if (!data) return false;
   layout = WindowLayout();
   for (const QByteArray& line : QByteArray::fromStdString(data.value).split('\n')) {
