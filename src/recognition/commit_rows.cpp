@@ -14,6 +14,16 @@ namespace {
 
 constexpr TextView kDiameter = u"φ";
 
+// The headers of a sheet's column header line (ReadColumnHeaderLine): the name
+// is any header that holds "名称", the remarks the first of these.
+constexpr TextView kNameHeaderPart = u"名称";
+constexpr TextView kKikakuHeader = u"規格";
+constexpr TextView kQuantityHeader = u"数量";
+constexpr TextView kUnitHeader = u"単位";
+constexpr TextView kRemarksHeaders[] = {u"摘要", u"備考", u"明細単価番号"};
+// Text field 1 of the header line in the unit-price-number layout.
+constexpr TextView kUnitPriceNumberHeader = u"単価番号";
+
 // Longest name (in cp932 bytes) that is kept whole, and where a name is cut.
 constexpr size_t kLongNameBytes = 60;
 constexpr size_t kNameBytes = 30;
@@ -37,8 +47,6 @@ constexpr std::pair<TextView, TextView> kUnitSpellings[] = {
     {u"l", u"L"},
 };
 
-bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
-
 // The name cell without its leader: a run of four leaders is dropped; a
 // run of three, two or one is replaced by as many blanks at the end.
 Text WithoutLeadingLeaders(const Text& name) {
@@ -50,6 +58,8 @@ Text WithoutLeadingLeaders(const Text& name) {
 }
 
 }  // namespace
+
+bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
 
 size_t LeadingLeaderRun(TextView text) {
   if (text.empty() || kLeaderChars.find(text[0]) == TextView::npos) return 0;
@@ -120,11 +130,11 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
   Text storage;
   for (int k = 2; k <= last; ++k) {
     const TextView t = CompactView(s_.fields[k], storage);
-    if (Contains(t, u"名称")) name = k;
-    if (t == u"規格") kikaku = k;
-    if (t == u"数量") quantity = k;
-    if (t == u"単位") unit = k;
-    if ((t == u"摘要" || t == u"備考" || t == u"明細単価番号") && remarks == 0) remarks = k;
+    if (Contains(t, kNameHeaderPart)) name = k;
+    if (t == kKikakuHeader) kikaku = k;
+    if (t == kQuantityHeader) quantity = k;
+    if (t == kUnitHeader) unit = k;
+    if (IsOneOf(t, kRemarksHeaders) && remarks == 0) remarks = k;
   }
 
   if (quantity > 0 && unit > 0 && remarks > 0) {
@@ -137,7 +147,7 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     columns.remarks = remarks;
     s_.header_line_text = s_.fields[1];
     columns.name = name > 0 ? name : 1;
-    if (s_.fields[1] == u"単価番号") columns.unit_price_number_layout = true;
+    if (s_.fields[1] == kUnitPriceNumberHeader) columns.unit_price_number_layout = true;
     if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == ReadingStage::kSheetExpected) {
       // The sheet's title item ends at its column header.
       s_.current_row = i - 1;

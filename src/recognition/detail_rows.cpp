@@ -13,7 +13,15 @@ namespace {
 
 bool IsBlankCell(TextView text) { return TrimView(text).empty(); }
 
-bool IsSundryName(TextView compact) { return compact == u"雑品" || compact == u"雑材料費" || compact == u"諸雑費"; }
+// Sundry items, whose rate stands on the line below the name.
+constexpr TextView kSundryNames[] = {u"雑品", u"雑材料費", u"諸雑費"};
+// A labour item is complete on the line that gives this unit.
+constexpr TextView kLabourUnit = u"人";
+constexpr TextView kPercent = u"%";
+// The sheet's first line after a lettered heading.
+constexpr TextView kSheetFirstLine = u"A(";
+
+bool IsSundryName(TextView compact) { return IsOneOf(compact, kSundryNames); }
 
 // Text field 2 of a lettered heading holds "単" and, without its blanks, a run
 // of asterisks after "号".
@@ -23,22 +31,9 @@ bool IsLetteredHeading(TextView field2) {
   return Contains(compact, u"***") && Contains(compact, u"号***");
 }
 
-void TrimPending(PendingRecord& p) {
-  p.quantity = Trim(p.quantity);
-  p.name = Trim(p.name);
-  p.kikaku = Trim(p.kikaku);
-  p.unit = Trim(p.unit);
-}
-
 bool AnyPending(const PendingRecord& p) {
   return !p.kikaku.empty() || !p.name.empty() || !p.unit.empty() || !p.detail_number.empty() ||
          !p.quantity.empty();
-}
-
-const Text& FieldOrEmpty(const RecognitionState& s, int position) {
-  static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
-  return s.fields[static_cast<size_t>(position)];
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ const Text& FieldOrEmpty(const RecognitionState& s, int position) {
 void Recognizer::AccumulateDetailRow(int& i) {
   if (s_.skip != 0) return;
   const ColumnPositions& cols = s_.columns;
-  const Text& name_field = FieldOrEmpty(s_, cols.name);
+  const Text& name_field = FieldOf(s_, cols.name);
 
   // "第…号" in the name field is a sheet heading, not a detail line.
   if (const size_t dai = name_field.find(u'第'); dai != kNotFound) {
@@ -71,7 +66,7 @@ void Recognizer::AccumulateDetailRow(int& i) {
   }
 
   // A labour item is complete on the line that gives its unit.
-  if (p.unit == u"人" && !p.name.empty()) {
+  if (p.unit == kLabourUnit && !p.name.empty()) {
     commit_here();
     s_.line_count = 0;
   }
@@ -93,7 +88,7 @@ void Recognizer::AccumulateDetailRow(int& i) {
   if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues) return;
 
   if (!p.detail_number.empty()) {
-    TrimPending(p);
+    p.TrimTexts();
     commit_here();
     return;
   }
@@ -109,7 +104,7 @@ void Recognizer::AccumulateDetailRow(int& i) {
     if (IsBlankCell(grid_.GetTextView(ahead, col::Field(1)))) return;
     break;
   }
-  TrimPending(p);
+  p.TrimTexts();
   commit_here();
 }
 
@@ -132,7 +127,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     commit_here();
     s_.line_count = 0;
   }
-  if (p.unit == u"人" && !p.name.empty()) {
+  if (p.unit == kLabourUnit && !p.name.empty()) {
     commit_here();
     s_.line_count = 0;
   }
@@ -150,7 +145,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
   }
 
   s_.item_continues = false;
-  if (!FieldOrEmpty(s_, cols.name).empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
+  if (!FieldOf(s_, cols.name).empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
       !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
     s_.item_continues = true;
   }
@@ -161,13 +156,13 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
       p.detail_number.empty()) {
     return;
   }
-  TrimPending(p);
+  p.TrimTexts();
   commit_here();
 }
 
 void Recognizer::ReadSundryRate(int& i) {
   PendingRecord& p = s_.pending;
-  const Text& name_field = FieldOrEmpty(s_, s_.columns.name);
+  const Text& name_field = FieldOf(s_, s_.columns.name);
 
   // A sundry name closes the item before it, on the row above.
   if (IsSundryName(Trim(Compact(name_field))) && !p.name.empty()) {
@@ -181,14 +176,14 @@ void Recognizer::ReadSundryRate(int& i) {
   const Text rate = Trim(name_field);
   if (const size_t percent = rate.find(u'%'); percent != kNotFound) {
     p.quantity = Trim(TextView(rate).substr(0, percent));
-    p.unit = u"%";
+    p.unit = Text(kPercent);
   } else if (NumberValue(grid_.GetTextView(i, col::Field(1))) > 0) {
     p.quantity = rate;
   }
 
   if (!p.quantity.empty()) {
     // Written on the name line.
-    if (p.unit.empty() && p.quantity != u"1") p.unit = u"%";
+    if (p.unit.empty() && p.quantity != u"1") p.unit = Text(kPercent);
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);
     s_.row_consumed = true;
@@ -215,7 +210,7 @@ void Recognizer::DetectLetteredLayout(int& i) {
   }
 
   // The sheet's first line "A(" after a lettered heading starts the sheet.
-  if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), u"A(")) {
+  if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), kSheetFirstLine)) {
     s_.state = ReadingStage::kSheetExpected;
     s_.heading_seen = false;
     ResetColumnIndexes();

@@ -10,6 +10,14 @@ namespace dz {
 
 namespace {
 
+// A detail sheet's title line: "明細表" … "第" <number> "号".
+constexpr TextView kDetailSheetTitle = u"明細表";
+// A per-quantity text ("100m当り"), and the closing form of a row's text field 1
+// that is written half-width.
+constexpr TextView kPer = u"当り";
+constexpr TextView kPerClose = u"当り)";
+constexpr TextView kPerCloseNarrow = u"ｱﾀﾘ)";
+
 bool IsHalfDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 }  // namespace
@@ -32,8 +40,7 @@ void Recognizer::ReadRowFields(int& r) {
   Text& field1 = s_.fields[1];
   const double value = NumberValue(field1);
   if (value > 0 && field1 == PlainDecimal(value)) field1.clear();
-  constexpr TextView kPerClose = u"当り)";
-  if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), u"ｱﾀﾘ)");
+  if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), kPerCloseNarrow);
 
   s_.code.assign(TrimRightView(grid_.GetTextView(r, col::kCode)));
   grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
@@ -59,11 +66,11 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   const Text& n = FieldAt(s_.columns.name);
 
   // Title line: "明細表" ... "第" <number> "号".
-  const size_t title = n.find(u"明細表");
+  const size_t title = n.find(kDetailSheetTitle);
   const size_t dai = n.find(u'第', title != kNotFound ? title + 1 : 0);
   const size_t go = dai != kNotFound ? n.find(u'号', dai + 1) : kNotFound;
   if (go != kNotFound) {
-    if (title != kNotFound || Contains(grid_.GetTextView(i - 1, col::Field(1)), u"明細表")) {
+    if (title != kNotFound || Contains(grid_.GetTextView(i - 1, col::Field(1)), kDetailSheetTitle)) {
       p.row_kind = ToNarrow(TextView(n).substr(dai + 1, go - dai - 1));
       if (p.row_kind != s_.current_detail_sheet_number) {
         // A new detail sheet starts.
@@ -84,7 +91,7 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   const size_t yen = n.find(u'円');
   Text t;
   if (yen == kNotFound) {
-    const bool wanted = (Contains(n, u"当り") && s_.columns.name == 1) || p.quantity.empty();
+    const bool wanted = (Contains(n, kPer) && s_.columns.name == 1) || p.quantity.empty();
     if (!wanted || Contains(n, u"‐")) return;
     p.quantity = n;
     t = Trim(n);
@@ -112,7 +119,7 @@ void Recognizer::ReadDetailSheetLine(int& i) {
 
 void Recognizer::ReadPerQuantityFigure(TextView t) {
   PendingRecord& p = s_.pending;
-  if (Contains(t, u"当り")) {
+  if (Contains(t, kPer)) {
     // The figure starts at the first digit that is not an item number "(1)".
     for (size_t k = 0; k + 1 < t.size(); ++k) {
       if (IsHalfDigit(t[k]) && t[k + 1] != u')') {
@@ -133,7 +140,7 @@ void Recognizer::SplitPerQuantityUnit(TextView t) {
   const double value = NumberValue(t);
   if (value == 0) return;
   const TextView rest = From(t, PlainDecimal(value).size());
-  p.unit = rest.substr(0, rest.find(u"当り"));
+  p.unit = rest.substr(0, rest.find(kPer));
 }
 
 void Recognizer::PromoteLevels() {

@@ -21,6 +21,14 @@ struct PendingRecord {
   Text detail_number;  // column 6
   Text sheet_title;    // column 8
   int indent = 0;      // leading blanks of the name's text field (not written)
+
+  // Trims the texts an item line leaves with blanks around them.
+  void TrimTexts() {
+    quantity = Trim(quantity);
+    name = Trim(name);
+    kikaku = Trim(kikaku);
+    unit = Trim(unit);
+  }
 };
 
 // Text-field numbers of the headers of the current sheet's column header line.

@@ -14,12 +14,44 @@ namespace {
 // The pass ends after the row that holds this title: the table below it is not
 // part of the estimate.
 constexpr TextView kPackageTable = u"施工ﾊﾟｯｹｰｼﾞ区分一覧表";
+// The first row that holds this label names the work-type class.
 constexpr TextView kWorkTypeClass = u"工種区分";
 constexpr int kProgressEvery = 100;
 
+// A plain detail sheet's title: "明細表" … "第" <number> "号".
+constexpr TextView kDetailSheetTitle = u"明細表";
+// A lettered sheet starts on a line "円…" below a line "金".
+constexpr TextView kLetteredSheetYen = u"円";
+constexpr TextView kLetteredSheetAbove = u"金";
+// Text field 1 as the user's codes of column 9 make it: the row kind's label.
+constexpr TextView kContractCostLabel = u"請負金額";
+constexpr TextView kDirectCostTotalLabel = u"直接工事費";
+constexpr TextView kProjectNameLabel = u"工事名";
+constexpr TextView kProjectLocationLabel = u"工事場所";
+// A sheet reference in text field 6 while the contract cost is awaited: the
+// cost summary goes on.
+constexpr TextView kSheetReferenceMark = u"号";
+
+// The contract cost, in any stage after the breakdown, and the titles of the
+// main works' breakdown while the contract cost is awaited: the contract cost
+// (again).
+constexpr TextView kContractCost = u"請負工事費";
+constexpr TextView kMainWorksTitles[] = {u"本工事費内訳書工種:", u"本工事費", u"補助工事"};
+// The total of the common temporary costs: the contract cost comes next.
+constexpr TextView kCommonTemporaryTotal = u"共通仮設費計";
+// Titles that begin the separately accounted works among a sheet's lines.
+constexpr TextView kSeparateWorksTitles[] = {u"市単独工事", u"整備促進工事", u"附帯工事費"};
+// The column header of the unit-price-number layout in the cost summary.
+constexpr TextView kUnitPriceNumberHeader = u"単価番号";
+// Titles that end the breakdown and send the pass back to the document head.
+constexpr TextView kBreakdownEndTitles[] = {u"補助工事", u"本工事費"};
+// Lettered layout: the second part's first detail line, and the summary's first sheet line.
+constexpr TextView kLetteredSecondPart = u"工事明(1";
+constexpr TextView kLetteredFirstSheet = u"A(1";
+
 // The text between "第" and the following "号" of a "明細表" title, or nothing.
 bool DetailSheetNumber(TextView field, Text& number) {
-  const size_t table = field.find(u"明細表");
+  const size_t table = field.find(kDetailSheetTitle);
   if (table == kNotFound) return false;
   const size_t dai = field.find(u'第', table + 1);
   if (dai == kNotFound) return false;
@@ -63,11 +95,13 @@ bool Recognizer::RestIsBlank() {
   return true;
 }
 
-const Text& Recognizer::FieldAt(int position) const {
+const Text& FieldOf(const RecognitionState& state, int position) {
   static const Text kEmpty;
   if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
-  return s_.fields[position];
+  return state.fields[static_cast<size_t>(position)];
 }
+
+const Text& Recognizer::FieldAt(int position) const { return FieldOf(s_, position); }
 
 bool Recognizer::RecognizeRows() {
   if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return false;
@@ -137,8 +171,8 @@ bool Recognizer::RecognizeRows() {
     if (!to_end) {
       // Sheet titles that start a new sheet while sheet lines are read.
       if (s_.state == ReadingStage::kSheetLines) {
-        if (s_.lettered && StartsWith(f[1], u"円")) {
-          if (TrimView(grid_.GetTextView(i - 1, col::Field(1))) == u"金") {
+        if (s_.lettered && StartsWith(f[1], kLetteredSheetYen)) {
+          if (TrimView(grid_.GetTextView(i - 1, col::Field(1))) == kLetteredSheetAbove) {
             s_.state = ReadingStage::kSheetExpected;
             s_.header_line_text.clear();
           }
@@ -167,19 +201,19 @@ bool Recognizer::RecognizeRows() {
         s_.state = ReadingStage::kGeneralConditions;
         ResetColumnIndexes();
       } else if (IsRowKind(code, RowKind::kContractCost)) {
-        f[1] = u"請負金額";
+        f[1] = kContractCostLabel;
         s_.state = ReadingStage::kSheetExpected;
       } else if (IsRowKind(code, RowKind::kDirectCostTotal)) {
-        f[1] = u"直接工事費";
+        f[1] = kDirectCostTotalLabel;
         s_.state = ReadingStage::kAwaitContractCost;
       } else if (IsRowKind(code, RowKind::kProjectName)) {
-        f[1] = u"工事名" + f[1];
+        f[1] = Text(kProjectNameLabel) + f[1];
       } else if (IsRowKind(code, RowKind::kProjectLocation)) {
-        f[1] = u"工事場所" + f[1];
+        f[1] = Text(kProjectLocationLabel) + f[1];
       }
 
       // Global tests.
-      if (s_.state == ReadingStage::kAwaitContractCost && Contains(f[6], u"号") && !stepped_back[static_cast<size_t>(i)]) {
+      if (s_.state == ReadingStage::kAwaitContractCost && Contains(f[6], kSheetReferenceMark) && !stepped_back[static_cast<size_t>(i)]) {
         // The summary goes on: read the row above again in state 1, then this one.
         stepped_back[static_cast<size_t>(i)] = 1;
         s_.state = ReadingStage::kCostSummary;
@@ -190,8 +224,8 @@ bool Recognizer::RecognizeRows() {
 
     if (!to_end) {
       c = CompactText();
-      if ((c == u"請負工事費" && StageValue(s_.state) > 0) ||
-          (s_.state == ReadingStage::kAwaitContractCost && IsOneOf(f[1], {u"本工事費内訳書工種:", u"本工事費", u"補助工事"}))) {
+      if ((c == kContractCost && StageValue(s_.state) > 0) ||
+          (s_.state == ReadingStage::kAwaitContractCost && IsOneOf(f[1], kMainWorksTitles))) {
         if (s_.restart_row == 0) {
           s_.state = ReadingStage::kAwaitContractCost;
           s_.separate_works_mode = 0;
@@ -204,7 +238,7 @@ bool Recognizer::RecognizeRows() {
           ClearPendingRecord();
         }
       }
-      if (c == u"共通仮設費計") {
+      if (c == kCommonTemporaryTotal) {
         s_.state = ReadingStage::kAwaitContractCost;
         MarkRow(read_row);
       }
@@ -213,23 +247,23 @@ bool Recognizer::RecognizeRows() {
     }
 
     if (!to_end) {
-      if (s_.state == ReadingStage::kSheetLines && IsOneOf(Trim(f[1]), {u"市単独工事", u"整備促進工事", u"附帯工事費"})) {
+      if (s_.state == ReadingStage::kSheetLines && IsOneOf(Trim(f[1]), kSeparateWorksTitles)) {
         s_.separate_works_mode = 1;
         s_.state = ReadingStage::kAwaitDirectCostTotal;
         s_.separate_works_seen = true;
         s_.separate_flags[static_cast<size_t>(read_row)] = 1;
       }
-      if (f[1] == u"単価番号" && s_.state == ReadingStage::kCostSummary) {
+      if (f[1] == kUnitPriceNumberHeader && s_.state == ReadingStage::kCostSummary) {
         s_.state = ReadingStage::kSheetExpected;
         ResetColumnIndexes();
       }
-      if (s_.state == ReadingStage::kBreakdown && IsOneOf(c, {u"補助工事", u"本工事費"}) && RestIsBlank()) s_.state = ReadingStage::kAwaitProjectName;
-      if (s_.lettered && s_.state == ReadingStage::kSheetExpected && StartsWith(c, u"工事明(1")) {
+      if (s_.state == ReadingStage::kBreakdown && IsOneOf(c, kBreakdownEndTitles) && RestIsBlank()) s_.state = ReadingStage::kAwaitProjectName;
+      if (s_.lettered && s_.state == ReadingStage::kSheetExpected && StartsWith(c, kLetteredSecondPart)) {
         s_.state = ReadingStage::kAwaitProjectName;
         s_.separate_works_mode = 1;
       }
-      if (s_.lettered && s_.state == ReadingStage::kCostSummary && StartsWith(c, u"A(1")) s_.state = ReadingStage::kSheetExpected;
-      if (s_.state == ReadingStage::kCostSummary && IsOneOf(c, {u"補助工事", u"本工事費内訳書工種:", u"本工事費"})) s_.state = ReadingStage::kAwaitContractCost;
+      if (s_.lettered && s_.state == ReadingStage::kCostSummary && StartsWith(c, kLetteredFirstSheet)) s_.state = ReadingStage::kSheetExpected;
+      if (s_.state == ReadingStage::kCostSummary && IsOneOf(c, kMainWorksTitles)) s_.state = ReadingStage::kAwaitContractCost;
       if (s_.state == ReadingStage::kCostSummary && f[1].empty() && !f[3].empty()) f[1] = f[3];
 
       switch (s_.state) {
@@ -284,7 +318,7 @@ void Recognizer::CopySheetTitleNumbers() {
   for (int r = 1; r <= last; ++r) {
     if (ctx_.progress && r % kProgressEvery == 0) ctx_.progress(r, total);
     const Text title = Trim(grid_.GetText(r, col::kSheetTitle));
-    if (!StartsWith(title, u"SP") || !EndsWith(title, u"号表")) continue;
+    if (!IsSheetTitle(title)) continue;
     auto known = numbers_by_title.find(title);
     if (known != numbers_by_title.end()) {
       grid_.SetText(r, col::kDetailNo, known->second);

@@ -36,6 +36,19 @@ constexpr size_t kLongestLeaderRun = 4;
 // the text does not begin with a leader.
 size_t LeadingLeaderRun(TextView text);
 
+// The code typed into column 9 that commits the row's item at once.
+constexpr TextView kCommitNowCode = u"9";
+
+// A line of a page's head or foot that every page repeats (事業名, 工事名 …),
+// tested on the line's text without blanks.
+bool IsPageFurniture(TextView compact);
+
+// An "SP…号表" sheet title of the remarks.
+bool IsSheetTitle(TextView text);
+
+// Text field `position` of the row being read (empty for 0 and past the last).
+const Text& FieldOf(const RecognitionState& state, int position);
+
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;

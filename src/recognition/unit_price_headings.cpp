@@ -4,6 +4,8 @@
 // merging a row's fields into the pending record (where a lettered reference
 // names its sheet by the same number as the heading), cleaning a quantity
 // text and counting leading blanks.
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "recognition/recognizer.h"
@@ -13,6 +15,9 @@ namespace dz {
 
 namespace {
 
+// Remarks that cite a price book hold no sheet reference.
+constexpr TextView kPriceBooks[] = {u"積算資料", u"建設物価"};
+
 // The pending quantity of a heading: cleaned, then written as "#######.###".
 // An empty quantity is no number and stays empty.
 Text HeadingQuantity(Recognizer& recognizer, PendingRecord& pending, const Text& cell) {
@@ -20,12 +25,6 @@ Text HeadingQuantity(Recognizer& recognizer, PendingRecord& pending, const Text&
   recognizer.NormalizeQuantityText();
   if (pending.quantity.empty()) return Text();
   return FormatQuantity(NumberValue(pending.quantity));
-}
-
-const Text& FieldOrEmpty(const RecognitionState& s, int position) {
-  static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
-  return s.fields[static_cast<size_t>(position)];
 }
 
 std::optional<double> SheetLetterStart(const RecognitionState& s, char16_t letter) {
@@ -63,7 +62,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
   const bool number_layout = cols.unit_price_number_layout;
 
   // The number and its letter are found and cut in the half-width form.
-  const Text field = ToNarrow(number_layout ? s_.fields[1] : FieldOrEmpty(s_, cols.name));
+  const Text field = ToNarrow(number_layout ? s_.fields[1] : FieldOf(s_, cols.name));
   const size_t tan = field.find(u'単');
   const size_t go = field.find(u'号');
   if (tan == kNotFound) return;
@@ -150,20 +149,21 @@ void Recognizer::ReadItemFields(int& /*i*/) {
   const ColumnPositions& cols = s_.columns;
   PendingRecord& p = s_.pending;
 
-  const Text& quantity = FieldOrEmpty(s_, cols.quantity);
+  const Text& quantity = FieldOf(s_, cols.quantity);
   if (!quantity.empty() && !Contains(quantity, u"%") && NumberValue(quantity) != 0) {
     p.quantity = quantity;
     NormalizeQuantityText();
   }
 
-  const Text& unit = FieldOrEmpty(s_, cols.unit);
+  const Text& unit = FieldOf(s_, cols.unit);
   if (!unit.empty()) p.unit = unit;
 
   // Remarks: a sheet reference ("第12号", or a lettered "S単12号" when no
   // "第…号" stands there) or an "SP…号表" sheet title, unless the remark cites
   // a price book.
-  const Text& remarks = FieldOrEmpty(s_, cols.remarks);
-  if (cols.remarks > 0 && !Contains(remarks, u"積算資料") && !Contains(remarks, u"建設物価")) {
+  const Text& remarks = FieldOf(s_, cols.remarks);
+  if (cols.remarks > 0 && std::none_of(std::begin(kPriceBooks), std::end(kPriceBooks),
+                                       [&remarks](TextView book) { return Contains(remarks, book); })) {
     const size_t dai = remarks.find(u'第');
     const size_t go = dai != kNotFound ? remarks.find(u'号', dai + 1) : kNotFound;
     if (go != kNotFound) {
@@ -171,16 +171,16 @@ void Recognizer::ReadItemFields(int& /*i*/) {
     } else if (Text lettered = LetteredReference(s_, remarks); !lettered.empty()) {
       p.detail_number = std::move(lettered);
     }
-    if (StartsWith(remarks, u"SP") && EndsWith(remarks, u"号表")) p.sheet_title = remarks;
+    if (IsSheetTitle(remarks)) p.sheet_title = remarks;
   }
 
-  const Text& name = FieldOrEmpty(s_, cols.name);
+  const Text& name = FieldOf(s_, cols.name);
   if (p.name.empty() || p.name == u".") {
     if (!name.empty()) {
       p.name = TrimRight(name);
       p.indent = CountLeadingSpaces(name);
     }
-    const Text& text = FieldOrEmpty(s_, cols.kikaku);
+    const Text& text = FieldOf(s_, cols.kikaku);
     if (!text.empty()) p.kikaku = TrimRight(text);
   } else {
     // A name is pending: this line continues its 規格.
