@@ -297,12 +297,9 @@ bool Recognizer::RecognizeRows() {
   }
 
   // After the row loop.
-  int restart_flag = 0;
-  FinishRecognition(restart_flag);
-  if (restart_flag == 1) {
+  if (FinishRecognition() == FinishOutcome::kPromoteLevels) {
     PromoteLevels();
-    restart_flag = 0;
-    FinishRecognition(restart_flag);
+    FinishRecognition();
   }
 
   CopySheetTitleNumbers();

@@ -49,6 +49,13 @@ bool IsSheetTitle(TextView text);
 // Text field `position` of the row being read (empty for 0 and past the last).
 const Text& FieldOf(const RecognitionState& state, int position);
 
+// What the post-pass decided.
+enum class FinishOutcome {
+  kFinished,       // every sweep ran
+  kPromoteLevels,  // a heading below level 3 stopped the first sweep: the
+                   // levels are to be raised and the post-pass run again
+};
+
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;
@@ -140,7 +147,7 @@ class Recognizer {
   void SplitLongName();
 
   // --- post-pass (finish_recognition.cpp)
-  void FinishRecognition(int& restart_flag);
+  FinishOutcome FinishRecognition();
 
  private:
   RecognitionState& s_;
