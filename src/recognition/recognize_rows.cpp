@@ -1,6 +1,8 @@
 // The recognition pass: the start of the pass, the per-row tests in their fixed
 // order, the dispatch to the state handlers, and the steps after the row loop.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +63,268 @@ bool DetailSheetNumber(TextView field, Text& number) {
   return true;
 }
 
+// A row as the override table sees it: the row as read, the recognizer and its
+// state, and the text field 1 without blanks, taken when a test first needs it.
+struct RowScan {
+  RowScan(Recognizer& recognizer, RecognitionState& state, const Grid& g, int row, std::vector<char>& stepped)
+      : rec(recognizer), s(state), grid(g), read_row(row), stepped_back(stepped) {}
+
+  Recognizer& rec;
+  RecognitionState& s;
+  const Grid& grid;
+  int read_row;  // the row as read (the row pointer may move on)
+  // Rows from which the pass has already stepped back once.
+  std::vector<char>& stepped_back;
+
+  const Text& f(int k) const { return s.fields[static_cast<size_t>(k)]; }
+  ReadingStage stage() const { return s.state; }
+  // Text field 1 without blanks, once the user's codes have had their say.
+  const Text& compact() {
+    if (!compact_taken) {
+      compact_text = rec.CompactText();
+      compact_taken = true;
+    }
+    return compact_text;
+  }
+  void FieldOneChanged() { compact_taken = false; }
+
+ private:
+  Text compact_text;
+  bool compact_taken = false;
+};
+
+// The stages an override applies in.
+class Stages {
+ public:
+  static constexpr Stages Any() { return Stages(~0u); }
+  static constexpr Stages Only(ReadingStage stage) { return Stages(Bit(stage)); }
+  constexpr bool Has(ReadingStage stage) const { return (bits_ & Bit(stage)) != 0; }
+
+ private:
+  explicit constexpr Stages(unsigned bits) : bits_(bits) {}
+  static constexpr unsigned Bit(ReadingStage stage) { return 1u << (StageValue(stage) + 3); }
+  unsigned bits_;
+};
+
+// What else happens when an override's test holds, before its stage is taken.
+enum class Effect {
+  kNone,
+  kEndRow,                 // the row goes no further (column 9 "0")
+  kWorkTypeClass,          // the row is the work-type class row; it goes no further
+  kClearHeaderLine,        // a new sheet: its column header is still to come
+  kTakeSheetNumber,        // the plain sheet title's number becomes the pending kind
+  kNewSheetNumber,         // … and a new sheet's column header is still to come
+  kResetColumns,           // the column positions of the sheet before are forgotten
+  kLabelContractCost,      // text field 1 reads as the row kind the user typed
+  kLabelDirectCostTotal,
+  kLabelProjectName,
+  kLabelLocation,
+  kStepBack,               // read the row above again, then this one
+  kLeaveSeparateWorks,     // the contract cost: the separate works end
+  kReadAgain,              // the contract cost again: read the part after the first once more
+  kMarkRow,                // red text field 1
+  kDetectLetteredLayout,   // DetectLetteredLayout; a lettered heading ends the row
+  kBeginSeparateWorks,     // the row begins the separately accounted works
+  kSeparateWorksMode,      // the rows from here belong to the separate works
+  kNameFromField3,         // the name stands in text field 3
+};
+
+using Test = bool (*)(RowScan&);
+
+// In the stages of `in`, when `test` holds for the row, `effect` happens and the
+// stage becomes `next` (none: it stays).
+struct StageOverride {
+  Stages in;
+  Test test;
+  std::optional<ReadingStage> next;
+  Effect effect;
+};
+
+using S = ReadingStage;
+
+bool IsCode(RowScan& r, TextView code) { return r.s.code == code; }
+
+// The number of a plain sheet title among a sheet's lines, or nothing.
+bool PlainSheetTitle(RowScan& r, Text& number) { return !r.s.lettered && DetailSheetNumber(r.f(1), number); }
+
+// The contract cost's line.
+bool IsContractCostLine(RowScan& r) {
+  return (r.compact() == kContractCost && StageValue(r.stage()) > 0) ||
+         (r.stage() == S::kAwaitContractCost && IsOneOf(r.f(1), kMainWorksTitles));
+}
+
+// The overrides of the stage before the stage's handler sees the row, read in
+// this order: each sees the stage the ones before it left; an effect that ends
+// the row stops the reading.
+constexpr StageOverride kStageOverrides[] = {
+    // The user's code "0": the row is not read.
+    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kEndReading); }, {}, Effect::kEndRow},
+    // The first "工種区分" row of the pass; among a sheet's lines the cost summary follows.
+    {Stages::Only(S::kSheetLines), [](RowScan& r) { return Contains(r.f(1), kWorkTypeClass) && r.s.work_type_row == 0; },
+     S::kCostSummary, Effect::kWorkTypeClass},
+    {Stages::Any(), [](RowScan& r) { return Contains(r.f(1), kWorkTypeClass) && r.s.work_type_row == 0; }, {},
+     Effect::kWorkTypeClass},
+    // Sheet titles that start a new sheet while a sheet's lines are read.
+    {Stages::Only(S::kSheetLines),
+     [](RowScan& r) {
+       return r.s.lettered && StartsWith(r.f(1), kLetteredSheetYen) &&
+              TrimView(r.grid.GetTextView(r.read_row - 1, col::Field(1))) == kLetteredSheetAbove;
+     },
+     S::kSheetExpected, Effect::kClearHeaderLine},
+    {Stages::Only(S::kSheetLines),
+     [](RowScan& r) {
+       Text number;
+       return PlainSheetTitle(r, number) && number != r.s.current_detail_sheet_number;
+     },
+     S::kSheetExpected, Effect::kNewSheetNumber},
+    {Stages::Only(S::kSheetLines),
+     [](RowScan& r) {
+       Text number;
+       return PlainSheetTitle(r, number);
+     },
+     {}, Effect::kTakeSheetNumber},
+    // The user's code of column 9 forces a stage, or names the row's kind.
+    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kBreakdown); }, S::kBreakdown, Effect::kNone},
+    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kCostSummary); }, S::kCostSummary, Effect::kNone},
+    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kSheetExpected); }, S::kSheetExpected,
+     Effect::kResetColumns},
+    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kGeneralConditions); }, S::kGeneralConditions,
+     Effect::kResetColumns},
+    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kContractCost); }, S::kSheetExpected,
+     Effect::kLabelContractCost},
+    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kDirectCostTotal); },
+     S::kAwaitContractCost, Effect::kLabelDirectCostTotal},
+    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kProjectName); }, {},
+     Effect::kLabelProjectName},
+    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kProjectLocation); }, {},
+     Effect::kLabelLocation},
+    // A sheet reference while the contract cost is awaited: the summary goes
+    // on; the row above is read again in the cost summary, then this one (once
+    // per row, so that two rows cannot send the pass back and forth).
+    {Stages::Only(S::kAwaitContractCost),
+     [](RowScan& r) {
+       return Contains(r.f(6), kSheetReferenceMark) && !r.stepped_back[static_cast<size_t>(r.read_row)];
+     },
+     S::kCostSummary, Effect::kStepBack},
+    // The contract cost: the first time the sheets follow; again, the part
+    // after the first one is read once more.
+    {Stages::Any(), [](RowScan& r) { return IsContractCostLine(r) && r.s.restart_row == 0; }, S::kAwaitContractCost,
+     Effect::kLeaveSeparateWorks},
+    {Stages::Any(), [](RowScan& r) { return IsContractCostLine(r) && r.s.restart_row != 0; },
+     S::kAwaitDirectCostTotal, Effect::kReadAgain},
+    {Stages::Any(), [](RowScan& r) { return r.compact() == kCommonTemporaryTotal; }, S::kAwaitContractCost,
+     Effect::kMarkRow},
+    {Stages::Any(), [](RowScan&) { return true; }, {}, Effect::kDetectLetteredLayout},
+    {Stages::Only(S::kSheetLines), [](RowScan& r) { return IsOneOf(Trim(r.f(1)), kSeparateWorksTitles); },
+     S::kAwaitDirectCostTotal, Effect::kBeginSeparateWorks},
+    {Stages::Only(S::kCostSummary), [](RowScan& r) { return r.f(1) == kUnitPriceNumberHeader; }, S::kSheetExpected,
+     Effect::kResetColumns},
+    {Stages::Only(S::kBreakdown),
+     [](RowScan& r) { return IsOneOf(r.compact(), kBreakdownEndTitles) && r.rec.RestIsBlank(); },
+     S::kAwaitProjectName, Effect::kNone},
+    {Stages::Only(S::kSheetExpected),
+     [](RowScan& r) { return r.s.lettered && StartsWith(r.compact(), kLetteredSecondPart); }, S::kAwaitProjectName,
+     Effect::kSeparateWorksMode},
+    {Stages::Only(S::kCostSummary),
+     [](RowScan& r) { return r.s.lettered && StartsWith(r.compact(), kLetteredFirstSheet); }, S::kSheetExpected,
+     Effect::kNone},
+    {Stages::Only(S::kCostSummary), [](RowScan& r) { return IsOneOf(r.compact(), kMainWorksTitles); },
+     S::kAwaitContractCost, Effect::kNone},
+    {Stages::Only(S::kCostSummary), [](RowScan& r) { return r.f(1).empty() && !r.f(3).empty(); }, {},
+     Effect::kNameFromField3},
+};
+
+// Applies an override's effect to the row; true when the row goes no further.
+bool ApplyEffect(Effect effect, RowScan& r) {
+  Recognizer& rec = r.rec;
+  RecognitionState& s = r.s;
+  Text& f1 = s.fields[1];
+  switch (effect) {
+    case Effect::kNone:
+      return false;
+    case Effect::kEndRow:
+      return true;
+    case Effect::kWorkTypeClass:
+      if (!s.pending.name.empty()) rec.Flush(s.row);
+      s.pending.row_kind = RowKindText(RowKind::kWorkTypeClass);
+      s.pending.name = From(f1, f1.find(kWorkTypeClass) + kWorkTypeClass.size());
+      if (!r.f(2).empty()) s.pending.name = r.f(2);
+      rec.CommitAt(s.row);
+      s.work_type_row = s.row;
+      return true;
+    case Effect::kClearHeaderLine:
+      s.header_line_text.clear();
+      return false;
+    case Effect::kNewSheetNumber:
+    case Effect::kTakeSheetNumber: {
+      Text number;
+      DetailSheetNumber(f1, number);
+      s.pending.row_kind = number;
+      if (effect == Effect::kNewSheetNumber) s.header_line_text.clear();
+      return false;
+    }
+    case Effect::kResetColumns:
+      rec.ResetColumnIndexes();
+      return false;
+    case Effect::kLabelContractCost:
+      f1 = kContractCostLabel;
+      break;
+    case Effect::kLabelDirectCostTotal:
+      f1 = kDirectCostTotalLabel;
+      break;
+    case Effect::kLabelProjectName:
+      f1.insert(0, kProjectNameLabel);
+      break;
+    case Effect::kLabelLocation:
+      f1.insert(0, kProjectLocationLabel);
+      break;
+    case Effect::kStepBack:
+      r.stepped_back[static_cast<size_t>(r.read_row)] = 1;
+      s.row = std::max(s.row - 2, 0);
+      return true;
+    case Effect::kLeaveSeparateWorks:
+      s.separate_works_mode = 0;
+      return false;
+    case Effect::kReadAgain:
+      s.row = s.restart_row;
+      s.reread_count += 1;
+      s.restart_row = 0;
+      rec.ClearPendingRecord();
+      return false;
+    case Effect::kMarkRow:
+      rec.MarkRow(r.read_row);
+      return false;
+    case Effect::kDetectLetteredLayout:
+      rec.DetectLetteredLayout(s.row);
+      return s.heading_seen;
+    case Effect::kBeginSeparateWorks:
+      s.separate_works_mode = 1;
+      s.separate_works_seen = true;
+      s.separate_flags[static_cast<size_t>(r.read_row)] = 1;
+      return false;
+    case Effect::kSeparateWorksMode:
+      s.separate_works_mode = 1;
+      return false;
+    case Effect::kNameFromField3:
+      f1 = r.f(3);
+      break;
+  }
+  r.FieldOneChanged();
+  return false;
+}
+
+// Reads the override table in order for the row; true when the row goes no
+// further.
+bool ApplyStageOverrides(RowScan& r) {
+  for (const StageOverride& o : kStageOverrides) {
+    if (!o.in.Has(r.s.state) || !o.test(r)) continue;
+    const bool row_done = ApplyEffect(o.effect, r);
+    if (o.next) r.s.state = *o.next;
+    if (row_done) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Recognizer::ClearPendingRecord() { s_.pending = PendingRecord{}; }
@@ -103,205 +367,69 @@ const Text& FieldOf(const RecognitionState& state, int position) {
 
 const Text& Recognizer::FieldAt(int position) const { return FieldOf(s_, position); }
 
-bool Recognizer::RecognizeRows() {
-  if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return false;
+void Recognizer::StartPass() {
+  // Every pass begins from the same state, so that running the recognition
+  // again on an unchanged grid gives the same result.
   const int n = grid_.RowCount();
-
-  // Start of the pass. Every pass begins from the same state, so that running
-  // the recognition again on an unchanged grid gives the same result.
   s_ = RecognitionState();
   s_.separate_flags.assign(static_cast<size_t>(n) + 1, 0);
-  s_.resplit_done = false;
   const Block results{1, col::kKind, n, col::kMode};
   grid_.ClearBlock(results);
   grid_.ResetBlockColors(results);
-
-  s_.separate_works_seen = false;
-  s_.lettered = false;
-  s_.level_indents = {-1, 0, 0};
-  s_.separate_works_mode = 0;
-  s_.skip = 0;
-  s_.reread_count = 0;
-  s_.restart_row = 0;
-  s_.work_type_row = 0;
-  s_.heading_seen = false;
-  s_.current_detail_sheet_number.clear();
-  s_.sheet_kind = 0;
-  s_.state = ReadingStage::kAwaitProjectName;
-  ClearPendingRecord();
-  ResetColumnIndexes();
   const std::array<int, 5>& codes = ctx_.settings ? ctx_.settings->start_codes : kDefaultStartCodes;
   s_.t_start = codes[kTStart];
   s_.c_start = codes[kCStart];
   s_.s_start = codes[kSStart];
-  s_.last_row_kind_written.clear();
-  s_.pending.row_kind.clear();
+}
 
-  // Rows from which the pass has already stepped back once (state 2 with "号"
-  // in text field 6); a second time the row is taken as it is, so that two rows
-  // cannot send the pass back and forth.
+void Recognizer::DispatchRow(int& i) {
+  switch (s_.state) {
+    case ReadingStage::kAwaitProjectName:
+    case ReadingStage::kAwaitLocation:
+    case ReadingStage::kAwaitDirectCostTotal:
+      HandleHeadRow(i);
+      break;
+    case ReadingStage::kBreakdown:
+      HandleBreakdownRow(i);
+      break;
+    case ReadingStage::kCostSummary:
+      HandleSummaryRow(i);
+      break;
+    case ReadingStage::kAwaitContractCost:
+      HandleDirectCostRow(i);
+      break;
+    case ReadingStage::kSheetExpected:
+      HandleSheetStartRow(i);
+      break;
+    case ReadingStage::kSheetLines:
+      HandleSheetLineRow(i);
+      break;
+    case ReadingStage::kGeneralConditions:
+      break;
+  }
+}
+
+bool Recognizer::RecognizeRows() {
+  if (ctx_.loaded_lines < 1 || grid_.RowCount() < 1 || !ctx_.grid_visible) return false;
+  const int n = grid_.RowCount();
+  StartPass();
   std::vector<char> stepped_back(static_cast<size_t>(n) + 1, 0);
-  const int total = ctx_.loaded_lines;
 
   int& i = s_.row;
   for (i = 1; i <= n; ++i) {
-    if (ctx_.progress && i % kProgressEvery == 0) ctx_.progress(i, total);
-
+    if (ctx_.progress && i % kProgressEvery == 0) ctx_.progress(i, ctx_.loaded_lines);
     ReadRowFields(i);
     s_.separate_flags[static_cast<size_t>(i)] = s_.separate_works_mode;
-    const int read_row = i;
-    Text* f = s_.fields.data();
-
-    bool to_end = s_.code == stage_code::kEndReading;
-    // Text field 1 without blanks, taken once the user's codes have had their say.
-    Text c;
-
-    // Work-type class: the first "工種区分" row of the pass.
-    if (!to_end && Contains(f[1], kWorkTypeClass) && s_.work_type_row == 0) {
-      if (!s_.pending.name.empty()) Flush(i);
-      s_.pending.row_kind = RowKindText(RowKind::kWorkTypeClass);
-      s_.pending.name = From(f[1], f[1].find(kWorkTypeClass) + kWorkTypeClass.size());
-      if (!f[2].empty()) s_.pending.name = f[2];
-      CommitAt(i);
-      s_.work_type_row = i;
-      if (s_.state == ReadingStage::kSheetLines) s_.state = ReadingStage::kCostSummary;
-      to_end = true;
-    }
-
-    if (!to_end) {
-      // Sheet titles that start a new sheet while sheet lines are read.
-      if (s_.state == ReadingStage::kSheetLines) {
-        if (s_.lettered && StartsWith(f[1], kLetteredSheetYen)) {
-          if (TrimView(grid_.GetTextView(i - 1, col::Field(1))) == kLetteredSheetAbove) {
-            s_.state = ReadingStage::kSheetExpected;
-            s_.header_line_text.clear();
-          }
-        } else if (!s_.lettered) {
-          Text number;
-          if (DetailSheetNumber(f[1], number)) {
-            s_.pending.row_kind = number;
-            if (number != s_.current_detail_sheet_number) {
-              s_.state = ReadingStage::kSheetExpected;
-              s_.header_line_text.clear();
-            }
-          }
-        }
-      }
-
-      // The user's code of column 9 forces a decision.
-      const Text& code = s_.code;
-      if (code == stage_code::kBreakdown) {
-        s_.state = ReadingStage::kBreakdown;
-      } else if (code == stage_code::kCostSummary) {
-        s_.state = ReadingStage::kCostSummary;
-      } else if (code == stage_code::kSheetExpected) {
-        s_.state = ReadingStage::kSheetExpected;
-        ResetColumnIndexes();
-      } else if (code == stage_code::kGeneralConditions) {
-        s_.state = ReadingStage::kGeneralConditions;
-        ResetColumnIndexes();
-      } else if (IsRowKind(code, RowKind::kContractCost)) {
-        f[1] = kContractCostLabel;
-        s_.state = ReadingStage::kSheetExpected;
-      } else if (IsRowKind(code, RowKind::kDirectCostTotal)) {
-        f[1] = kDirectCostTotalLabel;
-        s_.state = ReadingStage::kAwaitContractCost;
-      } else if (IsRowKind(code, RowKind::kProjectName)) {
-        f[1] = Text(kProjectNameLabel) + f[1];
-      } else if (IsRowKind(code, RowKind::kProjectLocation)) {
-        f[1] = Text(kProjectLocationLabel) + f[1];
-      }
-
-      // Global tests.
-      if (s_.state == ReadingStage::kAwaitContractCost && Contains(f[6], kSheetReferenceMark) && !stepped_back[static_cast<size_t>(i)]) {
-        // The summary goes on: read the row above again in state 1, then this one.
-        stepped_back[static_cast<size_t>(i)] = 1;
-        s_.state = ReadingStage::kCostSummary;
-        i = std::max(i - 2, 0);
-        to_end = true;
-      }
-    }
-
-    if (!to_end) {
-      c = CompactText();
-      if ((c == kContractCost && StageValue(s_.state) > 0) ||
-          (s_.state == ReadingStage::kAwaitContractCost && IsOneOf(f[1], kMainWorksTitles))) {
-        if (s_.restart_row == 0) {
-          s_.state = ReadingStage::kAwaitContractCost;
-          s_.separate_works_mode = 0;
-        } else {
-          // The contract cost again: read the part after the first one once more.
-          i = s_.restart_row;
-          s_.reread_count += 1;
-          s_.state = ReadingStage::kAwaitDirectCostTotal;
-          s_.restart_row = 0;
-          ClearPendingRecord();
-        }
-      }
-      if (c == kCommonTemporaryTotal) {
-        s_.state = ReadingStage::kAwaitContractCost;
-        MarkRow(read_row);
-      }
-      DetectLetteredLayout(i);
-      to_end = s_.heading_seen;
-    }
-
-    if (!to_end) {
-      if (s_.state == ReadingStage::kSheetLines && IsOneOf(Trim(f[1]), kSeparateWorksTitles)) {
-        s_.separate_works_mode = 1;
-        s_.state = ReadingStage::kAwaitDirectCostTotal;
-        s_.separate_works_seen = true;
-        s_.separate_flags[static_cast<size_t>(read_row)] = 1;
-      }
-      if (f[1] == kUnitPriceNumberHeader && s_.state == ReadingStage::kCostSummary) {
-        s_.state = ReadingStage::kSheetExpected;
-        ResetColumnIndexes();
-      }
-      if (s_.state == ReadingStage::kBreakdown && IsOneOf(c, kBreakdownEndTitles) && RestIsBlank()) s_.state = ReadingStage::kAwaitProjectName;
-      if (s_.lettered && s_.state == ReadingStage::kSheetExpected && StartsWith(c, kLetteredSecondPart)) {
-        s_.state = ReadingStage::kAwaitProjectName;
-        s_.separate_works_mode = 1;
-      }
-      if (s_.lettered && s_.state == ReadingStage::kCostSummary && StartsWith(c, kLetteredFirstSheet)) s_.state = ReadingStage::kSheetExpected;
-      if (s_.state == ReadingStage::kCostSummary && IsOneOf(c, kMainWorksTitles)) s_.state = ReadingStage::kAwaitContractCost;
-      if (s_.state == ReadingStage::kCostSummary && f[1].empty() && !f[3].empty()) f[1] = f[3];
-
-      switch (s_.state) {
-        case ReadingStage::kAwaitProjectName:
-        case ReadingStage::kAwaitLocation:
-        case ReadingStage::kAwaitDirectCostTotal:
-          HandleHeadRow(i);
-          break;
-        case ReadingStage::kBreakdown:
-          HandleBreakdownRow(i);
-          break;
-        case ReadingStage::kCostSummary:
-          HandleSummaryRow(i);
-          break;
-        case ReadingStage::kAwaitContractCost:
-          HandleDirectCostRow(i);
-          break;
-        case ReadingStage::kSheetExpected:
-          HandleSheetStartRow(i);
-          break;
-        case ReadingStage::kSheetLines:
-          HandleSheetLineRow(i);
-          break;
-        default:
-          break;
-      }
-    }
-
+    RowScan scan{*this, s_, grid_, i, stepped_back};
+    if (!ApplyStageOverrides(scan)) DispatchRow(i);
     FillModeColumn();
     if (Contains(s_.fields[1], kPackageTable)) break;
   }
 
-  // After the row loop.
   if (FinishRecognition() == FinishOutcome::kPromoteLevels) {
     PromoteLevels();
     FinishRecognition();
   }
-
   CopySheetTitleNumbers();
   return true;
 }

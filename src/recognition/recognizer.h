@@ -74,6 +74,10 @@ class Recognizer {
   // nothing to recognise (no loaded lines, no rows, the grid not shown): the
   // grid and the state are left as they are.
   bool RecognizeRows();
+  // Clears the result columns and the state for a new pass.
+  void StartPass();
+  // Hands the row to the handler of the current stage.
+  void DispatchRow(int& i);
 
   // --- pass driver and shared definitions (recognize_rows.cpp)
   void ClearPendingRecord();
