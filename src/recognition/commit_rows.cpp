@@ -68,9 +68,9 @@ size_t LeadingLeaderRun(TextView text) {
   return run;
 }
 
-void Recognizer::CommitPendingRow(int& i) {
+void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
   PendingRecord& p = s_.pending;
-  if (s_.state == ReadingStage::kCostSummary && p.detail_number.empty() && !p.quantity.empty()) {
+  if (stage == ReadingStage::kCostSummary && p.detail_number.empty() && !p.quantity.empty()) {
     // An amount of the cost summary without a sheet reference is not an item.
     ClearPendingRecord();
     return;
@@ -115,7 +115,7 @@ void Recognizer::CommitPendingRow(int& i) {
   grid_.SetText(target, col::kDetailNo, std::move(p.detail_number));
   if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, std::move(p.sheet_title));
 
-  grid_.SetInt(target, col::kMode, StageValue(s_.state));
+  grid_.SetInt(target, col::kMode, StageValue(stage));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
   grid_.SetTextColor(target, col::kMode, separate ? colors::kRed : colors::kBlack);
@@ -124,7 +124,8 @@ void Recognizer::CommitPendingRow(int& i) {
   s_.line_count = 0;
 }
 
-void Recognizer::ReadColumnHeaderLine(int& i) {
+RowDecision Recognizer::ReadColumnHeaderLine(int i, ReadingStage stage) {
+  RowDecision decision;
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   Text storage;
@@ -148,12 +149,12 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     s_.header_line_text = s_.fields[1];
     columns.name = name > 0 ? name : 1;
     if (s_.fields[1] == kUnitPriceNumberHeader) columns.unit_price_number_layout = true;
-    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == ReadingStage::kSheetExpected) {
+    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && stage == ReadingStage::kSheetExpected) {
       // The sheet's title item ends at its column header.
       s_.current_row = i - 1;
-      CommitPendingRow(i);
+      CommitPendingRow(i, stage);
       s_.current_row = i;
-      s_.state = ReadingStage::kSheetLines;
+      decision.next = ReadingStage::kSheetLines;
     }
   }
 
@@ -162,6 +163,7 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     s_.resplit_done = true;
     RepairSplitNumbers(grid_, s_.columns.name, s_.columns.quantity, s_.columns.remarks);
   }
+  return decision;
 }
 
 void Recognizer::ResetColumnIndexes() {

@@ -38,7 +38,7 @@ bool AnyPending(const PendingRecord& p) {
 
 }  // namespace
 
-void Recognizer::AccumulateDetailRow(int& i) {
+void Recognizer::AccumulateDetailRow(int i) {
   if (s_.skip != 0) return;
   const ColumnPositions& cols = s_.columns;
   const Text& name_field = FieldOf(s_, cols.name);
@@ -48,9 +48,9 @@ void Recognizer::AccumulateDetailRow(int& i) {
     if (name_field.find(u'号', dai + 1) != kNotFound) return;
   }
 
-  ReadItemFields(i);
+  ReadItemFields();
   PendingRecord& p = s_.pending;
-  const auto commit_here = [this, &i] {
+  const auto commit_here = [this, i] {
     s_.current_row = i;
     CommitPendingRow(i);
   };
@@ -72,20 +72,17 @@ void Recognizer::AccumulateDetailRow(int& i) {
   }
 
   // The item continues when the next line holds only a remark.
-  s_.item_continues = false;
   const int next = i + 1;
-  if (!name_field.empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
-      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
-    s_.item_continues = true;
-    s_.line_count = 0;
-  }
+  const bool item_continues = !name_field.empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
+                              !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit));
+  if (item_continues) s_.line_count = 0;
 
   // A 規格 that runs on under an empty name.
   if (cols.kikaku > 0 && IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.kikaku))) {
     p.kikaku += cell(next, cols.kikaku);
   }
 
-  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues) return;
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || item_continues) return;
 
   if (!p.detail_number.empty()) {
     p.TrimTexts();
@@ -108,12 +105,12 @@ void Recognizer::AccumulateDetailRow(int& i) {
   commit_here();
 }
 
-void Recognizer::AccumulateLetteredDetailRow(int& i) {
+void Recognizer::AccumulateLetteredDetailRow(int i) {
   if (s_.skip > 0) return;
   const ColumnPositions& cols = s_.columns;
-  ReadItemFields(i);
+  ReadItemFields();
   PendingRecord& p = s_.pending;
-  const auto commit_here = [this, &i] {
+  const auto commit_here = [this, i] {
     s_.current_row = i;
     CommitPendingRow(i);
   };
@@ -144,15 +141,13 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     }
   }
 
-  s_.item_continues = false;
-  if (!FieldOf(s_, cols.name).empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
-      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
-    s_.item_continues = true;
-  }
+  const bool item_continues = !FieldOf(s_, cols.name).empty() && p.detail_number.empty() &&
+                              IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.remarks)) &&
+                              IsBlankCell(cell(next, cols.unit));
 
   // In this layout an item is complete only with its detail number and with
   // the name in text field 1.
-  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues || cols.name != 1 ||
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || item_continues || cols.name != 1 ||
       p.detail_number.empty()) {
     return;
   }
@@ -160,7 +155,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
   commit_here();
 }
 
-void Recognizer::ReadSundryRate(int& i) {
+RowDecision Recognizer::ReadSundryRate(int i) {
   PendingRecord& p = s_.pending;
   const Text& name_field = FieldOf(s_, s_.columns.name);
 
@@ -170,7 +165,7 @@ void Recognizer::ReadSundryRate(int& i) {
     CommitPendingRow(i);
     s_.current_row = i;
   }
-  if (!IsSundryName(Compact(p.name))) return;
+  if (!IsSundryName(Compact(p.name))) return {};
 
   // The rate line: "10%", or a plain figure in text field 1.
   const Text rate = Trim(name_field);
@@ -186,13 +181,13 @@ void Recognizer::ReadSundryRate(int& i) {
     if (p.unit.empty() && p.quantity != u"1") p.unit = Text(kPercent);
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);
-    s_.row_consumed = true;
-    return;
+    return {.next = {}, .consumed = true};
   }
   CommitPendingRow(i);
+  return {};
 }
 
-void Recognizer::DetectLetteredLayout(int& i) {
+RowDecision Recognizer::DetectLetteredLayout(int i) {
   const ReadingStage state = s_.state;
   const bool heading = IsLetteredHeading(s_.fields[2]);
   // The look-aheads read the grid and leave the row being recognised current.
@@ -211,11 +206,12 @@ void Recognizer::DetectLetteredLayout(int& i) {
 
   // The sheet's first line "A(" after a lettered heading starts the sheet.
   if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), kSheetFirstLine)) {
-    s_.state = ReadingStage::kSheetExpected;
     s_.heading_seen = false;
     ResetColumnIndexes();
     s_.skip = 0;
+    return {.next = ReadingStage::kSheetExpected};
   }
+  return {};
 }
 
 }  // namespace dz

@@ -32,8 +32,9 @@ constexpr TextView kCommonTemporary = u"共通仮設";
 
 }  // namespace
 
-void Recognizer::ReadProjectName(int& i) {
-  if (s_.state != ReadingStage::kAwaitProjectName) return;
+RowDecision Recognizer::ReadProjectName(int i, ReadingStage stage) {
+  const int first = i;
+  if (stage != ReadingStage::kAwaitProjectName) return {};
   Text& field1 = s_.fields[1];
   PendingRecord& p = s_.pending;
 
@@ -43,14 +44,13 @@ void Recognizer::ReadProjectName(int& i) {
     p.row_kind = RowKindText(RowKind::kProjectName);
     p.name = Trim(TextView(field1).substr(0, at));
     s_.current_row = i;
-    CommitPendingRow(i);
-    s_.state = ReadingStage::kAwaitLocation;
-    return;  // a line holding both forms gives one project name row
+    CommitPendingRow(i, stage);
+    return {.next = ReadingStage::kAwaitLocation};  // a line holding both forms gives one project name row
   }
 
   // Label form: "工事名" followed by the name, or the name on the next line.
   const size_t at = field1.find(kNameLabel);
-  if (at == kNotFound) return;
+  if (at == kNotFound) return {};
   p.row_kind = RowKindText(RowKind::kProjectName);
   p.name = Trim(From(field1, at + kNameLabel.size()));
   const Text& field2 = s_.fields[2];
@@ -90,12 +90,13 @@ void Recognizer::ReadProjectName(int& i) {
 
   MarkRow(i);
   s_.current_row = i;
-  CommitPendingRow(i);
-  s_.state = ReadingStage::kAwaitLocation;
+  CommitPendingRow(i, stage);
+  return {.next = ReadingStage::kAwaitLocation, .move = i - first};
 }
 
-void Recognizer::ReadLocation(int& i) {
-  if (s_.state != ReadingStage::kAwaitLocation) return;
+RowDecision Recognizer::ReadLocation(int i, ReadingStage stage) {
+  const int first = i;
+  if (stage != ReadingStage::kAwaitLocation) return {};
   Text& field1 = s_.fields[1];
   TextView label;
   size_t at = kNotFound;
@@ -106,7 +107,7 @@ void Recognizer::ReadLocation(int& i) {
       break;
     }
   }
-  if (at == kNotFound) return;
+  if (at == kNotFound) return {};
 
   PendingRecord& p = s_.pending;
   const Text& field2 = s_.fields[2];
@@ -121,14 +122,14 @@ void Recognizer::ReadLocation(int& i) {
 
   MarkRow(i);
   s_.current_row = i;
-  CommitPendingRow(i);
-  s_.state = ReadingStage::kAwaitDirectCostTotal;
+  CommitPendingRow(i, stage);
   field1.clear();
+  return {.next = ReadingStage::kAwaitDirectCostTotal, .move = i - first};
 }
 
-void Recognizer::ReadDirectCostTotal(int& i) {
+RowDecision Recognizer::ReadDirectCostTotal(int i) {
   const Text field1 = Trim(s_.fields[1]);
-  if (!Contains(field1, kCommonTemporary) && field1 != kDirectCostTotalLine) return;
+  if (!Contains(field1, kCommonTemporary) && field1 != kDirectCostTotalLine) return {};
 
   PendingRecord& p = s_.pending;
   if (!p.name.empty() || !p.quantity.empty()) {
@@ -143,14 +144,14 @@ void Recognizer::ReadDirectCostTotal(int& i) {
   s_.current_row = i;
   MarkRow(i);
   CommitPendingRow(i);
-  s_.state = ReadingStage::kCostSummary;
-  s_.row_consumed = true;
+  return {.next = ReadingStage::kCostSummary, .consumed = true};
 }
 
-void Recognizer::ReadLeaderLevel(int& i) {
+RowDecision Recognizer::ReadLeaderLevel(int i) {
+  const int first = i;
   Text& field1 = s_.fields[1];
   const int level = kLevelByLeaderRun[LeadingLeaderRun(field1)];
-  if (level == 0) return;
+  if (level == 0) return {};
 
   PendingRecord& p = s_.pending;
   field1.erase(0, static_cast<size_t>(level));
@@ -173,7 +174,7 @@ void Recognizer::ReadLeaderLevel(int& i) {
 
   s_.current_row = i;
   CommitPendingRow(i);
-  s_.row_consumed = true;
+  return {.next = {}, .move = i - first, .consumed = true};
 }
 
 void Recognizer::AssignIndentLevel() {

@@ -22,7 +22,7 @@ bool IsHalfDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 }  // namespace
 
-void Recognizer::ReadRowFields(int& r) {
+void Recognizer::ReadRowFields(int r) {
   for (Text& field : s_.fields) field.clear();
   s_.current_row = r;
 
@@ -46,7 +46,7 @@ void Recognizer::ReadRowFields(int& r) {
   grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
 }
 
-void Recognizer::ReadDetailSheetLine(int& i) {
+RowDecision Recognizer::ReadDetailSheetLine(int i, ReadingStage stage) {
   PendingRecord& p = s_.pending;
   const Text& field1 = s_.fields[1];
   const Text& header = s_.header_line_text;
@@ -57,11 +57,11 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   if (!field1.empty() && at_header && !p.row_kind.empty() && p.quantity.empty()) {
     s_.current_row = i > 1 ? i - 1 : i;
     p.quantity = Text(1, u'1');
-    CommitPendingRow(i);
+    CommitPendingRow(i, stage);
     s_.current_row = i;
-    s_.state = ReadingStage::kSheetLines;
+    return {.next = ReadingStage::kSheetLines};
   }
-  if (at_header) return;
+  if (at_header) return {};
 
   const Text& n = FieldAt(s_.columns.name);
 
@@ -82,7 +82,7 @@ void Recognizer::ReadDetailSheetLine(int& i) {
         s_.skip = 1;
       }
       s_.header_line_text.clear();
-      return;
+      return {};
     }
     s_.current_row = i;
   }
@@ -92,29 +92,30 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   Text t;
   if (yen == kNotFound) {
     const bool wanted = (Contains(n, kPer) && s_.columns.name == 1) || p.quantity.empty();
-    if (!wanted || Contains(n, u"‐")) return;
+    if (!wanted || Contains(n, u"‐")) return {};
     p.quantity = n;
     t = Trim(n);
     ReadPerQuantityFigure(t);
     if (p.quantity.empty()) {
       p.unit = t;
-      return;
+      return {};
     }
     NormalizeQuantityText();
     if (!p.quantity.empty() && !IsHalfDigit(p.quantity[0])) p.quantity = u"1" + p.quantity;
   } else {
     p.quantity = From(n, yen + 1);
-    if (p.quantity.empty()) return;
+    if (p.quantity.empty()) return {};
     t = Trim(p.quantity);
     ReadPerQuantityFigure(t);
     if (p.quantity.empty()) {
       p.unit = t;
-      return;
+      return {};
     }
     NormalizeQuantityText();
   }
   p.quantity = FormatQuantity(NumberValue(p.quantity));
   if (p.quantity != t) SplitPerQuantityUnit(t);
+  return {};
 }
 
 void Recognizer::ReadPerQuantityFigure(TextView t) {

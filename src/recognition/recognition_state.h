@@ -62,7 +62,7 @@ struct RecognitionState {
   Text header_line_text;
   Text current_detail_sheet_number;
 
-  bool row_consumed = false;
+  // The sheet goes on on a new page: its lines are passed over until its total.
   int skip = 0;
   bool lettered = false;      // lettered layout flag
   bool heading_seen = false;  // set and cleared by DetectLetteredLayout
@@ -86,7 +86,6 @@ struct RecognitionState {
   int reread_count = 0;
 
   int line_count = 0;
-  bool item_continues = false;
   bool resplit_done = false;
 
   int row = 0;          // the row pointer

@@ -234,38 +234,40 @@ constexpr StageOverride kStageOverrides[] = {
      Effect::kNameFromField3},
 };
 
-// Applies an override's effect to the row; true when the row goes no further.
-bool ApplyEffect(Effect effect, RowScan& r) {
+// An override's effect on the row; a consumed row goes no further.
+RowDecision ApplyEffect(Effect effect, RowScan& r) {
+  constexpr RowDecision kGoOn;
+  constexpr RowDecision kRowDone{.next = {}, .consumed = true};
   Recognizer& rec = r.rec;
   RecognitionState& s = r.s;
   Text& f1 = s.fields[1];
   switch (effect) {
     case Effect::kNone:
-      return false;
+      return kGoOn;
     case Effect::kEndRow:
-      return true;
+      return kRowDone;
     case Effect::kWorkTypeClass:
       if (!s.pending.name.empty()) rec.Flush(s.row);
       s.pending.row_kind = RowKindText(RowKind::kWorkTypeClass);
       s.pending.name = From(f1, f1.find(kWorkTypeClass) + kWorkTypeClass.size());
       if (!r.f(2).empty()) s.pending.name = r.f(2);
-      rec.CommitAt(s.row);
+      rec.CommitAt(s.row, s.row);
       s.work_type_row = s.row;
-      return true;
+      return kRowDone;
     case Effect::kClearHeaderLine:
       s.header_line_text.clear();
-      return false;
+      return kGoOn;
     case Effect::kNewSheetNumber:
     case Effect::kTakeSheetNumber: {
       Text number;
       DetailSheetNumber(f1, number);
       s.pending.row_kind = number;
       if (effect == Effect::kNewSheetNumber) s.header_line_text.clear();
-      return false;
+      return kGoOn;
     }
     case Effect::kResetColumns:
       rec.ResetColumnIndexes();
-      return false;
+      return kGoOn;
     case Effect::kLabelContractCost:
       f1 = kContractCostLabel;
       break;
@@ -280,47 +282,50 @@ bool ApplyEffect(Effect effect, RowScan& r) {
       break;
     case Effect::kStepBack:
       r.stepped_back[static_cast<size_t>(r.read_row)] = 1;
-      s.row = std::max(s.row - 2, 0);
-      return true;
+      return {.next = {}, .move = std::max(s.row - 2, 0) - s.row, .consumed = true};
     case Effect::kLeaveSeparateWorks:
       s.separate_works_mode = 0;
-      return false;
-    case Effect::kReadAgain:
-      s.row = s.restart_row;
+      return kGoOn;
+    case Effect::kReadAgain: {
+      const RowDecision back{.next = {}, .move = s.restart_row - s.row};
       s.reread_count += 1;
       s.restart_row = 0;
       rec.ClearPendingRecord();
-      return false;
+      return back;
+    }
     case Effect::kMarkRow:
       rec.MarkRow(r.read_row);
-      return false;
-    case Effect::kDetectLetteredLayout:
-      rec.DetectLetteredLayout(s.row);
-      return s.heading_seen;
+      return kGoOn;
+    case Effect::kDetectLetteredLayout: {
+      RowDecision layout = rec.DetectLetteredLayout(s.row);
+      layout.consumed = s.heading_seen;
+      return layout;
+    }
     case Effect::kBeginSeparateWorks:
       s.separate_works_mode = 1;
       s.separate_works_seen = true;
       s.separate_flags[static_cast<size_t>(r.read_row)] = 1;
-      return false;
+      return kGoOn;
     case Effect::kSeparateWorksMode:
       s.separate_works_mode = 1;
-      return false;
+      return kGoOn;
     case Effect::kNameFromField3:
       f1 = r.f(3);
       break;
   }
   r.FieldOneChanged();
-  return false;
+  return kGoOn;
 }
 
-// Reads the override table in order for the row; true when the row goes no
-// further.
+// Reads the override table in order for the row, each decision taken before
+// the next test; true when the row goes no further.
 bool ApplyStageOverrides(RowScan& r) {
   for (const StageOverride& o : kStageOverrides) {
     if (!o.in.Has(r.s.state) || !o.test(r)) continue;
-    const bool row_done = ApplyEffect(o.effect, r);
-    if (o.next) r.s.state = *o.next;
-    if (row_done) return true;
+    RowDecision decision = ApplyEffect(o.effect, r);
+    if (o.next) decision.next = o.next;
+    r.rec.ApplyDecision(decision);
+    if (decision.consumed) return true;
   }
   return false;
 }
@@ -329,9 +334,9 @@ bool ApplyStageOverrides(RowScan& r) {
 
 void Recognizer::ClearPendingRecord() { s_.pending = PendingRecord{}; }
 
-void Recognizer::CommitAt(int row) {
+void Recognizer::CommitAt(int row, int i) {
   s_.current_row = row;
-  CommitPendingRow(s_.row);
+  CommitPendingRow(i);
 }
 
 void Recognizer::Flush(int i) {
@@ -382,31 +387,31 @@ void Recognizer::StartPass() {
   s_.s_start = codes[kSStart];
 }
 
-void Recognizer::DispatchRow(int& i) {
+RowDecision Recognizer::DispatchRow(int i) {
   switch (s_.state) {
     case ReadingStage::kAwaitProjectName:
     case ReadingStage::kAwaitLocation:
     case ReadingStage::kAwaitDirectCostTotal:
-      HandleHeadRow(i);
-      break;
+      return HandleHeadRow(i);
     case ReadingStage::kBreakdown:
-      HandleBreakdownRow(i);
-      break;
+      return HandleBreakdownRow(i);
     case ReadingStage::kCostSummary:
-      HandleSummaryRow(i);
-      break;
+      return HandleSummaryRow(i);
     case ReadingStage::kAwaitContractCost:
-      HandleDirectCostRow(i);
-      break;
+      return HandleDirectCostRow(i);
     case ReadingStage::kSheetExpected:
-      HandleSheetStartRow(i);
-      break;
+      return HandleSheetStartRow(i);
     case ReadingStage::kSheetLines:
-      HandleSheetLineRow(i);
-      break;
+      return HandleSheetLineRow(i);
     case ReadingStage::kGeneralConditions:
       break;
   }
+  return {};
+}
+
+void Recognizer::ApplyDecision(const RowDecision& decision) {
+  if (decision.next) s_.state = *decision.next;
+  s_.row += decision.move;
 }
 
 bool Recognizer::RecognizeRows() {
@@ -415,13 +420,13 @@ bool Recognizer::RecognizeRows() {
   StartPass();
   std::vector<char> stepped_back(static_cast<size_t>(n) + 1, 0);
 
-  int& i = s_.row;
-  for (i = 1; i <= n; ++i) {
+  for (s_.row = 1; s_.row <= n; ++s_.row) {
+    const int i = s_.row;
     if (ctx_.progress && i % kProgressEvery == 0) ctx_.progress(i, ctx_.loaded_lines);
     ReadRowFields(i);
     s_.separate_flags[static_cast<size_t>(i)] = s_.separate_works_mode;
     RowScan scan{*this, s_, grid_, i, stepped_back};
-    if (!ApplyStageOverrides(scan)) DispatchRow(i);
+    if (!ApplyStageOverrides(scan)) ApplyDecision(DispatchRow(s_.row));
     FillModeColumn();
     if (Contains(s_.fields[1], kPackageTable)) break;
   }

@@ -3,9 +3,10 @@
 //
 // The recognition pass: a state machine over the rows of the import grid
 // that decides what every row of a design document is and writes its findings
-// into columns 1 to 8. The procedures share the recognition state; a
-// classifier receives the row pointer by reference and may advance it to
-// consume continuation rows.
+// into columns 1 to 8 (recognize_rows.cpp draws it). The procedures share the
+// pending item and the sheet's columns in the recognition state; the stage
+// and the row pointer change only where the pass takes the RowDecision a
+// procedure returns.
 //
 // The procedures are defined by family:
 //   recognize_rows.cpp      the pass driver (RecognizeRows)
@@ -19,6 +20,8 @@
 //   split_number_repair.cpp numbers the text tool split over two rows or cells
 //   recognizer.cpp          the entry point (RecognizeGrid)
 #pragma once
+
+#include <optional>
 
 #include "recognition/recognition.h"
 #include "recognition/recognition_state.h"
@@ -56,6 +59,25 @@ enum class FinishOutcome {
                    // levels are to be raised and the post-pass run again
 };
 
+// What a procedure of the pass decided about the row it was given. The pass
+// applies it (ApplyDecision): no procedure changes the stage or moves the row
+// pointer itself.
+struct RowDecision {
+  std::optional<ReadingStage> next;  // the stage from here on; none: it stays
+  int move = 0;           // how far the row pointer moves: past the rows read after
+                          // the given one, or back
+  bool consumed = false;  // the row is taken: the handler's later rules pass it
+
+  // This decision followed by a later one on the same row: the later stage
+  // wins, the moves add up, a consumed row stays consumed.
+  RowDecision& Then(const RowDecision& later) {
+    if (later.next) next = later.next;
+    move += later.move;
+    consumed = consumed || later.consumed;
+    return *this;
+  }
+};
+
 struct RecognitionContext {
   Grid* grid = nullptr;
   const Settings* settings = nullptr;
@@ -77,7 +99,12 @@ class Recognizer {
   // Clears the result columns and the state for a new pass.
   void StartPass();
   // Hands the row to the handler of the current stage.
-  void DispatchRow(int& i);
+  RowDecision DispatchRow(int i);
+  // Takes the decision's stage and moves the row pointer: the one place the
+  // pass changes them.
+  void ApplyDecision(const RowDecision& decision);
+  // The stage a row is read in once `decision` is taken.
+  ReadingStage StageAfter(const RowDecision& decision) const { return decision.next.value_or(s_.state); }
 
   // --- pass driver and shared definitions (recognize_rows.cpp)
   void ClearPendingRecord();
@@ -85,8 +112,8 @@ class Recognizer {
   // in column 6 gives that number to every later row of the same title.
   void CopySheetTitleNumbers();
   // Makes `row` the grid's current row and commits the pending record there
-  // (column 7 coloured by the flag of the row pointer, RecognitionState::row).
-  void CommitAt(int row);
+  // (column 7 coloured by the separate-works flag of row i, the row being read).
+  void CommitAt(int row, int i);
   // Commits at the row above the row pointer, then makes the row pointer's
   // row current again.
   void Flush(int i);
@@ -104,24 +131,30 @@ class Recognizer {
   // The current row's text field at a column position (empty for 0).
   const Text& FieldAt(int position) const;
 
-  // --- state handlers (state_handlers.cpp)
-  void HandleHeadRow(int& i);
-  void HandleBreakdownRow(int& i);
-  void HandleSummaryRow(int& i);
-  void HandleDirectCostRow(int& i);
-  void HandleSheetStartRow(int& i);
-  void HandleSheetLineRow(int& i);
+  // --- state handlers (state_handlers.cpp); each reads row i in the current stage
+  RowDecision HandleHeadRow(int i);
+  RowDecision HandleBreakdownRow(int i);
+  // An item line of the breakdown sheet (`compact`: its text field 1 without blanks).
+  RowDecision ReadBreakdownItem(int i, const Text& compact);
+  // A lump-sum line ("式 1") without a sheet reference becomes a heading; true
+  // when it did.
+  bool ReadLumpSumHeading(int i);
+  RowDecision HandleSummaryRow(int i);
+  RowDecision HandleDirectCostRow(int i);
+  RowDecision HandleSheetStartRow(int i);
+  RowDecision HandleSheetLineRow(int i);
 
-  // --- document head and totals (head_and_totals.cpp)
-  void ReadProjectName(int& i);
-  void ReadLocation(int& i);
-  void ReadDirectCostTotal(int& i);
-  void ReadLeaderLevel(int& i);
+  // --- document head and totals (head_and_totals.cpp); `stage` is the stage
+  // the row is read in so far
+  RowDecision ReadProjectName(int i, ReadingStage stage);
+  RowDecision ReadLocation(int i, ReadingStage stage);
+  RowDecision ReadDirectCostTotal(int i);
+  RowDecision ReadLeaderLevel(int i);
   void AssignIndentLevel();
 
   // --- item lines (item_lines.cpp)
-  void ReadRowFields(int& i);
-  void ReadDetailSheetLine(int& i);
+  void ReadRowFields(int i);
+  RowDecision ReadDetailSheetLine(int i, ReadingStage stage);
   // The per-quantity figure of a text ("100m当り") into the pending quantity.
   void ReadPerQuantityFigure(TextView t);
   // The unit of a per-quantity text into the pending unit.
@@ -129,22 +162,26 @@ class Recognizer {
   void PromoteLevels();
 
   // --- unit-price sheet headings and item fields (unit_price_headings.cpp)
-  void ReadUnitPriceSheetHeading(int& i);
-  void SkipFilledRows(int& i);
-  void ReadItemFields(int& i);
+  RowDecision ReadUnitPriceSheetHeading(int i, ReadingStage stage);
+  // The first row from `row` on whose text field 1 is blank, made current.
+  int SkipFilledRows(int row);
+  void ReadItemFields();
   // Cleans the pending quantity: no blanks, half-width, no group separators.
   void NormalizeQuantityText();
   static int CountLeadingSpaces(TextView text);
 
   // --- detail rows, sundry rates, lettered layout (detail_rows.cpp)
-  void AccumulateDetailRow(int& i);
-  void AccumulateLetteredDetailRow(int& i);
-  void ReadSundryRate(int& i);
-  void DetectLetteredLayout(int& i);
+  void AccumulateDetailRow(int i);
+  void AccumulateLetteredDetailRow(int i);
+  RowDecision ReadSundryRate(int i);
+  RowDecision DetectLetteredLayout(int i);
 
   // --- commit, column headers, names and units (commit_rows.cpp)
-  void CommitPendingRow(int& i);
-  void ReadColumnHeaderLine(int& i);
+  // Writes the pending record into the grid while row i is read, recorded in
+  // `stage` (column 7), and clears it.
+  void CommitPendingRow(int i, ReadingStage stage);
+  void CommitPendingRow(int i) { CommitPendingRow(i, s_.state); }
+  RowDecision ReadColumnHeaderLine(int i, ReadingStage stage);
   void ResetColumnIndexes();
   void FillModeColumn();
   // Breaks a long pending name into name and 規格 (limits in cp932 bytes).

@@ -114,84 +114,91 @@ bool IsPageFurniture(TextView compact) {
                      [compact](TextView part) { return Contains(compact, part); });
 }
 
-void Recognizer::HandleHeadRow(int& i) {
-  ReadProjectName(i);
-  ReadLocation(i);
-  ReadColumnHeaderLine(i);
+RowDecision Recognizer::HandleHeadRow(int i) {
+  RowDecision decision = ReadProjectName(i, s_.state);
+  decision.Then(ReadLocation(i + decision.move, StageAfter(decision)));
+  i += decision.move;  // a name or location on the next line was read
+  decision.Then(ReadColumnHeaderLine(i, StageAfter(decision)));
 
   const Text c = CompactText();
   const bool opens_breakdown = (EndsWith(c, u")") && StartsWith(c, kDirectCostOpen)) ||
                                (c == kNewBuildDirectCost && !s_.header_line_text.empty()) ||
                                IsOneOf(c, kBreakdownOpeners);
-  if (!opens_breakdown || !RestIsBlank()) return;
+  if (!opens_breakdown || !RestIsBlank()) return decision;
 
   MarkRow(i);
   s_.pending.name = Trim(s_.fields[1]);
-  s_.state = ReadingStage::kBreakdown;
-  CommitAt(i);
+  decision.next = ReadingStage::kBreakdown;
+  s_.current_row = i;
+  CommitPendingRow(i, ReadingStage::kBreakdown);
   if (s_.reread_count >= 1) {
     // The part read a second time is the separately accounted works.
     s_.separate_works_mode = 1;
     s_.separate_works_seen = true;
     SetFlag(s_.separate_flags, i, 1);
   }
+  return decision;
 }
 
-void Recognizer::HandleBreakdownRow(int& i) {
+RowDecision Recognizer::HandleBreakdownRow(int i) {
   PendingRecord& p = s_.pending;
   const Text* f = s_.fields.data();
   auto is_header_line = [&] { return !s_.header_line_text.empty() && f[1] == s_.header_line_text; };
 
-  if (IsBareNumber(f[1])) return;
+  if (IsBareNumber(f[1])) return {};
 
   Text c = CompactText();
-  if (c == kBreakdownSheetTitle && NumberValue(grid_.GetText(i + 1, col::Field(1))) > 0) {
-    // The page number below the sheet title.
-    s_.skip = 1;
+  RowDecision decision;
+  // The page number below the sheet title is read with it.
+  const bool page_number = c == kBreakdownSheetTitle && NumberValue(grid_.GetText(i + 1, col::Field(1))) > 0;
+  if (page_number) {
+    decision.move = 1;
     ++i;
   }
-  if (is_header_line() && !p.name.empty()) CommitAt(i);
+  if (is_header_line() && !p.name.empty()) CommitAt(i, i);
 
-  ReadColumnHeaderLine(i);
-  if (s_.skip == 1) {
+  decision.Then(ReadColumnHeaderLine(i, s_.state));
+  if (page_number || s_.skip == 1) {
     s_.skip = 0;
-    return;
+    return decision;
   }
 
   c = CompactText();
   const bool non_item = c != kDirectCostTotalLine && (IsOneOf(c, kBreakdownTitles) || is_header_line() ||
                                                       StartsWithAny(c, kBreakdownTitleStarts) || IsPageFurniture(c));
-  if (non_item) {
-    if (!p.name.empty() && !p.quantity.empty()) {
-      // The open item ends above a line that is less indented than its name.
-      const bool total = c == kGrandTotal;
-      const int pending_indent = total ? 0 : p.indent;
-      const int row_indent = total ? 1 : CountLeadingSpaces(f[1]);
-      if (pending_indent < row_indent) {
-        p.TrimTexts();
-        CommitAt(i - 1);
-      }
+  if (!non_item) return decision.Then(ReadBreakdownItem(i, c));
+  if (!p.name.empty() && !p.quantity.empty()) {
+    // The open item ends above a line that is less indented than its name.
+    const bool total = c == kGrandTotal;
+    const int pending_indent = total ? 0 : p.indent;
+    const int row_indent = total ? 1 : CountLeadingSpaces(f[1]);
+    if (pending_indent < row_indent) {
+      p.TrimTexts();
+      CommitAt(i - 1, i);
     }
-    return;
   }
+  return decision;
+}
 
+RowDecision Recognizer::ReadBreakdownItem(int i, const Text& c) {
+  PendingRecord& p = s_.pending;
+  const Text* f = s_.fields.data();
   const ColumnPositions& columns = s_.columns;
   if (!p.unit.empty() && !FieldAt(columns.unit).empty()) Flush(i);
   if (!p.detail_number.empty() && Contains(FieldAt(columns.remarks), u"号")) Flush(i);
   if (!p.quantity.empty() && !FieldAt(columns.quantity).empty()) Flush(i);
 
-  s_.row_consumed = false;
-  ReadDirectCostTotal(i);
+  RowDecision decision = ReadDirectCostTotal(i);
   if (StartsWith(c, kSheetsStart) || Trim(f[1]) == kConstruction) {
-    s_.state = ReadingStage::kSheetExpected;
+    decision.next = ReadingStage::kSheetExpected;
     ResetColumnIndexes();
     s_.skip = 0;
-    s_.row_consumed = true;
+    decision.consumed = true;
     s_.columns.name = 1;
   }
-  if (s_.row_consumed) return;
-  ReadLeaderLevel(i);
-  if (s_.row_consumed) return;
+  if (decision.consumed) return decision;
+  decision = ReadLeaderLevel(i);
+  if (decision.consumed) return decision;
 
   if (!IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
     p.TrimTexts();
@@ -199,34 +206,17 @@ void Recognizer::HandleBreakdownRow(int& i) {
   }
   if (Contains(Trim(f[1]), kConstructionLength) && !p.name.empty()) Flush(i);
 
-  ReadItemFields(i);
+  ReadItemFields();
+  bool committed = false;
   if (s_.code == kCommitNowCode) {
-    CommitAt(i);
-    s_.row_consumed = true;
+    CommitAt(i, i);
+    committed = true;
   }
   if (Contains(p.name, kConstructionLength) && !p.quantity.empty()) {
-    CommitAt(i);
-    s_.row_consumed = true;
+    CommitAt(i, i);
+    committed = true;
   }
-
-  // A lump-sum line is a heading unless its remarks go on below it.
-  if (!p.name.empty() && p.quantity == u"1" && p.unit == u"式" && p.detail_number.empty()) {
-    const bool next_has_text = !IsBlankText(grid_.GetText(i + 1, col::Field(1)));
-    if (next_has_text || IsBlankText(CellAt(grid_, i + 1, columns.remarks))) {
-      p.name = TrimRight(p.name);
-      if (!s_.code.empty()) {
-        p.row_kind = s_.code;
-      } else {
-        const Text& above = grid_.GetText(i - 1, col::kKind);
-        if (IsHeadingKind(above)) p.row_kind = above;
-      }
-      s_.current_row = i;
-      AssignIndentLevel();
-      CommitAt(i);
-      s_.row_consumed = true;
-    }
-  }
-  if (s_.row_consumed) return;
+  if (ReadLumpSumHeading(i) || committed) return decision;
 
   // A line with nothing but remarks belongs to the item above it.
   if (!IsBlankText(FieldAt(columns.remarks)) && IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
@@ -235,19 +225,39 @@ void Recognizer::HandleBreakdownRow(int& i) {
     };
     if (!remarks_continue(i + 1) && remarks_continue(i + 2)) {
       p.TrimTexts();
-      CommitAt(i);
+      CommitAt(i, i);
     }
   }
 
-  if (!p.name.empty() && !p.quantity.empty() && !p.unit.empty() && !p.detail_number.empty()) CommitAt(i);
+  if (!p.name.empty() && !p.quantity.empty() && !p.unit.empty() && !p.detail_number.empty()) CommitAt(i, i);
 
   if (EndsWith(c, u")") && StartsWith(c, kDirectCostOpen) && RestIsBlank()) {
     grid_.SetText(i, col::kName, f[1]);
     MarkRow(i);
   }
+  return decision;
 }
 
-void Recognizer::HandleSummaryRow(int& i) {
+bool Recognizer::ReadLumpSumHeading(int i) {
+  // A lump-sum line is a heading unless its remarks go on below it.
+  PendingRecord& p = s_.pending;
+  if (p.name.empty() || p.quantity != u"1" || p.unit != u"式" || !p.detail_number.empty()) return false;
+  const bool next_has_text = !IsBlankText(grid_.GetText(i + 1, col::Field(1)));
+  if (!next_has_text && !IsBlankText(CellAt(grid_, i + 1, s_.columns.remarks))) return false;
+  p.name = TrimRight(p.name);
+  if (!s_.code.empty()) {
+    p.row_kind = s_.code;
+  } else {
+    const Text& above = grid_.GetText(i - 1, col::kKind);
+    if (IsHeadingKind(above)) p.row_kind = above;
+  }
+  s_.current_row = i;
+  AssignIndentLevel();
+  CommitAt(i, i);
+  return true;
+}
+
+RowDecision Recognizer::HandleSummaryRow(int i) {
   PendingRecord& p = s_.pending;
   const Text* f = s_.fields.data();
   static const Text kCommonTemporaryOpenNarrow = ToNarrow(kCommonTemporaryOpen);
@@ -257,14 +267,14 @@ void Recognizer::HandleSummaryRow(int& i) {
                            (!s_.header_line_text.empty() && f[1] == s_.header_line_text) ||
                            IsOneOf(c, kSummaryPassedOverLines) || StartsWithAny(c, kSummaryPassedOverStarts) ||
                            IsPageFurniture(c) || IsBareNumber(f[1]);
-  if (passed_over) return;
+  if (passed_over) return {};
 
   if (!IsBlankText(f[1]) && !p.name.empty() && !p.quantity.empty()) {
     p.TrimTexts();
     Flush(i);
   }
 
-  ReadItemFields(i);
+  ReadItemFields();
   if (!p.name.empty() && !p.quantity.empty()) {
     if (!p.detail_number.empty()) {
       p.TrimTexts();
@@ -275,18 +285,20 @@ void Recognizer::HandleSummaryRow(int& i) {
       p.TrimTexts();
       CommitPendingRow(i);
     }
-    return;
+    return {};
   }
   if (p.quantity.empty() && p.unit.empty() && !p.detail_number.empty()) {
     // The next line completes the item.
-    ++i;
-    ReadRowFields(i);
-    ReadItemFields(i);
-    CommitPendingRow(i);
+    ReadRowFields(i + 1);
+    ReadItemFields();
+    CommitPendingRow(i + 1);
+    return {.next = {}, .move = 1};
   }
+  return {};
 }
 
-void Recognizer::HandleDirectCostRow(int& i) {
+RowDecision Recognizer::HandleDirectCostRow(int i) {
+  RowDecision decision;
   if (IsOneOf(Compact(s_.fields[1]), kContractCostLines)) {
     MarkRow(i);
     // Whatever a sheet-title reader left pending before the cost summary does
@@ -294,8 +306,8 @@ void Recognizer::HandleDirectCostRow(int& i) {
     ClearPendingRecord();
     s_.pending.row_kind = RowKindText(RowKind::kContractCost);
     s_.pending.name = kContractCostName;
-    CommitAt(i);
-    s_.state = ReadingStage::kSheetExpected;
+    CommitAt(i, i);
+    decision.next = ReadingStage::kSheetExpected;
     ResetColumnIndexes();
     s_.columns.name = 1;
     s_.skip = 0;
@@ -306,9 +318,10 @@ void Recognizer::HandleDirectCostRow(int& i) {
   }
   SetFlag(s_.separate_flags, i, 0);
   s_.separate_works_mode = 0;
+  return decision;
 }
 
-void Recognizer::HandleSheetStartRow(int& i) {
+RowDecision Recognizer::HandleSheetStartRow(int i) {
   PendingRecord& p = s_.pending;
   const Text* f = s_.fields.data();
   SetFlag(s_.separate_flags, i, 0);
@@ -316,46 +329,47 @@ void Recognizer::HandleSheetStartRow(int& i) {
 
   if (Contains(f[1], kGeneralConditions)) {
     // Nothing of the general conditions (共通仕様書) is recognised.
-    s_.state = ReadingStage::kGeneralConditions;
     MarkRow(i);
-    return;
+    return {.next = ReadingStage::kGeneralConditions};
   }
 
   const Text c = CompactText();
   const bool repeated_header = !s_.header_line_text.empty() && f[1] == s_.header_line_text && s_.columns.name > 1;
-  if (repeated_header || IsPageFurniture(c)) return;
+  if (repeated_header || IsPageFurniture(c)) return {};
 
-  ReadColumnHeaderLine(i);
+  RowDecision decision = ReadColumnHeaderLine(i, s_.state);
   if (s_.lettered) {
-    ReadUnitPriceSheetHeading(i);
+    decision.Then(ReadUnitPriceSheetHeading(i, StageAfter(decision)));
   } else {
-    ReadDetailSheetLine(i);
+    decision.Then(ReadDetailSheetLine(i, StageAfter(decision)));
   }
+  i += decision.move;  // a unit-price heading's lines were read
 
   if (!s_.header_line_text.empty() && NumberValue(p.quantity) != 0 && s_.columns.name == 1 && !p.row_kind.empty() &&
       !p.quantity.empty()) {
     MarkRow(i);
-    CommitAt(i);
-    s_.state = ReadingStage::kSheetLines;
+    s_.current_row = i;
+    CommitPendingRow(i, StageAfter(decision));
+    decision.next = ReadingStage::kSheetLines;
   }
   if (s_.columns.name > 1) {
     const Text& name_field = FieldAt(s_.columns.name);
     if (HasParenAt(name_field, 2) || HasParenAt(name_field, 1)) {
-      s_.state = ReadingStage::kSheetLines;
+      decision.next = ReadingStage::kSheetLines;
       MarkRow(i);
     }
   }
+  return decision;
 }
 
-void Recognizer::HandleSheetLineRow(int& i) {
+RowDecision Recognizer::HandleSheetLineRow(int i) {
   PendingRecord& p = s_.pending;
   const Text* f = s_.fields.data();
   SetFlag(s_.separate_flags, i, 0);
   s_.separate_works_mode = 0;
-  s_.row_consumed = false;
 
-  if (Compact(f[1]) == kDirectCostTotalLine) return;
-  if (Contains(f[1], kPer) && !Contains(f[1], kPerOf)) return;
+  if (Compact(f[1]) == kDirectCostTotalLine) return {};
+  if (Contains(f[1], kPer) && !Contains(f[1], kPerOf)) return {};
 
   Text c = CompactText();
   {
@@ -367,33 +381,29 @@ void Recognizer::HandleSheetLineRow(int& i) {
     if (closes && !p.name.empty()) Flush(i);
   }
 
-  ReadSundryRate(i);
-  if (s_.row_consumed) return;
+  if (ReadSundryRate(i).consumed) return {};
 
   c = CompactText();
   const Text& name_field = FieldAt(s_.columns.name);
   if ((!s_.header_line_text.empty() && f[1] == s_.header_line_text) || StartsWith(c, kSheetsStart) ||
       HasParenAt(name_field, 2) || HasParenAt(name_field, 1) || IsPageFurniture(c)) {
     s_.line_count = 0;
-    return;
+    return {};
   }
 
   const Text m = Compact(name_field);
   if (!StartsWith(m, kSheetTotalStart) && !IsOneOf(m, kSheetTotals)) {
-    if (!StartsWith(m, kSubtotalStart)) {
+    if (StartsWith(m, kSubtotalStart)) {
+      CommitAt(i, i);
+    } else {
       if (s_.lettered) {
         AccumulateLetteredDetailRow(i);
       } else {
         AccumulateDetailRow(i);
       }
-      if (s_.code == kCommitNowCode) {
-        CommitPendingRow(i);
-        s_.row_consumed = true;
-      }
-    } else {
-      CommitAt(i);
+      if (s_.code == kCommitNowCode) CommitPendingRow(i);
     }
-    return;
+    return {};
   }
 
   // A sheet total closes the sheet; the next sheet's title is expected.
@@ -402,11 +412,11 @@ void Recognizer::HandleSheetLineRow(int& i) {
     MarkNameCell(i);
     p.row_kind = RowKindText(RowKind::kSheetTotal);
     p.name = kSheetTotalName;
-    CommitAt(i);
+    CommitAt(i, i);
   }
-  s_.state = ReadingStage::kSheetExpected;
   s_.skip = 0;
   if (s_.columns.name == 1) s_.header_line_text.clear();
+  return {.next = ReadingStage::kSheetExpected};
 }
 
 }  // namespace dz

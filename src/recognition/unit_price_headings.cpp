@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "recognition/recognizer.h"
 #include "text/numbers.h"
@@ -45,6 +46,25 @@ Text LetteredReference(const RecognitionState& s, TextView remarks) {
   return Text();
 }
 
+// The letter and number of a unit-price sheet heading (S単12号: 'S' and 12),
+// found and cut in the half-width form; the letter is 0 when the text is no
+// heading. In the unit-price-number layout the letter is the text's first
+// character and "号" may be missing.
+std::pair<char16_t, double> HeadingNumber(const Text& text, bool number_layout) {
+  const Text field = ToNarrow(text);
+  const size_t tan = field.find(u'単');
+  const size_t go = field.find(u'号');
+  if (tan == kNotFound) return {};
+  if (go != kNotFound && go < tan) return {};
+  if (number_layout) {
+    const double number = NumberValue(TextView(field).substr(tan + 1, go != kNotFound ? go - tan - 1 : kNotFound));
+    return {number > 0 ? field[0] : char16_t{0}, number};
+  }
+  if (go == kNotFound || tan == 0) return {};
+  const double number = NumberValue(TextView(field).substr(tan + 1, go - tan - 1));
+  return {number > 0 ? field[tan - 1] : char16_t{0}, number};
+}
+
 }  // namespace
 
 std::optional<double> SheetLetterStart(char16_t letter, int t_start, int c_start, int s_start) {
@@ -57,38 +77,32 @@ std::optional<double> SheetLetterStart(char16_t letter, int t_start, int c_start
   }
 }
 
-void Recognizer::ReadUnitPriceSheetHeading(int& i) {
+RowDecision Recognizer::ReadUnitPriceSheetHeading(int i, ReadingStage stage) {
+  const int first = i;
   const ColumnPositions& cols = s_.columns;
   const bool number_layout = cols.unit_price_number_layout;
 
-  // The number and its letter are found and cut in the half-width form.
-  const Text field = ToNarrow(number_layout ? s_.fields[1] : FieldOf(s_, cols.name));
-  const size_t tan = field.find(u'単');
-  const size_t go = field.find(u'号');
-  if (tan == kNotFound) return;
-  if (go != kNotFound && go < tan) return;
-  TextView number_text;
-  char16_t letter = 0;
-  if (number_layout) {
-    number_text = TextView(field).substr(tan + 1, go != kNotFound ? go - tan - 1 : kNotFound);
-    if (NumberValue(number_text) > 0) letter = field[0];
-  } else {
-    if (go == kNotFound || tan == 0) return;
-    number_text = TextView(field).substr(tan + 1, go - tan - 1);
-    if (NumberValue(number_text) > 0) letter = field[tan - 1];
-  }
-
+  const auto [letter, number] = HeadingNumber(number_layout ? s_.fields[1] : FieldOf(s_, cols.name), number_layout);
   const std::optional<double> start = SheetLetterStart(s_, letter);
-  if (!start) return;
+  if (!start) return {};
+  // The lines of an S sheet follow its heading; the other sheets' lines start
+  // with it, and its item is recorded in their stage.
+  RowDecision decision;
   if (letter == u'S') {
     s_.sheet_kind = 2;
   } else {
     s_.sheet_kind = 1;
-    s_.state = ReadingStage::kSheetLines;
+    decision.next = ReadingStage::kSheetLines;
   }
+  const ReadingStage recorded = decision.next.value_or(stage);
+  const auto commit = [&] {
+    CommitPendingRow(i, recorded);
+    decision.move = i - first;
+    return decision;
+  };
 
   PendingRecord& p = s_.pending;
-  p.row_kind = FormatWhole(NumberValue(number_text) + *start);
+  p.row_kind = FormatWhole(number + *start);
   const auto cell = [this](int row, int column) { return grid_.GetText(row, column); };
 
   if (number_layout) {
@@ -100,16 +114,11 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     p.unit = Trim(cell(i, 10 + cols.unit));
     p.quantity = HeadingQuantity(*this, p, Trim(cell(i, 10 + cols.remarks)));
     grid_.SetTextColor(i, 10 + cols.name, colors::kRed);
-    CommitPendingRow(i);
-    return;
+    return commit();
   }
 
   // The heading's lines follow, each the next row whose text field 1 is blank.
-  const auto next_line = [this, &i] {
-    ++i;
-    s_.current_row = i;
-    SkipFilledRows(i);
-  };
+  const auto next_line = [this, &i] { i = SkipFilledRows(i + 1); };
   if (letter == u'S') {
     next_line();
     p.unit = cell(i, 10 + cols.unit);
@@ -119,8 +128,7 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
     p.name = Trim(cell(i, 10 + cols.name));
     next_line();
     p.kikaku = cell(i, 10 + cols.name);
-    CommitPendingRow(i);
-    return;
+    return commit();
   }
 
   next_line();
@@ -130,22 +138,23 @@ void Recognizer::ReadUnitPriceSheetHeading(int& i) {
   p.quantity = HeadingQuantity(*this, p, cell(i, 12 + cols.unit));
   if (letter == u'B') {
     s_.current_row = i;
-    CommitPendingRow(i);
-    return;
+    return commit();
   }
   next_line();
   p.kikaku = cell(i, 10 + cols.name);
-  CommitPendingRow(i);
+  commit();
   grid_.SetTextColor(s_.current_row, 10 + cols.name, colors::kRed);
+  return decision;
 }
 
-void Recognizer::SkipFilledRows(int& i) {
+int Recognizer::SkipFilledRows(int row) {
   // Rows past the last one read blank, so this always stops.
-  while (!Trim(grid_.GetText(i, col::Field(1))).empty()) ++i;
-  s_.current_row = i;
+  while (!Trim(grid_.GetText(row, col::Field(1))).empty()) ++row;
+  s_.current_row = row;
+  return row;
 }
 
-void Recognizer::ReadItemFields(int& /*i*/) {
+void Recognizer::ReadItemFields() {
   const ColumnPositions& cols = s_.columns;
   PendingRecord& p = s_.pending;
 
