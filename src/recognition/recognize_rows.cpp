@@ -1,5 +1,67 @@
-// The recognition pass: the start of the pass, the per-row tests in their fixed
-// order, the dispatch to the state handlers, and the steps after the row loop.
+// The recognition pass (RecognizeRows): one walk down the import grid that
+// decides what every row of a design document is. It is a scanner with a
+// stage (ReadingStage, grid/row_kinds.h; column 7 records it for every row)
+// and one pending item (RecognitionState::pending) that the procedures fill
+// from one or a few rows and CommitPendingRow writes into a grid row.
+//
+// One row through the pass:
+//
+//   ReadRowFields        text fields, field count and the user's code (column 9)
+//        |
+//   kStageOverrides      tests read in order, each with the stages it applies in
+//        |               and the stage it leads to; some end the row here
+//        |               (code "0", 工種区分, a step back, a lettered heading)
+//   DispatchRow          the handler of the stage:
+//        |                 -3 -2 -1  HandleHeadRow        the document head
+//        |                  0        HandleBreakdownRow   the breakdown (工事費内訳表)
+//        |                  1        HandleSummaryRow     the cost summary
+//        |                  2        HandleDirectCostRow  waiting for 請負工事費
+//        |                  3        HandleSheetStartRow  a sheet's title
+//        |                  4        HandleSheetLineRow   a sheet's lines
+//        |                  5        nothing: 共通仕様書, the rest is not read
+//   ApplyDecision        the RowDecision the override or the handler returned:
+//        |               the next stage and how far the row pointer moves (past
+//        |               rows a handler read with its own, or back)
+//   FillModeColumn       the stage into column 7 of the row last written
+//        |
+//   the next row, until the last row or the row that holds "施工ﾊﾟｯｹｰｼﾞ区分一覧表".
+//   Then FinishRecognition links the sheets to the items that refer to them
+//   (after PromoteLevels once more when it meets a level below -3), and
+//   CopySheetTitleNumbers fills in the numbers of the "SP…号表" titles.
+//
+// The stages and the procedures that move between them (each returns the move
+// in its RowDecision):
+//
+//   -3 AwaitProjectName  --ReadProjectName (…設計書, 工事名 …)-->  -2 AwaitLocation
+//   -2 AwaitLocation     --ReadLocation (工事箇所, 施工場所)-->  -1 AwaitDirectCostTotal
+//   -3, -2, -1           --HandleHeadRow (a lone 本工事費内訳書, 直接工事費(…) …)-->  0 Breakdown
+//    0 Breakdown         --ReadDirectCostTotal (直接工事費計, 共通仮設…)-->  1 CostSummary
+//    0 Breakdown         --ReadBreakdownItem (A(…, 施工)-->  3 SheetExpected
+//    2 AwaitContractCost --HandleDirectCostRow (請負工事費, 本工事費, 工事価格)-->  3 SheetExpected
+//    3 SheetExpected     --ReadColumnHeaderLine, ReadDetailSheetLine (the column header
+//                          under a sheet's title), ReadUnitPriceSheetHeading (T, C, B単…号),
+//                          HandleSheetStartRow (a title with its quantity, a numbered
+//                          name "1)", "(1)")-->  4 SheetLines
+//    3 SheetExpected     --HandleSheetStartRow (共通仕様書)-->  5 GeneralConditions
+//    4 SheetLines        --HandleSheetLineRow (the sheet's total 計, 合計)-->  3 SheetExpected
+//    any                 --DetectLetteredLayout ("A(" after a lettered heading)-->  3
+//
+// and the overrides of kStageOverrides, in their order:
+//
+//    4   --the first 工種区分 row-->                                 1
+//    4   --a new sheet's title ("円" under "金"; 明細表 第…号)-->      3
+//    any --code 1, 2, 3, 5 of column 9-->                          0, 1, 3, 5
+//    any --code -995 (請負工事費), -997 (直接工事費計)-->             3, 2
+//    2   --"号" in text field 6: the row above is read again-->    1
+//    1…5 --請負工事費 (in 2 also 本工事費 …)-->                       2, or -1 the second
+//          time, with the part after the first contract cost read once more
+//    any --共通仮設費計-->                                           2
+//    4   --市単独工事, 整備促進工事, 附帯工事費-->                      -1
+//    1   --単価番号-->                                               3
+//    0   --a lone 補助工事, 本工事費-->                                -3
+//    3   --工事明(1 (lettered)-->                                   -3
+//    1   --A(1 (lettered)-->                                        3
+//    1   --補助工事, 本工事費内訳書工種:, 本工事費-->                    2
 #include <algorithm>
 #include <array>
 #include <optional>

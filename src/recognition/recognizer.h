@@ -9,7 +9,7 @@
 // procedure returns.
 //
 // The procedures are defined by family:
-//   recognize_rows.cpp      the pass driver (RecognizeRows)
+//   recognize_rows.cpp      the pass (RecognizeRows): its stages drawn, the override table
 //   state_handlers.cpp      HandleHeadRow ... HandleSheetLineRow
 //   head_and_totals.cpp     project name, location, totals, breakdown levels
 //   item_lines.cpp          row fields, detail sheet titles, per-quantity, PromoteLevels
