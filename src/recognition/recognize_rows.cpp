@@ -193,18 +193,25 @@ enum class Effect {
 
 using Test = bool (*)(RowScan&);
 
-// In the stages of `in`, when `test` holds for the row, `effect` happens and the
-// stage becomes `next` (none: it stays).
+// In the stages of `in`, when `test` holds for the row (or, for an override of
+// a code, the row carries `code` in column 9), `effect` happens and the stage
+// becomes `next` (none: it stays).
 struct StageOverride {
   Stages in;
   Test test;
   std::optional<ReadingStage> next;
   Effect effect;
+  TextView code = {};
 };
 
-using S = ReadingStage;
+// The override of a code the user typed into column 9, in any stage.
+constexpr StageOverride ForCode(TextView code, std::optional<ReadingStage> next, Effect effect = Effect::kNone) {
+  return {Stages::Any(), nullptr, next, effect, code};
+}
 
-bool IsCode(RowScan& r, TextView code) { return r.s.code == code; }
+bool Holds(const StageOverride& o, RowScan& r) { return o.test ? o.test(r) : r.s.code == o.code; }
+
+using S = ReadingStage;
 
 // The number of a plain sheet title among a sheet's lines, or nothing.
 bool PlainSheetTitle(RowScan& r, Text& number) { return !r.s.lettered && DetailSheetNumber(r.f(1), number); }
@@ -220,11 +227,11 @@ bool IsContractCostLine(RowScan& r) {
 // the row stops the reading.
 constexpr StageOverride kStageOverrides[] = {
     // The user's code "0": the row is not read.
-    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kEndReading); }, {}, Effect::kEndRow},
+    ForCode(stage_code::kEndReading, {}, Effect::kEndRow),
     // The first "工種区分" row of the pass; among a sheet's lines the cost summary follows.
-    {Stages::Only(S::kSheetLines), [](RowScan& r) { return Contains(r.f(1), kWorkTypeClass) && r.s.work_type_row == 0; },
+    {Stages::Only(S::kSheetLines), [](RowScan& r) { return r.s.work_type_row == 0 && Contains(r.f(1), kWorkTypeClass); },
      S::kCostSummary, Effect::kWorkTypeClass},
-    {Stages::Any(), [](RowScan& r) { return Contains(r.f(1), kWorkTypeClass) && r.s.work_type_row == 0; }, {},
+    {Stages::Any(), [](RowScan& r) { return r.s.work_type_row == 0 && Contains(r.f(1), kWorkTypeClass); }, {},
      Effect::kWorkTypeClass},
     // Sheet titles that start a new sheet while a sheet's lines are read.
     {Stages::Only(S::kSheetLines),
@@ -246,20 +253,14 @@ constexpr StageOverride kStageOverrides[] = {
      },
      {}, Effect::kTakeSheetNumber},
     // The user's code of column 9 forces a stage, or names the row's kind.
-    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kBreakdown); }, S::kBreakdown, Effect::kNone},
-    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kCostSummary); }, S::kCostSummary, Effect::kNone},
-    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kSheetExpected); }, S::kSheetExpected,
-     Effect::kResetColumns},
-    {Stages::Any(), [](RowScan& r) { return IsCode(r, stage_code::kGeneralConditions); }, S::kGeneralConditions,
-     Effect::kResetColumns},
-    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kContractCost); }, S::kSheetExpected,
-     Effect::kLabelContractCost},
-    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kDirectCostTotal); },
-     S::kAwaitContractCost, Effect::kLabelDirectCostTotal},
-    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kProjectName); }, {},
-     Effect::kLabelProjectName},
-    {Stages::Any(), [](RowScan& r) { return IsRowKind(r.s.code, RowKind::kProjectLocation); }, {},
-     Effect::kLabelLocation},
+    ForCode(stage_code::kBreakdown, S::kBreakdown),
+    ForCode(stage_code::kCostSummary, S::kCostSummary),
+    ForCode(stage_code::kSheetExpected, S::kSheetExpected, Effect::kResetColumns),
+    ForCode(stage_code::kGeneralConditions, S::kGeneralConditions, Effect::kResetColumns),
+    ForCode(RowKindText(RowKind::kContractCost), S::kSheetExpected, Effect::kLabelContractCost),
+    ForCode(RowKindText(RowKind::kDirectCostTotal), S::kAwaitContractCost, Effect::kLabelDirectCostTotal),
+    ForCode(RowKindText(RowKind::kProjectName), {}, Effect::kLabelProjectName),
+    ForCode(RowKindText(RowKind::kProjectLocation), {}, Effect::kLabelLocation),
     // A sheet reference while the contract cost is awaited: the summary goes
     // on; the row above is read again in the cost summary, then this one (once
     // per row, so that two rows cannot send the pass back and forth).
@@ -383,7 +384,7 @@ RowDecision ApplyEffect(Effect effect, RowScan& r) {
 // the next test; true when the row goes no further.
 bool ApplyStageOverrides(RowScan& r) {
   for (const StageOverride& o : kStageOverrides) {
-    if (!o.in.Has(r.s.state) || !o.test(r)) continue;
+    if (!o.in.Has(r.s.state) || !Holds(o, r)) continue;
     RowDecision decision = ApplyEffect(o.effect, r);
     if (o.next) decision.next = o.next;
     r.rec.ApplyDecision(decision);
