@@ -97,7 +97,7 @@ void Recognizer::AccumulateDetailRow(int i) {
   // item's, and waiting would merge the two items into one.
   const int last_ahead = IsBlankCell(cell(next, cols.name)) ? i + 2 : next;
   for (int ahead = next; ahead <= last_ahead; ++ahead) {
-    if (!Contains(cell(ahead, cols.remarks), u"号")) continue;
+    if (!Contains(cell(ahead, cols.remarks), kSheetReferenceMark)) continue;
     if (IsBlankCell(grid_.GetTextView(ahead, col::Field(1)))) return;
     break;
   }

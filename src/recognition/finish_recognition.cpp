@@ -31,7 +31,6 @@ constexpr TextView kConsumptionTax = u"消費税相当額";
 // A sheet's total line, and the lump-sum sundry items that get no temporary number.
 constexpr TextView kSheetTotalName = u"計";
 constexpr TextView kLumpSumSundries[] = {u"諸雑費", u"雑品"};
-constexpr TextView kLumpSumUnit = u"式";
 constexpr TextView kPercent = u"%";
 // In the document mode "二重の明細番号の場合", detail numbers up to this one may
 // number both a sheet item and a breakdown sheet.

@@ -92,9 +92,6 @@ constexpr TextView kContractCostLabel = u"請負金額";
 constexpr TextView kDirectCostTotalLabel = u"直接工事費";
 constexpr TextView kProjectNameLabel = u"工事名";
 constexpr TextView kProjectLocationLabel = u"工事場所";
-// A sheet reference in text field 6 while the contract cost is awaited: the
-// cost summary goes on.
-constexpr TextView kSheetReferenceMark = u"号";
 
 // The contract cost, in any stage after the breakdown, and the titles of the
 // main works' breakdown while the contract cost is awaited: the contract cost

@@ -39,6 +39,11 @@ constexpr size_t kLongestLeaderRun = 4;
 // the text does not begin with a leader.
 size_t LeadingLeaderRun(TextView text);
 
+// A sheet reference in the remarks ends in this mark ("第12号", "S単3号").
+constexpr TextView kSheetReferenceMark = u"号";
+// The unit of a lump-sum item ("1 式").
+constexpr TextView kLumpSumUnit = u"式";
+
 // The code typed into column 9 that commits the row's item at once.
 constexpr TextView kCommitNowCode = u"9";
 

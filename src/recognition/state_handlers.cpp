@@ -185,7 +185,7 @@ RowDecision Recognizer::ReadBreakdownItem(int i, const Text& c) {
   const Text* f = s_.fields.data();
   const ColumnPositions& columns = s_.columns;
   if (!p.unit.empty() && !FieldAt(columns.unit).empty()) Flush(i);
-  if (!p.detail_number.empty() && Contains(FieldAt(columns.remarks), u"号")) Flush(i);
+  if (!p.detail_number.empty() && Contains(FieldAt(columns.remarks), kSheetReferenceMark)) Flush(i);
   if (!p.quantity.empty() && !FieldAt(columns.quantity).empty()) Flush(i);
 
   RowDecision decision = ReadDirectCostTotal(i);
@@ -241,7 +241,7 @@ RowDecision Recognizer::ReadBreakdownItem(int i, const Text& c) {
 bool Recognizer::ReadLumpSumHeading(int i) {
   // A lump-sum line is a heading unless its remarks go on below it.
   PendingRecord& p = s_.pending;
-  if (p.name.empty() || p.quantity != u"1" || p.unit != u"式" || !p.detail_number.empty()) return false;
+  if (p.name.empty() || p.quantity != u"1" || p.unit != kLumpSumUnit || !p.detail_number.empty()) return false;
   const bool next_has_text = !IsBlankText(grid_.GetText(i + 1, col::Field(1)));
   if (!next_has_text && !IsBlankText(CellAt(grid_, i + 1, s_.columns.remarks))) return false;
   p.name = TrimRight(p.name);
