@@ -14,6 +14,16 @@ namespace {
 
 constexpr TextView kDiameter = u"φ";
 
+// The headers of a sheet's column header line (ReadColumnHeaderLine): the name
+// is any header that holds "名称", the remarks the first of these.
+constexpr TextView kNameHeaderPart = u"名称";
+constexpr TextView kKikakuHeader = u"規格";
+constexpr TextView kQuantityHeader = u"数量";
+constexpr TextView kUnitHeader = u"単位";
+constexpr TextView kRemarksHeaders[] = {u"摘要", u"備考", u"明細単価番号"};
+// Text field 1 of the header line in the unit-price-number layout.
+constexpr TextView kUnitPriceNumberHeader = u"単価番号";
+
 // Longest name (in cp932 bytes) that is kept whole, and where a name is cut.
 constexpr size_t kLongNameBytes = 60;
 constexpr size_t kNameBytes = 30;
@@ -37,8 +47,6 @@ constexpr std::pair<TextView, TextView> kUnitSpellings[] = {
     {u"l", u"L"},
 };
 
-bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
-
 // The name cell without its leader: a run of four leaders is dropped; a
 // run of three, two or one is replaced by as many blanks at the end.
 Text WithoutLeadingLeaders(const Text& name) {
@@ -51,6 +59,8 @@ Text WithoutLeadingLeaders(const Text& name) {
 
 }  // namespace
 
+bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
+
 size_t LeadingLeaderRun(TextView text) {
   if (text.empty() || kLeaderChars.find(text[0]) == TextView::npos) return 0;
   size_t run = 1;
@@ -58,9 +68,9 @@ size_t LeadingLeaderRun(TextView text) {
   return run;
 }
 
-void Recognizer::CommitPendingRow(int& i) {
+void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
   PendingRecord& p = s_.pending;
-  if (s_.state == ReadingStage::kCostSummary && p.detail_number.empty() && !p.quantity.empty()) {
+  if (stage == ReadingStage::kCostSummary && p.detail_number.empty() && !p.quantity.empty()) {
     // An amount of the cost summary without a sheet reference is not an item.
     ClearPendingRecord();
     return;
@@ -105,7 +115,7 @@ void Recognizer::CommitPendingRow(int& i) {
   grid_.SetText(target, col::kDetailNo, std::move(p.detail_number));
   if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, std::move(p.sheet_title));
 
-  grid_.SetInt(target, col::kMode, StageValue(s_.state));
+  grid_.SetInt(target, col::kMode, StageValue(stage));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
   grid_.SetTextColor(target, col::kMode, separate ? colors::kRed : colors::kBlack);
@@ -114,17 +124,18 @@ void Recognizer::CommitPendingRow(int& i) {
   s_.line_count = 0;
 }
 
-void Recognizer::ReadColumnHeaderLine(int& i) {
+RowDecision Recognizer::ReadColumnHeaderLine(int i, ReadingStage stage) {
+  RowDecision decision;
   int name = 0, kikaku = 0, quantity = 0, unit = 0, remarks = 0;
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
   Text storage;
   for (int k = 2; k <= last; ++k) {
     const TextView t = CompactView(s_.fields[k], storage);
-    if (Contains(t, u"名称")) name = k;
-    if (t == u"規格") kikaku = k;
-    if (t == u"数量") quantity = k;
-    if (t == u"単位") unit = k;
-    if ((t == u"摘要" || t == u"備考" || t == u"明細単価番号") && remarks == 0) remarks = k;
+    if (Contains(t, kNameHeaderPart)) name = k;
+    if (t == kKikakuHeader) kikaku = k;
+    if (t == kQuantityHeader) quantity = k;
+    if (t == kUnitHeader) unit = k;
+    if (IsOneOf(t, kRemarksHeaders) && remarks == 0) remarks = k;
   }
 
   if (quantity > 0 && unit > 0 && remarks > 0) {
@@ -137,13 +148,13 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     columns.remarks = remarks;
     s_.header_line_text = s_.fields[1];
     columns.name = name > 0 ? name : 1;
-    if (s_.fields[1] == u"単価番号") columns.unit_price_number_layout = true;
-    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && s_.state == ReadingStage::kSheetExpected) {
+    if (s_.fields[1] == kUnitPriceNumberHeader) columns.unit_price_number_layout = true;
+    if (!s_.pending.row_kind.empty() && !s_.pending.quantity.empty() && stage == ReadingStage::kSheetExpected) {
       // The sheet's title item ends at its column header.
       s_.current_row = i - 1;
-      CommitPendingRow(i);
+      CommitPendingRow(i, stage);
       s_.current_row = i;
-      s_.state = ReadingStage::kSheetLines;
+      decision.next = ReadingStage::kSheetLines;
     }
   }
 
@@ -152,6 +163,7 @@ void Recognizer::ReadColumnHeaderLine(int& i) {
     s_.resplit_done = true;
     RepairSplitNumbers(grid_, s_.columns.name, s_.columns.quantity, s_.columns.remarks);
   }
+  return decision;
 }
 
 void Recognizer::ResetColumnIndexes() {

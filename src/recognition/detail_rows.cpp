@@ -13,7 +13,15 @@ namespace {
 
 bool IsBlankCell(TextView text) { return TrimView(text).empty(); }
 
-bool IsSundryName(TextView compact) { return compact == u"雑品" || compact == u"雑材料費" || compact == u"諸雑費"; }
+// Sundry items, whose rate stands on the line below the name.
+constexpr TextView kSundryNames[] = {u"雑品", u"雑材料費", u"諸雑費"};
+// A labour item is complete on the line that gives this unit.
+constexpr TextView kLabourUnit = u"人";
+constexpr TextView kPercent = u"%";
+// The sheet's first line after a lettered heading.
+constexpr TextView kSheetFirstLine = u"A(";
+
+bool IsSundryName(TextView compact) { return IsOneOf(compact, kSundryNames); }
 
 // Text field 2 of a lettered heading holds "単" and, without its blanks, a run
 // of asterisks after "号".
@@ -23,39 +31,26 @@ bool IsLetteredHeading(TextView field2) {
   return Contains(compact, u"***") && Contains(compact, u"号***");
 }
 
-void TrimPending(PendingRecord& p) {
-  p.quantity = Trim(p.quantity);
-  p.name = Trim(p.name);
-  p.kikaku = Trim(p.kikaku);
-  p.unit = Trim(p.unit);
-}
-
 bool AnyPending(const PendingRecord& p) {
   return !p.kikaku.empty() || !p.name.empty() || !p.unit.empty() || !p.detail_number.empty() ||
          !p.quantity.empty();
 }
 
-const Text& FieldOrEmpty(const RecognitionState& s, int position) {
-  static const Text kEmpty;
-  if (position < 1 || position > RecognitionState::kMaxReadFields) return kEmpty;
-  return s.fields[static_cast<size_t>(position)];
-}
-
 }  // namespace
 
-void Recognizer::AccumulateDetailRow(int& i) {
+void Recognizer::AccumulateDetailRow(int i) {
   if (s_.skip != 0) return;
   const ColumnPositions& cols = s_.columns;
-  const Text& name_field = FieldOrEmpty(s_, cols.name);
+  const Text& name_field = FieldOf(s_, cols.name);
 
   // "第…号" in the name field is a sheet heading, not a detail line.
   if (const size_t dai = name_field.find(u'第'); dai != kNotFound) {
     if (name_field.find(u'号', dai + 1) != kNotFound) return;
   }
 
-  ReadItemFields(i);
+  ReadItemFields();
   PendingRecord& p = s_.pending;
-  const auto commit_here = [this, &i] {
+  const auto commit_here = [this, i] {
     s_.current_row = i;
     CommitPendingRow(i);
   };
@@ -71,29 +66,26 @@ void Recognizer::AccumulateDetailRow(int& i) {
   }
 
   // A labour item is complete on the line that gives its unit.
-  if (p.unit == u"人" && !p.name.empty()) {
+  if (p.unit == kLabourUnit && !p.name.empty()) {
     commit_here();
     s_.line_count = 0;
   }
 
   // The item continues when the next line holds only a remark.
-  s_.item_continues = false;
   const int next = i + 1;
-  if (!name_field.empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
-      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
-    s_.item_continues = true;
-    s_.line_count = 0;
-  }
+  const bool item_continues = !name_field.empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
+                              !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit));
+  if (item_continues) s_.line_count = 0;
 
   // A 規格 that runs on under an empty name.
   if (cols.kikaku > 0 && IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.kikaku))) {
     p.kikaku += cell(next, cols.kikaku);
   }
 
-  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues) return;
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || item_continues) return;
 
   if (!p.detail_number.empty()) {
-    TrimPending(p);
+    p.TrimTexts();
     commit_here();
     return;
   }
@@ -105,20 +97,20 @@ void Recognizer::AccumulateDetailRow(int& i) {
   // item's, and waiting would merge the two items into one.
   const int last_ahead = IsBlankCell(cell(next, cols.name)) ? i + 2 : next;
   for (int ahead = next; ahead <= last_ahead; ++ahead) {
-    if (!Contains(cell(ahead, cols.remarks), u"号")) continue;
+    if (!Contains(cell(ahead, cols.remarks), kSheetReferenceMark)) continue;
     if (IsBlankCell(grid_.GetTextView(ahead, col::Field(1)))) return;
     break;
   }
-  TrimPending(p);
+  p.TrimTexts();
   commit_here();
 }
 
-void Recognizer::AccumulateLetteredDetailRow(int& i) {
+void Recognizer::AccumulateLetteredDetailRow(int i) {
   if (s_.skip > 0) return;
   const ColumnPositions& cols = s_.columns;
-  ReadItemFields(i);
+  ReadItemFields();
   PendingRecord& p = s_.pending;
-  const auto commit_here = [this, &i] {
+  const auto commit_here = [this, i] {
     s_.current_row = i;
     CommitPendingRow(i);
   };
@@ -132,7 +124,7 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     commit_here();
     s_.line_count = 0;
   }
-  if (p.unit == u"人" && !p.name.empty()) {
+  if (p.unit == kLabourUnit && !p.name.empty()) {
     commit_here();
     s_.line_count = 0;
   }
@@ -149,25 +141,23 @@ void Recognizer::AccumulateLetteredDetailRow(int& i) {
     }
   }
 
-  s_.item_continues = false;
-  if (!FieldOrEmpty(s_, cols.name).empty() && p.detail_number.empty() && IsBlankCell(cell(next, cols.name)) &&
-      !IsBlankCell(cell(next, cols.remarks)) && IsBlankCell(cell(next, cols.unit))) {
-    s_.item_continues = true;
-  }
+  const bool item_continues = !FieldOf(s_, cols.name).empty() && p.detail_number.empty() &&
+                              IsBlankCell(cell(next, cols.name)) && !IsBlankCell(cell(next, cols.remarks)) &&
+                              IsBlankCell(cell(next, cols.unit));
 
   // In this layout an item is complete only with its detail number and with
   // the name in text field 1.
-  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || s_.item_continues || cols.name != 1 ||
+  if (p.name.empty() || (p.unit.empty() && p.quantity.empty()) || item_continues || cols.name != 1 ||
       p.detail_number.empty()) {
     return;
   }
-  TrimPending(p);
+  p.TrimTexts();
   commit_here();
 }
 
-void Recognizer::ReadSundryRate(int& i) {
+RowDecision Recognizer::ReadSundryRate(int i) {
   PendingRecord& p = s_.pending;
-  const Text& name_field = FieldOrEmpty(s_, s_.columns.name);
+  const Text& name_field = FieldOf(s_, s_.columns.name);
 
   // A sundry name closes the item before it, on the row above.
   if (IsSundryName(Trim(Compact(name_field))) && !p.name.empty()) {
@@ -175,29 +165,29 @@ void Recognizer::ReadSundryRate(int& i) {
     CommitPendingRow(i);
     s_.current_row = i;
   }
-  if (!IsSundryName(Compact(p.name))) return;
+  if (!IsSundryName(Compact(p.name))) return {};
 
   // The rate line: "10%", or a plain figure in text field 1.
   const Text rate = Trim(name_field);
   if (const size_t percent = rate.find(u'%'); percent != kNotFound) {
     p.quantity = Trim(TextView(rate).substr(0, percent));
-    p.unit = u"%";
+    p.unit = Text(kPercent);
   } else if (NumberValue(grid_.GetTextView(i, col::Field(1))) > 0) {
     p.quantity = rate;
   }
 
   if (!p.quantity.empty()) {
     // Written on the name line.
-    if (p.unit.empty() && p.quantity != u"1") p.unit = u"%";
+    if (p.unit.empty() && p.quantity != u"1") p.unit = Text(kPercent);
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);
-    s_.row_consumed = true;
-    return;
+    return {.next = {}, .consumed = true};
   }
   CommitPendingRow(i);
+  return {};
 }
 
-void Recognizer::DetectLetteredLayout(int& i) {
+RowDecision Recognizer::DetectLetteredLayout(int i) {
   const ReadingStage state = s_.state;
   const bool heading = IsLetteredHeading(s_.fields[2]);
   // The look-aheads read the grid and leave the row being recognised current.
@@ -215,12 +205,13 @@ void Recognizer::DetectLetteredLayout(int& i) {
   }
 
   // The sheet's first line "A(" after a lettered heading starts the sheet.
-  if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), u"A(")) {
-    s_.state = ReadingStage::kSheetExpected;
+  if (s_.heading_seen && Contains(Compact(ToNarrow(s_.fields[1])), kSheetFirstLine)) {
     s_.heading_seen = false;
     ResetColumnIndexes();
     s_.skip = 0;
+    return {.next = ReadingStage::kSheetExpected};
   }
+  return {};
 }
 
 }  // namespace dz

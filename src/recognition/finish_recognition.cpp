@@ -26,7 +26,15 @@ constexpr Rgb kTSheetBack = MakeRgb(200, 250, 200);
 constexpr Rgb kCSheetBack = MakeRgb(250, 200, 200);
 constexpr Rgb kSSheetBack = MakeRgb(200, 225, 225);
 
+// An item of this name refers to no sheet.
 constexpr TextView kConsumptionTax = u"消費税相当額";
+// A sheet's total line, and the lump-sum sundry items that get no temporary number.
+constexpr TextView kSheetTotalName = u"計";
+constexpr TextView kLumpSumSundries[] = {u"諸雑費", u"雑品"};
+constexpr TextView kPercent = u"%";
+// In the document mode "二重の明細番号の場合", detail numbers up to this one may
+// number both a sheet item and a breakdown sheet.
+constexpr int64_t kLowestSharedDetailNumber = 10;
 
 // A sheet row's colour tells its letter: the ranges lie between the built-in
 // start numbers of the T, C and S sheets and of the temporary unit prices.
@@ -60,164 +68,189 @@ bool HasRowBelow(const RowIndex& index, double value, int below, int except) {
   return false;
 }
 
-// True when any of columns 1 to 6 of the row, with its blanks removed, is
-// neither empty nor ".".
 }  // namespace
 
 Text UnlinkedSheetTitle(int row) { return u"第 " + IntText(row) + u"行 該当データなし"; }
 Text UnlinkedSheetText(TextView row_kind) { return u"明細No " + Text(row_kind) + u" "; }
 
-void Recognizer::FinishRecognition(int& restart_flag) {
-  Grid& grid = grid_;
-  const int rows = grid.RowCount();
-  const int temporary_start = ctx_.settings ? ctx_.settings->start_codes[kTemporaryStart]
-                                            : kDefaultStartCodes[kTemporaryStart];
-  std::vector<int>& flags = s_.separate_flags;
-  if (flags.size() < static_cast<size_t>(rows) + 1) flags.resize(static_cast<size_t>(rows) + 1, 0);
-  s_.separate_works_mode = s_.separate_works_seen ? 1 : 0;
-  // A sweep that stops for the levels to be promoted is run again: only the
-  // last sweep's findings stand.
-  s_.unlinked_sheet_rows.clear();
-  s_.warnings.clear();
+namespace {
 
-  // Sweep 1: colours, sheet links and item codes.
-  std::vector<char> used(static_cast<size_t>(rows) + 1, 0);
-  RowIndex rows_by_detail;  // rows whose column 6 is above 0
-  RowIndex rows_by_kind;    // rows whose column 1 is above 0
-  for (int n = 1; n <= rows; ++n) {
-    const double detail = NumberValue(grid.GetTextView(n, col::kDetailNo));
-    if (detail > 0) rows_by_detail[detail].push_back(n);
-    const double kind = NumberValue(grid.GetTextView(n, col::kKind));
-    if (kind > 0) rows_by_kind[kind].push_back(n);
-  }
+// The sweeps of the post-pass over the grid after the row loop.
+class PostPass {
+ public:
+  PostPass(Grid& grid, RecognitionState& state, const RecognitionContext& context)
+      : grid_(grid), s_(state), ctx_(context), rows_(grid.RowCount()),
+        temporary_start_(context.settings ? context.settings->start_codes[kTemporaryStart]
+                                          : kDefaultStartCodes[kTemporaryStart]),
+        used_(static_cast<size_t>(rows_) + 1, 0) {}
 
-  for (int i = 1; i <= rows; ++i) {
-    if (i % 100 == 0 && ctx_.progress) ctx_.progress(i, rows);
-    // A view, read only before the row's texts are written (a sheet that gets
-    // no reference is not written at all; colours are kept apart from texts).
-    const TextView kind_text = grid.GetTextView(i, col::kKind);
-    const double kind = NumberValue(kind_text);
-    if (kind == -4) {
-      // A level below -3: the pass promotes the levels and runs this again.
-      restart_flag = 1;
-      return;
-    }
-    grid.SetBlockBackColor({i, col::kKind, i, col::kMode}, KindBackground(kind));
-    grid.SetTextColor(i, col::kMode, flags[static_cast<size_t>(i)] == 1 ? colors::kRed : colors::kBlack);
-
-    if (kind > 0) {
-      // The first row of a sheet: find the items that refer to it.
-      int references = 0;
-      bool skip_earlier = false;
-      auto group = rows_by_detail.find(kind);
-      if (group != rows_by_detail.end()) {
-        const std::vector<int>& candidates = group->second;  // not changed while linking
-        for (int n : candidates) {
-          if (n == i) continue;
-          int& flag_n = flags[static_cast<size_t>(n)];
-          if (used[static_cast<size_t>(n)]) {
-            skip_earlier = true;
-            continue;
-          }
-          if (flag_n <= 0 && n < i && skip_earlier) continue;
-          if (grid.GetTextView(n, col::kName) == kConsumptionTax) continue;
-          if (skip_earlier && flag_n <= 0) flag_n = 1;
-          if (flag_n > 0) {
-            int& flag_i = flags[static_cast<size_t>(i)];
-            flag_i = flag_n;
-            s_.separate_works_mode = 1;
-            grid.SetTextColor(i, col::kMode, colors::kRed);
-            if (references > 0) {
-              flag_i = 2;
-              grid.SetTextColor(i, col::kMode, colors::kMagenta);
-            }
-          }
-          grid.SetText(i, col::kName, grid.GetText(n, col::kName));
-          grid.SetText(i, col::kKikaku, grid.GetText(n, col::kKikaku));
-          grid.SetText(i, col::kUnit, grid.GetText(n, col::kUnit));
-          ++references;
-          used[static_cast<size_t>(n)] = 1;
-          if (s_.separate_works_mode == 0) break;  // the first reference wins
-          // With separate works the same sheet number may come again further
-          // down (the second project's sheet); that later sheet row takes the
-          // further references.
-          if (references == 1 && HasRowBelow(rows_by_kind, kind, n, i)) break;
-        }
-      }
-      if (references == 0) {
-        grid.SetBlockBackColor({i, col::kKind, i, col::kMode}, colors::kYellow);
-        grid.SetActiveCell({i, col::kKind});
-        s_.unlinked_sheet_rows.push_back(i);
-        s_.warnings.push_back({UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text)});
-      }
-    } else {
-      if (grid.GetTextView(i, col::kDetailNo).empty() && TrimView(kind_text).empty()) {
-        Text name = grid.GetText(i, col::kName);
-        Text code;
-        LookUpItemCode(name, code, grid.GetTextView(i, col::kUnit));
-        const double code_value = NumberValue(code);
-        if (code_value != 0) {
-          grid.SetText(i, col::kDetailNo, code);
-          if (code_value > 0) AddRow(rows_by_detail, code_value, i);
-        }
-      }
-    }
-  }
-
+  // Sweep 1: colours, sheet links and item codes. False when it stopped at a
+  // heading below level 3.
+  bool LinkSheetsAndCodes();
   // Sweep 2: temporary numbers for the items that refer to no sheet.
-  s_.state = ReadingStage::kBreakdown;
-  int64_t counter = temporary_start;
-  auto assign_temporary = [&](int row) {
-    ++counter;
-    grid.SetInt(row, col::kDetailNo, counter);
-    grid.SetTextColor(row, col::kMode, colors::kBlue);
-  };
-  for (int i = 1; i <= rows; ++i) {
-    // Read before the row's column 6 is written.
-    const TextView kind_text = grid.GetTextView(i, col::kKind);
-    if (kind_text == u"0") continue;
-    s_.current_row = i;
-    if (!RowHasContent(grid, i) || grid.GetTextView(i, col::kMode).empty()) continue;
-    const int64_t state = grid.GetInt(i, col::kMode);
-    const TextView detail = grid.GetTextView(i, col::kDetailNo);
-    if (state == StageValue(ReadingStage::kBreakdown)) {
-      if (NumberValue(kind_text) == 0 && Compact(detail).empty()) assign_temporary(i);
-    } else if (state == StageValue(ReadingStage::kCostSummary)) {
-      if (NumberValue(kind_text) == 0 && detail.empty()) assign_temporary(i);
-    } else if (state == StageValue(ReadingStage::kSheetExpected) || state == StageValue(ReadingStage::kSheetLines)) {
-      const int64_t kind = grid.GetInt(i, col::kKind);
-      if (kind > 0 || kind == RowKindValue(RowKind::kSheetTotal)) continue;
-      const TextView name = grid.GetTextView(i, col::kName);
-      if (name == u"計") continue;  // a subtotal line
-      const Text bare_name = Compact(name);
-      const bool lump_sum_sundry =
-          (bare_name == u"諸雑費" || bare_name == u"雑品") && TrimView(grid.GetTextView(i, col::kUnit)) == u"式";
-      if (lump_sum_sundry || kind != 0) continue;
-      if (NumberValue(detail) == 0) assign_temporary(i);
-      grid.SetTextColor(i, col::kMode, colors::kBlue);
-    }
-  }
-
+  void AssignTemporaryNumbers();
   // Sweep 3: in the document mode "二重の明細番号の場合" the sheets' items may
   // carry small detail numbers that also number the breakdown's sheets.
+  void RenumberDoubleDetailNumbers();
+
+ private:
+  int& FlagOf(int row) { return s_.separate_flags[static_cast<size_t>(row)]; }
+  // The first row of a sheet: the items that refer to it give it their name.
+  void LinkSheet(int i, double kind, TextView kind_text);
+  // A row that is no sheet and has no detail number: its labour, fuel or sundry code.
+  void GiveItemCode(int i);
+  void AssignTemporary(int row);
+
+  Grid& grid_;
+  RecognitionState& s_;
+  const RecognitionContext& ctx_;
+  const int rows_;
+  const int temporary_start_;
+  int64_t counter_ = 0;
+  std::vector<char> used_;  // item rows whose reference a sheet took
+  RowIndex rows_by_detail_;  // rows whose column 6 is above 0
+  RowIndex rows_by_kind_;    // rows whose column 1 is above 0
+};
+
+bool PostPass::LinkSheetsAndCodes() {
+  for (int n = 1; n <= rows_; ++n) {
+    const double detail = NumberValue(grid_.GetTextView(n, col::kDetailNo));
+    if (detail > 0) rows_by_detail_[detail].push_back(n);
+    const double kind = NumberValue(grid_.GetTextView(n, col::kKind));
+    if (kind > 0) rows_by_kind_[kind].push_back(n);
+  }
+
+  for (int i = 1; i <= rows_; ++i) {
+    if (i % 100 == 0 && ctx_.progress) ctx_.progress(i, rows_);
+    // A view, read only before the row's texts are written (a sheet that gets
+    // no reference is not written at all; colours are kept apart from texts).
+    const TextView kind_text = grid_.GetTextView(i, col::kKind);
+    const double kind = NumberValue(kind_text);
+    if (kind == RowKindValue(RowKind::kHeading4)) return false;
+    grid_.SetBlockBackColor({i, col::kKind, i, col::kMode}, KindBackground(kind));
+    grid_.SetTextColor(i, col::kMode, FlagOf(i) == 1 ? colors::kRed : colors::kBlack);
+    if (kind > 0) {
+      LinkSheet(i, kind, kind_text);
+    } else {
+      GiveItemCode(i);
+    }
+  }
+  return true;
+}
+
+void PostPass::LinkSheet(int i, double kind, TextView kind_text) {
+  int references = 0;
+  bool skip_earlier = false;
+  auto group = rows_by_detail_.find(kind);
+  if (group != rows_by_detail_.end()) {
+    const std::vector<int>& candidates = group->second;  // not changed while linking
+    for (int n : candidates) {
+      if (n == i) continue;
+      int& flag_n = FlagOf(n);
+      if (used_[static_cast<size_t>(n)]) {
+        skip_earlier = true;
+        continue;
+      }
+      if (flag_n <= 0 && n < i && skip_earlier) continue;
+      if (grid_.GetTextView(n, col::kName) == kConsumptionTax) continue;
+      if (skip_earlier && flag_n <= 0) flag_n = 1;
+      if (flag_n > 0) {
+        int& flag_i = FlagOf(i);
+        flag_i = flag_n;
+        s_.separate_works_mode = 1;
+        grid_.SetTextColor(i, col::kMode, colors::kRed);
+        if (references > 0) {
+          flag_i = 2;
+          grid_.SetTextColor(i, col::kMode, colors::kMagenta);
+        }
+      }
+      grid_.SetText(i, col::kName, grid_.GetText(n, col::kName));
+      grid_.SetText(i, col::kKikaku, grid_.GetText(n, col::kKikaku));
+      grid_.SetText(i, col::kUnit, grid_.GetText(n, col::kUnit));
+      ++references;
+      used_[static_cast<size_t>(n)] = 1;
+      if (s_.separate_works_mode == 0) break;  // the first reference wins
+      // With separate works the same sheet number may come again further
+      // down (the second project's sheet); that later sheet row takes the
+      // further references.
+      if (references == 1 && HasRowBelow(rows_by_kind_, kind, n, i)) break;
+    }
+  }
+  if (references == 0) {
+    grid_.SetBlockBackColor({i, col::kKind, i, col::kMode}, colors::kYellow);
+    grid_.SetActiveCell({i, col::kKind});
+    s_.unlinked_sheet_rows.push_back(i);
+    s_.warnings.push_back({UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text)});
+  }
+}
+
+void PostPass::GiveItemCode(int i) {
+  if (!grid_.GetTextView(i, col::kDetailNo).empty() || !TrimView(grid_.GetTextView(i, col::kKind)).empty()) return;
+  Text name = grid_.GetText(i, col::kName);
+  Text code;
+  LookUpItemCode(name, code, grid_.GetTextView(i, col::kUnit));
+  const double code_value = NumberValue(code);
+  if (code_value != 0) {
+    grid_.SetText(i, col::kDetailNo, code);
+    if (code_value > 0) AddRow(rows_by_detail_, code_value, i);
+  }
+}
+
+void PostPass::AssignTemporary(int row) {
+  ++counter_;
+  grid_.SetInt(row, col::kDetailNo, counter_);
+  grid_.SetTextColor(row, col::kMode, colors::kBlue);
+}
+
+void PostPass::AssignTemporaryNumbers() {
+  s_.state = ReadingStage::kBreakdown;
+  counter_ = temporary_start_;
+  for (int i = 1; i <= rows_; ++i) {
+    // Read before the row's column 6 is written.
+    const TextView kind_text = grid_.GetTextView(i, col::kKind);
+    if (kind_text == u"0") continue;
+    s_.current_row = i;
+    if (!RowHasContent(grid_, i) || grid_.GetTextView(i, col::kMode).empty()) continue;
+    const int64_t state = grid_.GetInt(i, col::kMode);
+    const TextView detail = grid_.GetTextView(i, col::kDetailNo);
+    if (state == StageValue(ReadingStage::kBreakdown)) {
+      if (NumberValue(kind_text) == 0 && Compact(detail).empty()) AssignTemporary(i);
+    } else if (state == StageValue(ReadingStage::kCostSummary)) {
+      if (NumberValue(kind_text) == 0 && detail.empty()) AssignTemporary(i);
+    } else if (state == StageValue(ReadingStage::kSheetExpected) || state == StageValue(ReadingStage::kSheetLines)) {
+      const int64_t kind = grid_.GetInt(i, col::kKind);
+      if (kind > 0 || kind == RowKindValue(RowKind::kSheetTotal)) continue;
+      const TextView name = grid_.GetTextView(i, col::kName);
+      if (name == kSheetTotalName) continue;  // a subtotal line
+      const Text bare_name = Compact(name);
+      const bool lump_sum_sundry = IsOneOf(bare_name, kLumpSumSundries) &&
+                                   TrimView(grid_.GetTextView(i, col::kUnit)) == kLumpSumUnit;
+      if (lump_sum_sundry || kind != 0) continue;
+      if (NumberValue(detail) == 0) AssignTemporary(i);
+      grid_.SetTextColor(i, col::kMode, colors::kBlue);
+    }
+  }
+}
+
+void PostPass::RenumberDoubleDetailNumbers() {
   if (ctx_.document_mode != DocumentMode::kDoubleDetailNumbers) return;
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
-  for (int n = 1; n <= rows; ++n) {
-    if (NumberValue(grid.GetTextView(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
-      breakdown_rows_by_detail[NumberValue(grid.GetTextView(n, col::kDetailNo))].push_back(n);
+  for (int n = 1; n <= rows_; ++n) {
+    if (NumberValue(grid_.GetTextView(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
+      breakdown_rows_by_detail[NumberValue(grid_.GetTextView(n, col::kDetailNo))].push_back(n);
     } else {
-      first_row_by_kind.emplace(NumberValue(grid.GetTextView(n, col::kKind)), n);
+      first_row_by_kind.emplace(NumberValue(grid_.GetTextView(n, col::kKind)), n);
     }
   }
-  // Sweep 3 writes only column 6 of rows of state 4, which the indexes do not
-  // hold, so they stay valid for the whole sweep.
-  for (int i = 1; i <= rows; ++i) {
-    if (grid.GetTextView(i, col::kMode).empty() || grid.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
-    const int64_t r = grid.GetInt(i, col::kDetailNo);
+  // This sweep writes only column 6 of rows of state 4, which the indexes do
+  // not hold, so they stay valid for the whole sweep.
+  for (int i = 1; i <= rows_; ++i) {
+    if (grid_.GetTextView(i, col::kMode).empty() || grid_.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
+    const int64_t r = grid_.GetInt(i, col::kDetailNo);
     const auto sheet = first_row_by_kind.find(static_cast<double>(r));
-    const int stop = sheet == first_row_by_kind.end() ? rows + 1 : sheet->second;
-    if (r <= 10) {
+    const int stop = sheet == first_row_by_kind.end() ? rows_ + 1 : sheet->second;
+    if (r <= kLowestSharedDetailNumber) {
       // Every breakdown row above the sheet with the same number renumbers the
       // item once more.
       auto group = breakdown_rows_by_detail.find(static_cast<double>(r));
@@ -225,15 +258,34 @@ void Recognizer::FinishRecognition(int& restart_flag) {
         const auto end = std::lower_bound(group->second.begin(), group->second.end(), stop);
         const int64_t renumbered = end - group->second.begin();
         if (renumbered > 0) {
-          counter += renumbered;
-          grid.SetInt(i, col::kDetailNo, counter);
+          counter_ += renumbered;
+          grid_.SetInt(i, col::kDetailNo, counter_);
         }
       }
     }
-    if (sheet == first_row_by_kind.end() && r < 0 && r < temporary_start && grid.GetTextView(i, col::kUnit) != u"%") {
-      grid.SetInt(i, col::kDetailNo, r + kSheetlessDetailOffset);
+    if (sheet == first_row_by_kind.end() && r < 0 && r < temporary_start_ && grid_.GetTextView(i, col::kUnit) != kPercent) {
+      grid_.SetInt(i, col::kDetailNo, r + kSheetlessDetailOffset);
     }
   }
+}
+
+}  // namespace
+
+FinishOutcome Recognizer::FinishRecognition() {
+  std::vector<int>& flags = s_.separate_flags;
+  const int rows = grid_.RowCount();
+  if (flags.size() < static_cast<size_t>(rows) + 1) flags.resize(static_cast<size_t>(rows) + 1, 0);
+  s_.separate_works_mode = s_.separate_works_seen ? 1 : 0;
+  // A sweep that stops for the levels to be promoted is run again: only the
+  // last sweep's findings stand.
+  s_.unlinked_sheet_rows.clear();
+  s_.warnings.clear();
+
+  PostPass post_pass(grid_, s_, ctx_);
+  if (!post_pass.LinkSheetsAndCodes()) return FinishOutcome::kPromoteLevels;
+  post_pass.AssignTemporaryNumbers();
+  post_pass.RenumberDoubleDetailNumbers();
+  return FinishOutcome::kFinished;
 }
 
 }  // namespace dz

@@ -21,30 +21,36 @@ constexpr size_t kKikakuChars = 100;
 // of four leaders is no heading.
 constexpr std::array<int, kLongestLeaderRun + 1> kLevelByLeaderRun = {0, 1, 2, 3, 0};
 
-void MarkFirstField(Grid& grid, int row) { grid.SetTextColor(row, col::Field(1), colors::kRed); }
+// The project name's title form ("<name>設計書") and label form ("工事名 <name>").
+constexpr TextView kDesignDocumentTitle = u"設計書";
+constexpr TextView kNameLabel = u"工事名";
+// The labels of the location, tried in this order.
+constexpr TextView kLocationLabels[] = {u"工事箇所", u"施工場所"};
+// The direct cost total, and the common temporary costs it stands above.
+constexpr TextView kDirectCostTotalLine = u"直接工事費計";
+constexpr TextView kCommonTemporary = u"共通仮設";
 
 }  // namespace
 
-void Recognizer::ReadProjectName(int& i) {
-  if (s_.state != ReadingStage::kAwaitProjectName) return;
+RowDecision Recognizer::ReadProjectName(int i, ReadingStage stage) {
+  const int first = i;
+  if (stage != ReadingStage::kAwaitProjectName) return {};
   Text& field1 = s_.fields[1];
   PendingRecord& p = s_.pending;
 
   // Title form: "<project name>設計書".
-  if (const size_t at = field1.find(u"設計書"); at != kNotFound) {
-    MarkFirstField(grid_, i);
+  if (const size_t at = field1.find(kDesignDocumentTitle); at != kNotFound) {
+    MarkRow(i);
     p.row_kind = RowKindText(RowKind::kProjectName);
     p.name = Trim(TextView(field1).substr(0, at));
     s_.current_row = i;
-    CommitPendingRow(i);
-    s_.state = ReadingStage::kAwaitLocation;
-    return;  // a line holding both forms gives one project name row
+    CommitPendingRow(i, stage);
+    return {.next = ReadingStage::kAwaitLocation};  // a line holding both forms gives one project name row
   }
 
   // Label form: "工事名" followed by the name, or the name on the next line.
-  constexpr TextView kNameLabel = u"工事名";
   const size_t at = field1.find(kNameLabel);
-  if (at == kNotFound) return;
+  if (at == kNotFound) return {};
   p.row_kind = RowKindText(RowKind::kProjectName);
   p.name = Trim(From(field1, at + kNameLabel.size()));
   const Text& field2 = s_.fields[2];
@@ -82,25 +88,26 @@ void Recognizer::ReadProjectName(int& i) {
     if (head.size() < whole.size()) p.kikaku = From(whole, head.size()).substr(0, kKikakuChars);
   }
 
-  MarkFirstField(grid_, i);
+  MarkRow(i);
   s_.current_row = i;
-  CommitPendingRow(i);
-  s_.state = ReadingStage::kAwaitLocation;
+  CommitPendingRow(i, stage);
+  return {.next = ReadingStage::kAwaitLocation, .move = i - first};
 }
 
-void Recognizer::ReadLocation(int& i) {
-  if (s_.state != ReadingStage::kAwaitLocation) return;
+RowDecision Recognizer::ReadLocation(int i, ReadingStage stage) {
+  const int first = i;
+  if (stage != ReadingStage::kAwaitLocation) return {};
   Text& field1 = s_.fields[1];
   TextView label;
   size_t at = kNotFound;
-  for (TextView candidate : {TextView(u"工事箇所"), TextView(u"施工場所")}) {
+  for (TextView candidate : kLocationLabels) {
     at = field1.find(candidate);
     if (at != kNotFound) {
       label = candidate;
       break;
     }
   }
-  if (at == kNotFound) return;
+  if (at == kNotFound) return {};
 
   PendingRecord& p = s_.pending;
   const Text& field2 = s_.fields[2];
@@ -113,41 +120,38 @@ void Recognizer::ReadLocation(int& i) {
   }
   if (p.name.empty() && !field2.empty()) p.name = Trim(field2);
 
-  MarkFirstField(grid_, i);
+  MarkRow(i);
   s_.current_row = i;
-  CommitPendingRow(i);
-  s_.state = ReadingStage::kAwaitDirectCostTotal;
+  CommitPendingRow(i, stage);
   field1.clear();
+  return {.next = ReadingStage::kAwaitDirectCostTotal, .move = i - first};
 }
 
-void Recognizer::ReadDirectCostTotal(int& i) {
+RowDecision Recognizer::ReadDirectCostTotal(int i) {
   const Text field1 = Trim(s_.fields[1]);
-  if (!Contains(field1, u"共通仮設") && field1 != u"直接工事費計") return;
+  if (!Contains(field1, kCommonTemporary) && field1 != kDirectCostTotalLine) return {};
 
   PendingRecord& p = s_.pending;
   if (!p.name.empty() || !p.quantity.empty()) {
     // The open item ends on the row above the total.
-    p.quantity = Trim(p.quantity);
-    p.name = Trim(p.name);
-    p.kikaku = Trim(p.kikaku);
-    p.unit = Trim(p.unit);
+    p.TrimTexts();
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);
   }
 
   p.row_kind = RowKindText(RowKind::kDirectCostTotal);
-  p.name = u"直接工事費計";
+  p.name = kDirectCostTotalLine;
   s_.current_row = i;
-  MarkFirstField(grid_, i);
+  MarkRow(i);
   CommitPendingRow(i);
-  s_.state = ReadingStage::kCostSummary;
-  s_.row_consumed = true;
+  return {.next = ReadingStage::kCostSummary, .consumed = true};
 }
 
-void Recognizer::ReadLeaderLevel(int& i) {
+RowDecision Recognizer::ReadLeaderLevel(int i) {
+  const int first = i;
   Text& field1 = s_.fields[1];
   const int level = kLevelByLeaderRun[LeadingLeaderRun(field1)];
-  if (level == 0) return;
+  if (level == 0) return {};
 
   PendingRecord& p = s_.pending;
   field1.erase(0, static_cast<size_t>(level));
@@ -170,7 +174,7 @@ void Recognizer::ReadLeaderLevel(int& i) {
 
   s_.current_row = i;
   CommitPendingRow(i);
-  s_.row_consumed = true;
+  return {.next = {}, .move = i - first, .consumed = true};
 }
 
 void Recognizer::AssignIndentLevel() {

@@ -10,11 +10,19 @@ namespace dz {
 
 namespace {
 
+// A detail sheet's title line: "明細表" … "第" <number> "号".
+constexpr TextView kDetailSheetTitle = u"明細表";
+// A per-quantity text ("100m当り"), and the closing form of a row's text field 1
+// that is written half-width.
+constexpr TextView kPer = u"当り";
+constexpr TextView kPerClose = u"当り)";
+constexpr TextView kPerCloseNarrow = u"ｱﾀﾘ)";
+
 bool IsHalfDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 }  // namespace
 
-void Recognizer::ReadRowFields(int& r) {
+void Recognizer::ReadRowFields(int r) {
   for (Text& field : s_.fields) field.clear();
   s_.current_row = r;
 
@@ -32,14 +40,13 @@ void Recognizer::ReadRowFields(int& r) {
   Text& field1 = s_.fields[1];
   const double value = NumberValue(field1);
   if (value > 0 && field1 == PlainDecimal(value)) field1.clear();
-  constexpr TextView kPerClose = u"当り)";
-  if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), u"ｱﾀﾘ)");
+  if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), kPerCloseNarrow);
 
   s_.code.assign(TrimRightView(grid_.GetTextView(r, col::kCode)));
   grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
 }
 
-void Recognizer::ReadDetailSheetLine(int& i) {
+RowDecision Recognizer::ReadDetailSheetLine(int i, ReadingStage stage) {
   PendingRecord& p = s_.pending;
   const Text& field1 = s_.fields[1];
   const Text& header = s_.header_line_text;
@@ -50,20 +57,20 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   if (!field1.empty() && at_header && !p.row_kind.empty() && p.quantity.empty()) {
     s_.current_row = i > 1 ? i - 1 : i;
     p.quantity = Text(1, u'1');
-    CommitPendingRow(i);
+    CommitPendingRow(i, stage);
     s_.current_row = i;
-    s_.state = ReadingStage::kSheetLines;
+    return {.next = ReadingStage::kSheetLines};
   }
-  if (at_header) return;
+  if (at_header) return {};
 
   const Text& n = FieldAt(s_.columns.name);
 
   // Title line: "明細表" ... "第" <number> "号".
-  const size_t title = n.find(u"明細表");
+  const size_t title = n.find(kDetailSheetTitle);
   const size_t dai = n.find(u'第', title != kNotFound ? title + 1 : 0);
   const size_t go = dai != kNotFound ? n.find(u'号', dai + 1) : kNotFound;
   if (go != kNotFound) {
-    if (title != kNotFound || Contains(grid_.GetTextView(i - 1, col::Field(1)), u"明細表")) {
+    if (title != kNotFound || Contains(grid_.GetTextView(i - 1, col::Field(1)), kDetailSheetTitle)) {
       p.row_kind = ToNarrow(TextView(n).substr(dai + 1, go - dai - 1));
       if (p.row_kind != s_.current_detail_sheet_number) {
         // A new detail sheet starts.
@@ -75,7 +82,7 @@ void Recognizer::ReadDetailSheetLine(int& i) {
         s_.skip = 1;
       }
       s_.header_line_text.clear();
-      return;
+      return {};
     }
     s_.current_row = i;
   }
@@ -84,35 +91,36 @@ void Recognizer::ReadDetailSheetLine(int& i) {
   const size_t yen = n.find(u'円');
   Text t;
   if (yen == kNotFound) {
-    const bool wanted = (Contains(n, u"当り") && s_.columns.name == 1) || p.quantity.empty();
-    if (!wanted || Contains(n, u"‐")) return;
+    const bool wanted = (Contains(n, kPer) && s_.columns.name == 1) || p.quantity.empty();
+    if (!wanted || Contains(n, u"‐")) return {};
     p.quantity = n;
     t = Trim(n);
     ReadPerQuantityFigure(t);
     if (p.quantity.empty()) {
       p.unit = t;
-      return;
+      return {};
     }
     NormalizeQuantityText();
     if (!p.quantity.empty() && !IsHalfDigit(p.quantity[0])) p.quantity = u"1" + p.quantity;
   } else {
     p.quantity = From(n, yen + 1);
-    if (p.quantity.empty()) return;
+    if (p.quantity.empty()) return {};
     t = Trim(p.quantity);
     ReadPerQuantityFigure(t);
     if (p.quantity.empty()) {
       p.unit = t;
-      return;
+      return {};
     }
     NormalizeQuantityText();
   }
   p.quantity = FormatQuantity(NumberValue(p.quantity));
   if (p.quantity != t) SplitPerQuantityUnit(t);
+  return {};
 }
 
 void Recognizer::ReadPerQuantityFigure(TextView t) {
   PendingRecord& p = s_.pending;
-  if (Contains(t, u"当り")) {
+  if (Contains(t, kPer)) {
     // The figure starts at the first digit that is not an item number "(1)".
     for (size_t k = 0; k + 1 < t.size(); ++k) {
       if (IsHalfDigit(t[k]) && t[k + 1] != u')') {
@@ -133,7 +141,7 @@ void Recognizer::SplitPerQuantityUnit(TextView t) {
   const double value = NumberValue(t);
   if (value == 0) return;
   const TextView rest = From(t, PlainDecimal(value).size());
-  p.unit = rest.substr(0, rest.find(u"当り"));
+  p.unit = rest.substr(0, rest.find(kPer));
 }
 
 void Recognizer::PromoteLevels() {

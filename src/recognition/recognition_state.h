@@ -21,6 +21,14 @@ struct PendingRecord {
   Text detail_number;  // column 6
   Text sheet_title;    // column 8
   int indent = 0;      // leading blanks of the name's text field (not written)
+
+  // Trims the texts an item line leaves with blanks around them.
+  void TrimTexts() {
+    quantity = Trim(quantity);
+    name = Trim(name);
+    kikaku = Trim(kikaku);
+    unit = Trim(unit);
+  }
 };
 
 // Text-field numbers of the headers of the current sheet's column header line.
@@ -54,7 +62,7 @@ struct RecognitionState {
   Text header_line_text;
   Text current_detail_sheet_number;
 
-  bool row_consumed = false;
+  // The sheet goes on on a new page: its lines are passed over until its total.
   int skip = 0;
   bool lettered = false;      // lettered layout flag
   bool heading_seen = false;  // set and cleared by DetectLetteredLayout
@@ -78,7 +86,6 @@ struct RecognitionState {
   int reread_count = 0;
 
   int line_count = 0;
-  bool item_continues = false;
   bool resplit_done = false;
 
   int row = 0;          // the row pointer

@@ -149,7 +149,7 @@ TEST_F(CommitRowsTest, ColumnHeaderLinePositions) {
     Recognizer recognizer(state, Context());
     state.row = 1;
     recognizer.ReadRowFields(state.row);
-    recognizer.ReadColumnHeaderLine(state.row);
+    recognizer.ApplyDecision(recognizer.ReadColumnHeaderLine(state.row, state.state));
     EXPECT_EQ(state.columns.name, c.name);
     EXPECT_EQ(state.columns.kikaku, c.kikaku);
     EXPECT_EQ(state.columns.quantity, c.quantity);
@@ -169,7 +169,7 @@ TEST_F(CommitRowsTest, ColumnHeaderClosesTheSheetTitleItemAndStartsTheResplitOnc
   Recognizer recognizer(state, Context());
   state.row = 2;
   recognizer.ReadRowFields(state.row);
-  recognizer.ReadColumnHeaderLine(state.row);
+  recognizer.ApplyDecision(recognizer.ReadColumnHeaderLine(state.row, state.state));
   EXPECT_EQ(StageValue(state.state), 4);
   EXPECT_EQ(Cell(1, col::kKind), "3");
   EXPECT_EQ(Cell(1, col::kName), "舗装工");

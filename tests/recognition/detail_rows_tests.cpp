@@ -17,7 +17,7 @@ class DetailRowsTest : public RecognizerTest {
   }
 
   // Feeds rows first..last to an accumulator, as the pass does in state 4.
-  void Feed(int first, int last, void (Recognizer::*accumulate)(int&) = &Recognizer::AccumulateDetailRow) {
+  void Feed(int first, int last, void (Recognizer::*accumulate)(int) = &Recognizer::AccumulateDetailRow) {
     for (int r = first; r <= last; ++r) {
       Read(r);
       int i = r;
@@ -166,14 +166,12 @@ TEST_F(DetailRowsTest, SundryRates) {
     Lines({{c.pending_name}, c.rate_line});
     state.pending = PendingRecord();
     state.pending.name = U(c.pending_name);
-    state.row_consumed = false;
     Columns(c.name_position, 0, 3, 4, 5);
     Read(2);
-    int i = 2;
-    Rec().ReadSundryRate(i);
+    const RowDecision decision = Rec().ReadSundryRate(2);
     EXPECT_EQ(Row(1), c.row1);
     EXPECT_EQ(Row(2), c.row2);
-    EXPECT_EQ(state.row_consumed, c.consumed);
+    EXPECT_EQ(decision.consumed, c.consumed);
   }
 }
 
@@ -182,12 +180,11 @@ TEST_F(DetailRowsTest, SundryNameWithBlanksClosesThePendingItem) {
   state.pending.name = u"ｺﾝｸﾘｰﾄ";
   state.pending.quantity = u"10";
   Read(2);
-  int i = 2;
-  Rec().ReadSundryRate(i);
+  const RowDecision decision = Rec().ReadSundryRate(2);
   EXPECT_EQ(Row(1), "|ｺﾝｸﾘｰﾄ||10||");
   EXPECT_EQ(Row(2), "|||||");
   EXPECT_EQ(state.current_row, 2);
-  EXPECT_FALSE(state.row_consumed);
+  EXPECT_FALSE(decision.consumed);
 }
 
 TEST_F(RecognizerTest, DetectLetteredLayout) {
@@ -217,7 +214,7 @@ TEST_F(RecognizerTest, DetectLetteredLayout) {
     state.heading_seen = false;
     Read(1);
     int i = 1;
-    Rec().DetectLetteredLayout(i);
+    Take(i, Rec().DetectLetteredLayout(i));
     EXPECT_EQ(i, 1);
     EXPECT_EQ(state.current_row, 1);
     EXPECT_EQ(state.lettered, c.lettered);
@@ -231,7 +228,7 @@ TEST_F(RecognizerTest, DetectLetteredLayout) {
   state.heading_seen = false;
   Read(1);
   int i = 1;
-  Rec().DetectLetteredLayout(i);
+  Take(i, Rec().DetectLetteredLayout(i));
   EXPECT_FALSE(state.lettered);
 }
 
@@ -243,7 +240,7 @@ TEST_F(RecognizerTest, LetteredSheetStartsAtItsFirstLine) {
   state.columns.quantity = 3;
   Read(1);
   int i = 1;
-  Rec().DetectLetteredLayout(i);
+  Take(i, Rec().DetectLetteredLayout(i));
   EXPECT_EQ(StageValue(state.state), 3);
   EXPECT_FALSE(state.heading_seen);
   EXPECT_EQ(state.skip, 0);

@@ -31,9 +31,7 @@ class FinishRecognitionTest : public ::testing::Test {
     context.settings = &settings;
     context.document_mode = DocumentMode(document_mode);
     Recognizer recognizer(state, context);
-    int restart_flag = 0;
-    recognizer.FinishRecognition(restart_flag);
-    return restart_flag;
+    return recognizer.FinishRecognition() == FinishOutcome::kPromoteLevels ? 1 : 0;
   }
 
   std::string Cell(int row, int col) const {

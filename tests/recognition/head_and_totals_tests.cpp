@@ -25,13 +25,13 @@ struct HeadCase {
 
 class HeadTest : public RecognizerTest {
  protected:
-  void Run(const HeadCase& c, void (Recognizer::*procedure)(int&)) {
+  void Run(const HeadCase& c, RowDecision (Recognizer::*procedure)(int, ReadingStage)) {
     SCOPED_TRACE(c.what);
     Lines(c.lines);
     state.state = ReadingStage(c.state);
     Read(1);
     int i = 1;
-    (Rec().*procedure)(i);
+    Take(i, (Rec().*procedure)(i, state.state));
     EXPECT_EQ(i, c.pointer);
     EXPECT_EQ(StageValue(state.state), c.state_after);
     ASSERT_EQ(grid.RowCount(), static_cast<int>(c.rows.size()));
@@ -94,12 +94,13 @@ TEST_F(RecognizerTest, DirectCostTotalClosesTheOpenItemAbove) {
   state.pending.unit = u"m3";
   Read(3);
   int i = 3;
-  Rec().ReadDirectCostTotal(i);
+  const RowDecision decision = Rec().ReadDirectCostTotal(i);
+  Take(i, decision);
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(Row(2), "|掘削||50|m3|");
   EXPECT_EQ(Row(3), "-997|直接工事費計||||");
   EXPECT_EQ(StageValue(state.state), 1);
-  EXPECT_TRUE(state.row_consumed);
+  EXPECT_TRUE(decision.consumed);
   EXPECT_EQ(grid.GetTextColor(3, col::Field(1)), colors::kRed);
 }
 
@@ -115,10 +116,11 @@ TEST_F(RecognizerTest, DirectCostTotalLines) {
     state.state = ReadingStage::kBreakdown;
     Read(1);
     int i = 1;
-    Rec().ReadDirectCostTotal(i);
+    const RowDecision decision = Rec().ReadDirectCostTotal(i);
+    Take(i, decision);
     EXPECT_EQ(Row(1), c.total ? "-997|直接工事費計||||" : "|||||");
     EXPECT_EQ(StageValue(state.state), c.total ? 1 : 0);
-    EXPECT_EQ(state.row_consumed, c.total);
+    EXPECT_EQ(decision.consumed, c.total);
   }
 }
 
@@ -149,8 +151,9 @@ TEST_F(RecognizerTest, ReadLeaderLevel) {
     state.pending.quantity = u"1";
     Read(1);
     int i = 1;
-    Rec().ReadLeaderLevel(i);
-    EXPECT_EQ(state.row_consumed, c.row != 0);
+    const RowDecision decision = Rec().ReadLeaderLevel(i);
+    Take(i, decision);
+    EXPECT_EQ(decision.consumed, c.row != 0);
     if (c.row == 0) {
       EXPECT_EQ(i, 1);
       EXPECT_EQ(Row(1), "|||||");

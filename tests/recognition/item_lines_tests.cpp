@@ -113,7 +113,7 @@ TEST_F(RecognizerTest, ReadDetailSheetLinePerQuantity) {
     if (std::string(c.name).find("‐") != std::string::npos) state.pending.quantity = u"before";
     Read(2);
     int i = 2;
-    Rec().ReadDetailSheetLine(i);
+    Take(i, Rec().ReadDetailSheetLine(i, state.state));
     EXPECT_EQ(i, 2);
     EXPECT_EQ(ToUtf8(state.pending.quantity), c.quantity);
     EXPECT_EQ(ToUtf8(state.pending.unit), c.unit);
@@ -126,13 +126,13 @@ TEST_F(RecognizerTest, PerQuantityLineNeedsAnEmptyQuantityUnlessTheNameIsInField
   state.pending.quantity = u"5";
   Read(1);
   int i = 1;
-  Rec().ReadDetailSheetLine(i);
+  Take(i, Rec().ReadDetailSheetLine(i, state.state));
   EXPECT_EQ(state.pending.quantity, u"5");
 
   Columns(1, 0, 3, 4, 5);
   Lines({{"10m当り"}});
   Read(1);
-  Rec().ReadDetailSheetLine(i);
+  Take(i, Rec().ReadDetailSheetLine(i, state.state));
   EXPECT_EQ(state.pending.quantity, u"10.");
 }
 
@@ -157,7 +157,7 @@ TEST_F(RecognizerTest, DetailSheetTitleStartsOrContinuesASheet) {
     state.header_line_text = u"名称";
     Read(step.row);
     int i = step.row;
-    Rec().ReadDetailSheetLine(i);
+    Take(i, Rec().ReadDetailSheetLine(i, state.state));
     EXPECT_EQ(ToUtf8(state.pending.row_kind), step.kind);
     EXPECT_EQ(ToUtf8(state.current_detail_sheet_number), step.current);
     EXPECT_EQ(state.skip, step.skip);
@@ -168,7 +168,7 @@ TEST_F(RecognizerTest, DetailSheetTitleStartsOrContinuesASheet) {
   state.pending.row_kind.clear();
   Read(5);
   int i = 5;
-  Rec().ReadDetailSheetLine(i);
+  Take(i, Rec().ReadDetailSheetLine(i, state.state));
   EXPECT_EQ(state.pending.row_kind, u"");
   EXPECT_EQ(state.current_detail_sheet_number, u"13");
 }
@@ -181,7 +181,7 @@ TEST_F(RecognizerTest, ColumnHeaderClosesTheSheetTitle) {
   state.pending.name = u"舗装工";
   Read(3);
   int i = 3;
-  Rec().ReadDetailSheetLine(i);
+  Take(i, Rec().ReadDetailSheetLine(i, state.state));
   EXPECT_EQ(Row(2), "12|舗装工||1||");
   EXPECT_EQ(StageValue(state.state), 4);
   EXPECT_EQ(state.current_row, 3);
@@ -194,7 +194,7 @@ TEST_F(RecognizerTest, EmptyHeaderLineTextMatchesNoEmptyField) {
   Columns(2, 0, 3, 4, 5);
   Read(1);
   int i = 1;
-  Rec().ReadDetailSheetLine(i);
+  Take(i, Rec().ReadDetailSheetLine(i, state.state));
   EXPECT_EQ(state.pending.quantity, u"10.");
   EXPECT_EQ(state.pending.unit, u"m");
 }

@@ -80,13 +80,21 @@ class RecognizerTest : public ::testing::Test {
   // The whole recognition pass over the grid.
   void Recognize() { Recognizer(state, Context()).RecognizeRows(); }
 
-  // Reads row i as the pass does and hands it to `handler` in the given state.
+  // Reads row i as the pass does, hands it to `handler` in the given state and
+  // takes its decision.
   template <typename Handler>
   void Handle(Recognizer& recognizer, int i, int in_state, Handler handler) {
     state.state = ReadingStage(in_state);
     state.row = i;
     recognizer.ReadRowFields(state.row);
-    (recognizer.*handler)(state.row);
+    recognizer.ApplyDecision((recognizer.*handler)(state.row));
+  }
+
+  // Takes a procedure's decision on row i as the pass does: the stage, and
+  // the row pointer `i` moved.
+  void Take(int& i, const RowDecision& decision) {
+    Rec().ApplyDecision(decision);
+    i += decision.move;
   }
 
   // Reads row r into the state as the pass does before it classifies a row.

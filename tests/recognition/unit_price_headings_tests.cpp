@@ -39,7 +39,7 @@ TEST_F(HeadingTest, SheetNumberAndLetter) {
     state.last_row_kind_written.clear();
     Read(1);
     int i = 1;
-    Rec().ReadUnitPriceSheetHeading(i);
+    Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
     EXPECT_EQ(ToUtf8(state.last_row_kind_written), c.kind);
     EXPECT_EQ(state.sheet_kind, c.sheet_kind);
     EXPECT_EQ(StageValue(state.state), c.state);
@@ -59,7 +59,7 @@ TEST_F(HeadingTest, SHeadingGathersFourLinesSkippingFilledRows) {
          {"", "t=5cm"}});
   Read(1);
   int i = 1;
-  Rec().ReadUnitPriceSheetHeading(i);
+  Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
   EXPECT_EQ(i, 6);
   EXPECT_EQ(Row(6), "3012|舗装工|t=5cm|1250.5|m2|");
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(Row(r), "|||||") << "row " << r;
@@ -72,7 +72,7 @@ TEST_F(HeadingTest, TAndBHeadings) {
   Lines(lines);
   Read(1);
   int i = 1;
-  Rec().ReadUnitPriceSheetHeading(i);
+  Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
   EXPECT_EQ(i, 4);
   EXPECT_EQ(Row(4), "1005|ｺﾝｸﾘｰﾄ打設|18-8-40|10.|m3|");
   EXPECT_EQ(grid.GetTextColor(4, col::Field(2)), colors::kRed);
@@ -84,7 +84,7 @@ TEST_F(HeadingTest, TAndBHeadings) {
   state.state = ReadingStage::kSheetExpected;
   Read(1);
   i = 1;
-  Rec().ReadUnitPriceSheetHeading(i);
+  Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
   EXPECT_EQ(i, 3);
   EXPECT_EQ(Row(3), "3|ｺﾝｸﾘｰﾄ打設||10.|m3|");
   EXPECT_EQ(grid.GetTextColor(3, col::Field(2)), colors::kBlack);
@@ -116,7 +116,7 @@ TEST_F(HeadingTest, HeadingQuantitiesAreFormattedAndAnEmptyOneStaysEmpty) {
       state.last_row_kind_written.clear();
       Read(1);
       int i = 1;
-      Rec().ReadUnitPriceSheetHeading(i);
+      Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
       EXPECT_EQ(Row(h.row), std::string(h.head) + q.quantity + "|" + h.unit + "|");
     }
 
@@ -128,7 +128,7 @@ TEST_F(HeadingTest, HeadingQuantitiesAreFormattedAndAnEmptyOneStaysEmpty) {
     state.last_row_kind_written.clear();
     Read(1);
     int i = 1;
-    Rec().ReadUnitPriceSheetHeading(i);
+    Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
     EXPECT_EQ(Row(2), std::string("2007|ｺﾝｸﾘｰﾄ打設|18-8-40|") + q.quantity + "|m3|");
     Columns(2, 0, 3, 4, 6);
     state.columns.unit_price_number_layout = false;
@@ -139,7 +139,7 @@ TEST_F(HeadingTest, HeadingAtTheEndOfTheDocumentCommitsEmptyFields) {
   Lines({{"", "T単5号***"}});
   Read(1);
   int i = 1;
-  Rec().ReadUnitPriceSheetHeading(i);
+  Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
   EXPECT_EQ(i, 4);
   EXPECT_EQ(Row(4), "1005|||||");
 }
@@ -159,7 +159,7 @@ TEST_F(HeadingTest, UnitPriceNumberLayout) {
     state.last_row_kind_written.clear();
     Read(1);
     int i = 1;
-    Rec().ReadUnitPriceSheetHeading(i);
+    Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
     if (*c.kind == 0) {
       EXPECT_EQ(i, 1);
       EXPECT_EQ(Row(2), "|||||");
@@ -197,8 +197,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
     state.pending.kikaku = U(c.pending_kikaku);
     Columns(1, 2, 3, 4, 5);
     Read(1);
-    int i = 1;
-    Rec().ReadItemFields(i);
+    Rec().ReadItemFields();
     EXPECT_EQ(Pending(), c.pending);
     EXPECT_EQ(state.pending.indent, c.indent);
   }
@@ -206,8 +205,7 @@ TEST_F(RecognizerTest, ReadItemFields) {
   Lines({{"区画線", "", "", "", "SP12号表"}});
   state.pending = PendingRecord();
   Read(1);
-  int i = 1;
-  Rec().ReadItemFields(i);
+  Rec().ReadItemFields();
   EXPECT_EQ(state.pending.sheet_title, u"SP12号表");
 }
 
@@ -227,8 +225,7 @@ TEST_F(HeadingTest, LetteredReferencesNameTheSheetAsItsHeadingNumbersIt) {
     Lines({{"", "型枠", "", "12.4", "m2", c.remarks}});
     state.pending = PendingRecord();
     Read(1);
-    int i = 1;
-    Rec().ReadItemFields(i);
+    Rec().ReadItemFields();
     EXPECT_EQ(ToUtf8(state.pending.detail_number), c.detail);
   }
   // The heading of a C sheet numbers it the same way.
@@ -236,7 +233,7 @@ TEST_F(HeadingTest, LetteredReferencesNameTheSheetAsItsHeadingNumbersIt) {
   state.pending = PendingRecord();
   Read(1);
   int i = 1;
-  Rec().ReadUnitPriceSheetHeading(i);
+  Take(i, Rec().ReadUnitPriceSheetHeading(i, state.state));
   EXPECT_EQ(state.last_row_kind_written, u"5007");
 }
 
