@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <array>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -385,7 +384,14 @@ class Reviewer {
       const double kind = NumberValue(grid_.GetTextView(r, col::kKind));
       if (kind > 0) sheets_.insert(RoundToInt(kind));
       const double detail = NumberValue(grid_.GetTextView(r, col::kDetailNo));
-      if (detail > 0 && grid_.GetTextView(r, col::kName) != u"消費税相当額") referred_.insert({detail, r});
+      if (detail > 0 && grid_.GetTextView(r, col::kName) != u"消費税相当額") {
+        ReferringRows& rows = referred_[detail];
+        if (rows[0] == 0) {
+          rows[0] = r;
+        } else if (rows[1] == 0) {
+          rows[1] = r;
+        }
+      }
       // Items only: a sheet's per-quantity is no line's result.
       const TextView quantity = grid_.GetTextView(r, col::kQuantity);
       if (kind <= 0 && !IsBlank(quantity)) rows_by_quantity_[QuantityValue(quantity)].push_back(r);
@@ -552,11 +558,8 @@ class Reviewer {
     const TextView kind = grid_.GetTextView(r, col::kKind);
     const double number = NumberValue(kind);
     bool referred = false;
-    for (auto [it, end] = referred_.equal_range(number); it != end; ++it) {
-      if (it->second != r) {
-        referred = true;
-        break;
-      }
+    if (auto it = referred_.find(number); it != referred_.end()) {
+      for (int row : it->second) referred = referred || (row != 0 && row != r);
     }
     if (referred && !unlinked_.count(r)) return;
     Add(r, col::kKind, FindingKind::kUnlinkedSheet, UnlinkedSheetTitle(r) + u" " + UnlinkedSheetText(kind),
@@ -696,11 +699,15 @@ class Reviewer {
   const Grid& grid_;
   const int rows_;
   int first_body_row_ = 1;
-  std::set<int64_t> sheets_;
-  std::multimap<double, int> referred_;
-  std::map<double, std::vector<int>> rows_by_quantity_;
+  // Lookups by hash: their cost stays the same however long the document.
+  std::unordered_set<int64_t> sheets_;
+  // The first two rows that refer to each number (enough to tell whether a
+  // row other than a given one does).
+  using ReferringRows = std::array<int, 2>;
+  std::unordered_map<double, ReferringRows> referred_;
+  std::unordered_map<double, std::vector<int>> rows_by_quantity_;  // rows ascending
   std::unordered_set<int> unlinked_;
-  std::set<Text> labour_codes_;
+  std::unordered_set<Text> labour_codes_;
   struct HeadingItem {
     int level;
     TextView reason;
