@@ -1,6 +1,7 @@
 #include "conversion/unit_price_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "conversion/record_layout.h"
@@ -47,12 +48,8 @@ Failure IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_na
   std::string* rx = code_image.value;
   std::string* rx2 = sheet_code_image.value;
   std::string* rx3 = second_code_image.value;
-  // Bring the index up to the image before the slot changes.
-  index.Find(rx_name, *rx, std::string());
-  std::string before =
-      PutSlot(*rx, kUnitPriceCodeSlots, k,
-              SlotDigits(static_cast<int64_t>(record.GetNumber("code")), kUnitPriceCodeSlots.slot_width));
-  index.Changed(rx_name, *rx, k, before);
+  index.Put(rx_name, *rx, k,
+            SlotDigits(static_cast<int64_t>(record.GetNumber("code")), kUnitPriceCodeSlots.slot_width));
   PutSlot(*rx2, kSheetCodeSlots, k, record.GetBytes("sheet_code"));
   PutSlot(*rx3, kSecondCodeSlots, k, record.GetBytes("second_code"));
   return {};
@@ -83,14 +80,51 @@ Result<int64_t> AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const T
 
 // ---- index
 
+namespace {
+
+int64_t SlotCount(size_t image_size, const SlotLayout& l) {
+  return static_cast<int64_t>(image_size / static_cast<size_t>(l.record_length)) * l.slots_per_record;
+}
+
+// Where slot k's text begins in the image.
+size_t SlotOffset(const SlotLayout& l, int64_t k) {
+  const SlotPlace place = SlotPlaceOf(l, k);
+  return static_cast<size_t>(place.record - 1) * static_cast<size_t>(l.record_length) +
+         static_cast<size_t>(place.position - 1);
+}
+
+// True when the key's text begins at slot k and ends within its record.
+bool HitsAt(const std::string& image, const SlotLayout& l, int64_t k, std::string_view key) {
+  if (SlotPlaceOf(l, k).position - 1 + static_cast<int64_t>(key.size()) > l.record_length) return false;
+  return image.compare(SlotOffset(l, k), key.size(), key) == 0;
+}
+
+void InsertSorted(std::vector<int64_t>& list, int64_t k) { list.insert(std::lower_bound(list.begin(), list.end(), k), k); }
+
+void EraseSorted(std::vector<int64_t>& list, int64_t k) {
+  auto at = std::lower_bound(list.begin(), list.end(), k);
+  if (at != list.end() && *at == k) list.erase(at);
+}
+
+// Long keys of up to this many characters are held with their hits; longer
+// ones (no code is written so) are searched at every lookup.
+constexpr size_t kHeldKeyLength = 31;
+
+// The longest long key held (0: none).
+int LongestHeld(uint32_t lengths) { return lengths == 0 ? 0 : 31 - std::countl_zero(lengths); }
+
+}  // namespace
+
 UnitPriceIndex::FileIndex& UnitPriceIndex::Current(const std::string& file_name, const std::string& image) {
   FileIndex& f = files_[file_name];
   if (f.image == &image && f.size == image.size()) return f;
   f.image = &image;
   f.size = image.size();
   f.slots.clear();
+  f.long_keys.clear();
+  f.long_key_lengths = 0;
   const SlotLayout& l = kUnitPriceCodeSlots;
-  int64_t slots = RecordCount(image, l.record_length) * l.slots_per_record;
+  const int64_t slots = SlotCount(image.size(), l);
   for (int64_t k = 1; k <= slots; ++k) f.slots[SlotAt(image, l, k)].push_back(k);
   return f;
 }
@@ -98,38 +132,68 @@ UnitPriceIndex::FileIndex& UnitPriceIndex::Current(const std::string& file_name,
 int64_t UnitPriceIndex::Find(const std::string& file_name, const std::string& image, const std::string& key) {
   FileIndex& f = Current(file_name, image);
   const SlotLayout& l = kUnitPriceCodeSlots;
-  if (key.size() < static_cast<size_t>(l.slot_width)) return 0;
-  auto it = f.slots.find(key.substr(0, l.slot_width));
-  if (it == f.slots.end()) return 0;
-  if (key.size() == static_cast<size_t>(l.slot_width)) return it->second.empty() ? 0 : it->second.front();
+  const size_t width = static_cast<size_t>(l.slot_width);
+  if (key.size() < width) return 0;
+  auto it = f.slots.find(key.substr(0, width));
+  if (key.size() == width) return it == f.slots.end() || it->second.empty() ? 0 : it->second.front();
   // A longer key reaches into the following slots of the same record.
-  for (int64_t k : it->second) {
-    SlotPlace place = SlotPlaceOf(l, k);
-    if (place.position - 1 + static_cast<int64_t>(key.size()) > l.record_length) continue;
-    size_t at = static_cast<size_t>(place.record - 1) * l.record_length + (place.position - 1);
-    if (image.compare(at, key.size(), key) == 0) return k;
+  auto held = f.long_keys.find(key);
+  if (held == f.long_keys.end()) {
+    std::set<int64_t> hits;
+    if (it != f.slots.end()) {
+      for (int64_t k : it->second) {
+        if (!HitsAt(image, l, k, key)) continue;
+        if (key.size() > kHeldKeyLength) return k;
+        hits.insert(k);
+      }
+    }
+    if (key.size() > kHeldKeyLength) return 0;
+    held = f.long_keys.emplace(key, std::move(hits)).first;
+    f.long_key_lengths |= uint32_t{1} << key.size();
   }
-  return 0;
+  return held->second.empty() ? 0 : *held->second.begin();
 }
 
-void UnitPriceIndex::Changed(const std::string& file_name, const std::string& image, int64_t k,
-                             const std::string& before) {
-  auto found = files_.find(file_name);
-  if (found == files_.end() || found->second.image != &image) return;
-  FileIndex& f = found->second;
+void UnitPriceIndex::FollowHits(FileIndex& f, const std::string& image, int64_t s, bool hits) {
   const SlotLayout& l = kUnitPriceCodeSlots;
-  // Slots that came with new records.
-  int64_t old_slots = static_cast<int64_t>(f.size / l.record_length) * l.slots_per_record;
-  int64_t new_slots = RecordCount(image, l.record_length) * l.slots_per_record;
+  const size_t at = SlotOffset(l, s);
+  const size_t room = static_cast<size_t>(l.record_length - (SlotPlaceOf(l, s).position - 1));
+  for (int n = l.slot_width + 1; n <= LongestHeld(f.long_key_lengths); ++n) {
+    if (!(f.long_key_lengths & (uint32_t{1} << n))) continue;
+    if (static_cast<size_t>(n) > room) break;
+    auto held = f.long_keys.find(image.substr(at, static_cast<size_t>(n)));
+    if (held == f.long_keys.end()) continue;
+    if (hits) {
+      held->second.insert(s);
+    } else {
+      held->second.erase(s);
+    }
+  }
+}
+
+void UnitPriceIndex::Put(const std::string& file_name, std::string& image, int64_t k, std::string_view value) {
+  FileIndex& f = Current(file_name, image);
+  const SlotLayout& l = kUnitPriceCodeSlots;
+  const int64_t old_slots = SlotCount(image.size(), l);
+  // The slots of k's record whose long keys held can reach into slot k.
+  const int64_t reach = f.long_key_lengths ? (LongestHeld(f.long_key_lengths) - 1) / l.slot_width : 0;
+  const int64_t record_start = (SlotPlaceOf(l, k).record - 1) * l.slots_per_record + 1;
+  const int64_t from = std::max(record_start, k - reach);
+  if (k <= old_slots) {
+    for (int64_t s = from; s <= k; ++s) FollowHits(f, image, s, false);
+    EraseSorted(f.slots[SlotAt(image, l, k)], k);
+  }
+  PutSlot(image, l, k, value);
+  // Slots that came with new records (k's own among them).
+  const int64_t new_slots = SlotCount(image.size(), l);
   for (int64_t s = old_slots + 1; s <= new_slots; ++s) {
     if (s != k) f.slots[SlotAt(image, l, s)].push_back(s);
   }
+  InsertSorted(f.slots[SlotAt(image, l, k)], k);
   if (k <= old_slots) {
-    std::vector<int64_t>& list = f.slots[before];
-    list.erase(std::remove(list.begin(), list.end(), k), list.end());
+    for (int64_t s = from; s <= k; ++s) FollowHits(f, image, s, true);
   }
-  std::vector<int64_t>& list = f.slots[SlotAt(image, l, k)];
-  list.insert(std::lower_bound(list.begin(), list.end(), k), k);
+  for (int64_t s = old_slots + 1; s <= new_slots; ++s) FollowHits(f, image, s, true);
   f.size = image.size();
 }
 

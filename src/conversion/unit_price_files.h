@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,15 +40,17 @@ struct UnitPriceOptions {
 };
 
 // The lookup index of the .RX files of one conversion. Keep one for the whole
-// conversion; it follows the writers of this family. An image that changed in
-// length behind its back (deleted and begun anew) is indexed again.
+// conversion; the writers of this family change .RX slots through it. An
+// image that changed in length behind its back (deleted and begun anew) is
+// indexed again. A lookup costs the same however many slots hold the same
+// code.
 class UnitPriceIndex {
  public:
   // The first slot (= UnitPriceRecord number) where the text search of the
   // key in the .RX records hits at a slot boundary; 0 when none.
   int64_t Find(const std::string& file_name, const std::string& image, const std::string& key);
-  // Slot k of the image changed from `before` to its present content.
-  void Changed(const std::string& file_name, const std::string& image, int64_t k, const std::string& before);
+  // Writes slot k of the image (as PutSlot) and follows the change.
+  void Put(const std::string& file_name, std::string& image, int64_t k, std::string_view value);
 
  private:
   struct FileIndex {
@@ -54,8 +58,16 @@ class UnitPriceIndex {
     size_t size = 0;
     // Slot content -> slots holding it, in ascending order.
     std::unordered_map<std::string, std::vector<int64_t>> slots;
+    // Keys longer than a slot (negative codes, codes of more than five
+    // digits) that were looked up -> the slots where they hit. A key that
+    // reaches into the following slots is searched once among the slots of
+    // its first five characters; after that the writes keep its hits.
+    std::unordered_map<std::string, std::set<int64_t>> long_keys;
+    uint32_t long_key_lengths = 0;  // bit n: a key of n characters is held
   };
   FileIndex& Current(const std::string& file_name, const std::string& image);
+  // Adds slot s to (or removes it from) the hits of the long keys held.
+  static void FollowHits(FileIndex& f, const std::string& image, int64_t s, bool hits);
   std::map<std::string, FileIndex> files_;
 };
 

@@ -2,6 +2,7 @@
 #include "grid/grid.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace dz {
@@ -111,6 +112,13 @@ void Grid::Row::SetCells(std::span<const TextView> texts) {
   cols = static_cast<uint8_t>(last);
 }
 
+bool Grid::Row::Holds(TextView text) const {
+  if (!block || text.empty()) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+  const auto first = reinterpret_cast<std::uintptr_t>(block.get());
+  return at >= first && at < reinterpret_cast<std::uintptr_t>(Chars() + capacity);
+}
+
 Grid::CellColors Grid::Row::ColorsOf(int col) const {
   for (uint8_t i = 0; i < colored_count; ++i)
     if (colored[i].col == col) return colored[i].colors;
@@ -194,11 +202,16 @@ void Grid::SetRowTexts(int row, std::span<const TextView> texts) {
   Notify(row, 1, row, kColumns);
 }
 
-void Grid::SetText(int row, int col, Text text) {
+void Grid::SetText(int row, int col, TextView text) {
   if (!InRange(row, col)) return;
   Row& r = rows_[static_cast<size_t>(row - 1)];
   if (col > r.cols && text.empty()) return;
-  r.SetCell(col, text);
+  if (r.Holds(text)) {
+    const Text copy(text);  // the row's block moves under the view
+    r.SetCell(col, copy);
+  } else {
+    r.SetCell(col, text);
+  }
   Notify(row, col, row, col);
 }
 
@@ -271,10 +284,13 @@ void Grid::SetColumnReadOnly(int col, bool read_only) {
 }
 
 bool RowHasContent(const Grid& grid, int row) {
-  Text storage;
   for (int c = col::kKind; c <= col::kDetailNo; ++c) {
-    const TextView cell = CompactView(grid.GetTextView(row, c), storage);
-    if (!cell.empty() && cell != u".") return true;
+    // Without its blanks the cell is neither empty nor ".".
+    int characters = 0;
+    for (char16_t ch : grid.GetTextView(row, c)) {
+      if (ch == u' ' || ch == u'\u3000') continue;
+      if (ch != u'.' || ++characters > 1) return true;
+    }
   }
   return false;
 }

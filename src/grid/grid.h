@@ -89,8 +89,8 @@ class Grid {
   // row is written again, removed or moved by inserting or removing rows.
   TextView GetTextView(int row, int col) const;
   // Writing outside the columns is ignored; writing past the last row is ignored
-  // (raise the row count first).
-  void SetText(int row, int col, Text text);
+  // (raise the row count first). The text may be a view into the grid itself.
+  void SetText(int row, int col, TextView text);
   // Replaces the texts of the row: column k gets texts[k - 1], the columns
   // after the last text are emptied. For readers of whole rows (one
   // allocation instead of one per cell); colours stay.
@@ -152,6 +152,8 @@ class Grid {
     TextView Cell(int col) const;
     void SetCell(int col, TextView text);
     void SetCells(std::span<const TextView> texts);
+    // True when the text lies in this row's block.
+    bool Holds(TextView text) const;
     CellColors ColorsOf(int col) const;
     void SetColors(int col, CellColors colors);
     void ResetColors(int col1, int col2);

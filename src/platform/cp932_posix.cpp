@@ -66,8 +66,7 @@ class IconvCp932Codec final : public Cp932Codec {
   std::string Encode(std::u16string_view text) const override {
     if (std::string single; EncodeSingleBytes(text, single)) return single;
     thread_local IconvHandle to_cp932("CP932", "UTF-16LE");
-    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    return to_cp932.Convert(bytes, "?", 2);
+    return to_cp932.Convert(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2), "?", 2);
   }
 
   std::u16string Decode(std::string_view bytes) const override {

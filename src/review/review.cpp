@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <array>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,12 +96,17 @@ bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &
 // Narrow and without blanks: how the rules compare cell texts.
 Text Plain(TextView text) { return ToNarrow(Compact(text)); }
 
+// True when the field's first character after its blanks is a digit
+// (full-width too): the field may hold a number.
+bool StartsWithDigit(TextView field) {
+  const size_t first = field.find_first_not_of(u" \u3000");
+  return first != TextView::npos && (IsAsciiDigit(field[first]) || (field[first] >= u'０' && field[first] <= u'９'));
+}
+
 // The value of a field that holds one number and nothing else ("420", "0.8",
 // "1,200", full-width digits too).
 std::optional<double> WholeNumber(TextView field) {
-  const size_t first = field.find_first_not_of(u" \u3000");
-  if (first == TextView::npos || !(IsAsciiDigit(field[first]) || (field[first] >= u'０' && field[first] <= u'９')))
-    return std::nullopt;
+  if (!StartsWithDigit(field)) return std::nullopt;
   Text t = ReplaceAll(Plain(field), u",", u"");
   if (t.empty()) return std::nullopt;
   int points = 0;
@@ -203,23 +207,23 @@ std::optional<int64_t> AmountOf(const Grid& grid, int row) {
   return static_cast<int64_t>(std::llround(*last * kAmountScale));
 }
 
-// The rows' text fields, read once.
+// The rows' text fields, read once (views into the grid, which the review
+// never changes).
 class RowFields {
  public:
   RowFields(const Grid& grid, int row) {
-    for (int k = 1; k <= col::kMaxTextFields; ++k) fields_[k] = grid.GetText(row, col::Field(k));
+    for (int k = 1; k <= col::kMaxTextFields; ++k) fields_[k] = grid.GetTextView(row, col::Field(k));
   }
-  const Text& operator[](int k) const { return k >= 1 && k <= col::kMaxTextFields ? fields_[k] : empty_; }
+  TextView operator[](int k) const { return k >= 1 && k <= col::kMaxTextFields ? fields_[k] : TextView(); }
   // The first field that is not blank, or the empty text.
-  const Text& FirstFilled() const {
+  TextView FirstFilled() const {
     for (int k = 1; k <= col::kMaxTextFields; ++k)
       if (!IsBlank(fields_[k])) return fields_[k];
-    return empty_;
+    return TextView();
   }
 
  private:
-  std::array<Text, col::kMaxTextFields + 1> fields_{};
-  Text empty_;
+  std::array<TextView, col::kMaxTextFields + 1> fields_{};
 };
 
 // A sheet reference in a remarks text: "第12号" (the sheet's own number) or
@@ -230,7 +234,7 @@ struct Reference {
 };
 
 std::optional<Reference> FindReference(TextView field, const std::array<int, 5>& start_codes) {
-  if (field.find(u'号') == TextView::npos) return std::nullopt;
+  if (field.empty() || field.find(u'号') == TextView::npos) return std::nullopt;
   const Text t = Plain(field);
   if (t.empty() || t.size() > kLongestReferenceField || Contains(t, u"*")) return std::nullopt;
   for (TextView book : kPriceBooks)
@@ -305,7 +309,7 @@ std::optional<PerQuantity> FindPerQuantity(TextView field, TextView above) {
 }
 
 // The last filled field of a row (where a split phrase's figure stands).
-const Text& LastFilled(const RowFields& fields) {
+TextView LastFilled(const RowFields& fields) {
   for (int k = col::kMaxTextFields; k >= 1; --k)
     if (!IsBlank(fields[k])) return fields[k];
   return fields[0];
@@ -351,7 +355,7 @@ class Reviewer {
     Index();
     for (int r = 1; r <= rows_; ++r) {
       const RowFields fields(grid_, r);
-      if (NumberValue(grid_.GetText(r, col::kKind)) > 0) {
+      if (NumberValue(grid_.GetTextView(r, col::kKind)) > 0) {
         UnlinkedSheet(r);
         PerQuantityOfSheet(r);
       }
@@ -377,16 +381,23 @@ class Reviewer {
   void Index() {
     first_body_row_ = rows_ + 1;
     for (int r = 1; r <= rows_; ++r) {
-      const double kind = NumberValue(grid_.GetText(r, col::kKind));
+      const double kind = NumberValue(grid_.GetTextView(r, col::kKind));
       if (kind > 0) sheets_.insert(RoundToInt(kind));
-      const double detail = NumberValue(grid_.GetText(r, col::kDetailNo));
-      if (detail > 0 && grid_.GetText(r, col::kName) != u"消費税相当額") referred_.insert({detail, r});
+      const double detail = NumberValue(grid_.GetTextView(r, col::kDetailNo));
+      if (detail > 0 && grid_.GetTextView(r, col::kName) != u"消費税相当額") {
+        ReferringRows& rows = referred_[detail];
+        if (rows[0] == 0) {
+          rows[0] = r;
+        } else if (rows[1] == 0) {
+          rows[1] = r;
+        }
+      }
       // Items only: a sheet's per-quantity is no line's result.
-      const Text& quantity = grid_.GetText(r, col::kQuantity);
+      const TextView quantity = grid_.GetTextView(r, col::kQuantity);
       if (kind <= 0 && !IsBlank(quantity)) rows_by_quantity_[QuantityValue(quantity)].push_back(r);
       if (first_body_row_ > rows_) {
-        const Text& mode = grid_.GetText(r, col::kMode);
-        const Text title = Plain(grid_.GetText(r, col::Field(1)));
+        const TextView mode = grid_.GetTextView(r, col::kMode);
+        const Text title = Plain(grid_.GetTextView(r, col::Field(1)));
         const bool breakdown_state = !IsBlank(mode) && NumberValue(mode) >= 0;
         const bool breakdown_title = EndsWith(title, u"内訳書") || EndsWith(title, u"内訳表");
         if (breakdown_state || breakdown_title) first_body_row_ = r;
@@ -544,14 +555,11 @@ class Reviewer {
 
   // A sheet that no item refers to: the recognition's warning, word for word.
   void UnlinkedSheet(int r) {
-    const Text& kind = grid_.GetText(r, col::kKind);
+    const TextView kind = grid_.GetTextView(r, col::kKind);
     const double number = NumberValue(kind);
     bool referred = false;
-    for (auto [it, end] = referred_.equal_range(number); it != end; ++it) {
-      if (it->second != r) {
-        referred = true;
-        break;
-      }
+    if (auto it = referred_.find(number); it != referred_.end()) {
+      for (int row : it->second) referred = referred || (row != 0 && row != r);
     }
     if (referred && !unlinked_.count(r)) return;
     Add(r, col::kKind, FindingKind::kUnlinkedSheet, UnlinkedSheetTitle(r) + u" " + UnlinkedSheetText(kind),
@@ -561,10 +569,14 @@ class Reviewer {
   // A line with a quantity and a unit (or an item code and a quantity)
   // whose values reached no result row.
   void MissedRow(int r, const RowFields& fields) {
+    // Only a field that begins with a digit can hold the quantity.
+    bool number = false;
+    for (int k = 2; k <= col::kMaxTextFields && !number; ++k) number = StartsWithDigit(fields[k]);
+    if (!number) return;
     if (RowHasContent(grid_, r)) return;
     const Text name = Plain(fields.FirstFilled());
     if (IsTotalOrCostName(name) || Contains(name, u"工事名")) return;
-    const Text& mode = grid_.GetText(r, col::kMode);
+    const TextView mode = grid_.GetTextView(r, col::kMode);
     const double state = NumberValue(mode);
     const bool cost_summary = !IsBlank(mode) && (state == 1 || state == 2);
     // Lines of the cost summary without a sheet reference are amounts unless
@@ -574,13 +586,13 @@ class Reviewer {
     for (int k = 2; k <= col::kMaxTextFields; ++k) {
       const std::optional<double> quantity = WholeNumber(fields[k]);
       if (!quantity || *quantity <= 0) continue;
-      const Text* unit = nullptr;
+      std::optional<TextView> unit;
       if (LooksLikeUnit(fields[k + 1])) {
-        unit = &fields[k + 1];
+        unit = fields[k + 1];
       } else if (IsBlank(fields[k + 1]) && LooksLikeUnit(fields[k + 2])) {
-        unit = &fields[k + 2];
+        unit = fields[k + 2];
       } else if (k - 1 >= 2 && LooksLikeUnit(fields[k - 1])) {
-        unit = &fields[k - 1];
+        unit = fields[k - 1];
       }
       const bool coded = !unit && !summary_amount && LooksLikeItemCode(fields[1]);
       if (!unit && !coded) continue;
@@ -606,11 +618,11 @@ class Reviewer {
   // A sheet whose per-quantity is 1 or empty while its title line or the
   // two lines after it print another figure "当り".
   void PerQuantityOfSheet(int r) {
-    const Text& quantity = grid_.GetText(r, col::kQuantity);
+    const TextView quantity = grid_.GetTextView(r, col::kQuantity);
     if (!IsBlank(quantity) && QuantityValue(quantity) != 1) return;
     int title = r;
     for (int t = r; t >= std::max(1, r - kTitleRowsAbove); --t) {
-      if (t < r && (NumberValue(grid_.GetText(t, col::kKind)) > 0 || IsColumnHeader(RowFields(grid_, t)))) break;
+      if (t < r && (NumberValue(grid_.GetTextView(t, col::kKind)) > 0 || IsColumnHeader(RowFields(grid_, t)))) break;
       if (IsTitleLine(RowFields(grid_, t))) {
         title = t;
         break;
@@ -634,8 +646,8 @@ class Reviewer {
 
   // 4, 5, 7: the item itself: its name, its number, its quantity and unit.
   void ItemName(int r) {
-    const Text& kind = grid_.GetText(r, col::kKind);
-    const Text& name = grid_.GetText(r, col::kName);
+    const TextView kind = grid_.GetTextView(r, col::kKind);
+    const TextView name = grid_.GetTextView(r, col::kName);
     if (IsBlank(name)) return;
     const double kind_value = NumberValue(kind);
     if (kind_value == RowKindValue(RowKind::kProjectName) || kind_value == RowKindValue(RowKind::kProjectLocation)) return;  // project name and location
@@ -653,7 +665,7 @@ class Reviewer {
       return;
     }
 
-    const Text& detail = grid_.GetText(r, col::kDetailNo);
+    const TextView detail = grid_.GetTextView(r, col::kDetailNo);
     const double number = NumberValue(detail);
     const Text detail_text = number > in_.start_codes[kTemporaryStart] ? Trim(detail) : Text();
     const bool temporary = !detail_text.empty() && !labour_codes_.count(detail_text);
@@ -663,8 +675,8 @@ class Reviewer {
       return;
     }
 
-    const bool no_quantity = IsBlank(grid_.GetText(r, col::kQuantity));
-    const bool no_unit = IsBlank(grid_.GetText(r, col::kUnit));
+    const bool no_quantity = IsBlank(grid_.GetTextView(r, col::kQuantity));
+    const bool no_unit = IsBlank(grid_.GetTextView(r, col::kUnit));
     if (!no_quantity && !no_unit) return;
     const Text message = no_quantity && no_unit ? Text(u"数量と単位がありません")
                          : no_quantity           ? Text(u"数量がありません")
@@ -687,11 +699,15 @@ class Reviewer {
   const Grid& grid_;
   const int rows_;
   int first_body_row_ = 1;
-  std::set<int64_t> sheets_;
-  std::multimap<double, int> referred_;
-  std::map<double, std::vector<int>> rows_by_quantity_;
+  // Lookups by hash: their cost stays the same however long the document.
+  std::unordered_set<int64_t> sheets_;
+  // The first two rows that refer to each number (enough to tell whether a
+  // row other than a given one does).
+  using ReferringRows = std::array<int, 2>;
+  std::unordered_map<double, ReferringRows> referred_;
+  std::unordered_map<double, std::vector<int>> rows_by_quantity_;  // rows ascending
   std::unordered_set<int> unlinked_;
-  std::set<Text> labour_codes_;
+  std::unordered_set<Text> labour_codes_;
   struct HeadingItem {
     int level;
     TextView reason;

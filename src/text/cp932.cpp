@@ -13,7 +13,11 @@ size_t Cp932Length(TextView text) {
   return ascii_only;
 }
 
+// The encoding holds no state from one character to the next, so a text's
+// bytes are those of its characters one after another: a text that fits is
+// converted once, not a character at a time.
 Text CutToBytes(TextView text, size_t max_bytes) {
+  if (Cp932Length(text) <= max_bytes) return Text(text);
   size_t used = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -28,7 +32,8 @@ Text CutToBytes(TextView text, size_t max_bytes) {
 }
 
 std::string Cp932Field(TextView text, size_t width) {
-  std::string bytes = Cp932().Encode(CutToBytes(text, width));
+  std::string bytes = Cp932().Encode(text);
+  if (bytes.size() > width) bytes = Cp932().Encode(CutToBytes(text, width));
   bytes.resize(width, ' ');
   return bytes;
 }

@@ -1,13 +1,21 @@
 #include "text/numbers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace dz {
 
 namespace {
 bool IsSkippedBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Up to this many digits the digits read as a whole number are exact in a double.
+constexpr int kExactDigits = 15;
 
 // Reads the leading number; `digits` tells whether any digit was seen.
 double ReadLeadingNumber(TextView text, bool allow_group_commas, bool& digits, size_t& end) {
@@ -18,16 +26,21 @@ double ReadLeadingNumber(TextView text, bool allow_group_commas, bool& digits, s
     negative = text[i] == u'-';
     ++i;
   }
-  std::string ascii;
+  const size_t start = i;
+  // The digits as one whole number and how many of them follow the point.
+  uint64_t whole = 0;
+  int digit_count = 0;
+  int fraction_digits = 0;
   bool point = false;
   digits = false;
   for (; i < text.size(); ++i) {
     char16_t c = text[i];
     if (c >= u'0' && c <= u'9') {
-      ascii += static_cast<char>(c);
+      if (digit_count < kExactDigits) whole = whole * 10 + static_cast<uint64_t>(c - u'0');
+      ++digit_count;
+      if (point) ++fraction_digits;
       digits = true;
     } else if (c == u'.' && !point) {
-      ascii += '.';
       point = true;
     } else if (IsSkippedBlank(c) || (allow_group_commas && c == u',' && !point)) {
       continue;
@@ -38,7 +51,18 @@ double ReadLeadingNumber(TextView text, bool allow_group_commas, bool& digits, s
   end = i;
   if (!digits) return 0.0;
   double value = 0.0;
-  std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (digit_count <= kExactDigits) {
+    // Both parts are exact, so the one rounding of the division gives the
+    // nearest double, as reading the decimal text does.
+    value = static_cast<double>(whole) / kExactPowersOfTen[fraction_digits];
+  } else {
+    std::string ascii;
+    for (size_t k = start; k < end; ++k) {
+      const char16_t c = text[k];
+      if ((c >= u'0' && c <= u'9') || c == u'.') ascii += static_cast<char>(c);
+    }
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  }
   return negative ? -value : value;
 }
 }  // namespace

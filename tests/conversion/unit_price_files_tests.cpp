@@ -204,6 +204,36 @@ TEST(UnitPriceIndexes, LookupAgreesWithTheTextSearch) {
   }
 }
 
+// The key of -1 ("-00001") runs on into the next slot: it misses while the
+// slot after a "-0000" is empty, and hits there once a record of a code
+// beginning with 1 follows; the hit stays the first one however many
+// records repeat the code.
+TEST(UnitPriceIndexes, ALongKeyFollowsTheRecordsWrittenAfterItsLookup) {
+  ImageArea area;
+  UnitPriceIndex index;
+  auto find = [&](int32_t code) {
+    const Result<int64_t> found = FindUnitPriceCode(area.files, index, kBase, code);
+    EXPECT_TRUE(testing::Succeeded(found));
+    return found.value;
+  };
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(-1, u"a"), Options())));
+  EXPECT_EQ(find(-1), 0);
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(12, u"b"), Options())));
+  EXPECT_EQ(find(-1), 0);  // "-0000" then "00012"
+  for (int copy = 0; copy < 200; ++copy) {
+    ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(-1, u"a"), Options())));
+    ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(1500, u"c"), Options())));
+  }
+  EXPECT_EQ(find(-1), 0);  // "-0000" then "01500"
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(-1, u"a"), Options())));
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(15000, u"d"), Options())));
+  EXPECT_EQ(find(-1), 403);
+  EXPECT_EQ(find(-1), SearchedSlot(area.Image("0000123n.RX"), "-00001"));
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(-1, u"a"), Options())));
+  ASSERT_TRUE(testing::Succeeded(StartUnitPriceSheet(area.files, index, kBase, Item(15000, u"d"), Options())));
+  EXPECT_EQ(find(-1), 403);
+}
+
 TEST(UnitPriceIndexes, FollowsAFileBegunAnew) {
   ImageArea area;
   UnitPriceIndex index;

@@ -76,8 +76,15 @@ TEST(Grid, CellsKeepTheirTextsWhateverTheWriteOrder) {
     if (step % 500 == 299) length = 70000;  // a row of more than 65535 characters, then back below
     Text text;
     for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u'ぁ' + next(80));
-    g.SetText(1, col, text);
-    model[col] = text;
+    if (step % 7 == 3) {
+      // A cell written from a view of another cell of the same row.
+      const int from = 1 + static_cast<int>(next(Grid::kColumns));
+      g.SetText(1, col, g.GetTextView(1, from));
+      model[col] = model[from];
+    } else {
+      g.SetText(1, col, text);
+      model[col] = text;
+    }
     if (step % 100 == 0) {
       // A row written whole holds the same texts.
       TextView views[Grid::kColumns];
@@ -149,12 +156,14 @@ TEST(Grid, InsertAndRemoveRows) {
 
 TEST(Grid, RowContentIgnoresBlanksAndDots) {
   Grid grid;
-  FillResultColumns(grid, {{.name = " . "}, {.kikaku = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}});
+  FillResultColumns(grid, {{.name = " . "}, {.kikaku = "　"}, {.detail = "0"}, {.kind = "."}, {.unit = "式"}, {.kind = ". ．"}, {.quantity = "．"}});
   EXPECT_FALSE(RowHasContent(grid, 1));
   EXPECT_FALSE(RowHasContent(grid, 2));
   EXPECT_TRUE(RowHasContent(grid, 3));
   EXPECT_FALSE(RowHasContent(grid, 4));
   EXPECT_TRUE(RowHasContent(grid, 5));
+  EXPECT_TRUE(RowHasContent(grid, 6));   // two dots
+  EXPECT_TRUE(RowHasContent(grid, 7));   // a full-width dot is no dot
   grid.SetText(1, col::kMode, u"4");  // column 7 does not count
   grid.SetText(1, col::kSheetTitle, u"x");
   EXPECT_FALSE(RowHasContent(grid, 1));

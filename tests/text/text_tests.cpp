@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+
 #include "platform/path_style.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -69,6 +72,22 @@ TEST(Numbers, LeadingNumericPart) {
   EXPECT_DOUBLE_EQ(QuantityValue(u" 1,200 "), 1200);
   EXPECT_DOUBLE_EQ(QuantityValue(u"1,200m"), 1);
   EXPECT_DOUBLE_EQ(QuantityValue(u"12.5"), 12.5);
+}
+
+// A number is the double nearest to its decimal text, to the last bit, short
+// or long: the value every reader of the same text gets.
+TEST(Numbers, NearestDoubleToTheDecimalText) {
+  const char* texts[] = {"0.1",  "0.3", "2.0005", "123456789012345", "1234567890123456", "9007199254740993",
+                         "12345678901234567890123", "0.000000000000000000000001", "1.7976931348623157",
+                         "3.14159265358979323846", "99999999999999.9", "100000000000000.01", "0.12345678901234567"};
+  for (const char* text : texts) {
+    double expected = 0;
+    std::from_chars(text, text + std::strlen(text), expected);
+    const Text t(text, text + std::strlen(text));
+    const double value = NumberValue(t);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    EXPECT_EQ(NumberValue(u"-" + t), -expected) << text;
+  }
 }
 
 TEST(Numbers, Formats) {
