@@ -106,9 +106,11 @@ TEST_F(LoadCommandTest, BadInputFailsWithAMessage) {
   EXPECT_EQ(ReadFile(GridPath()), "# dizidoviz grid\nnot a row\n");
 }
 
-// The version is the project's, as the about box and the Windows package name it.
+// The version is the project's, as the about box and the Windows package name it
+// (the Windows console ends the line with CR LF).
 TEST_F(LoadCommandTest, VersionIsTheProjects) {
   EXPECT_EQ(Run("--version"), 0);
+  std::erase(out, '\r');
   EXPECT_EQ(out, std::string("dizidoviz-cli ") + ProgramVersion() + "\n");
 }
 
