@@ -30,6 +30,13 @@ class StartupTests : public QObject {
     QCOMPARE(ParseStartupOptions({QStringLiteral("dizidoviz")}).open_file, QString());
   }
 
+  void QtOwnButtonsAreJapanese() {
+    // The translations installed with Qt, or on Windows the program's own copy.
+    QVERIFY(LoadJapaneseQtTexts(QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
+  }
+
   void SecondCopyHandsItsFileToTheRunningOneAndEnds() {
     // This test stands for the running copy; the program is started as the second.
     QTemporaryDir lock_dir;
@@ -41,7 +48,9 @@ class StartupTests : public QObject {
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), lock_dir.path());  // where the lock lives
+    // Where the lock lives (QDir::tempPath(): TMPDIR, on Windows TMP).
+    environment.insert(QStringLiteral("TMPDIR"), lock_dir.path());
+    environment.insert(QStringLiteral("TMP"), QDir::toNativeSeparators(lock_dir.path()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(lock_dir.path());
