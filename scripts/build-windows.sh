@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 qt=${DZ_QT_WINDOWS:-$HOME/.cache/dizidoviz/qt6-windows-x86_64}
 if [ -f "$qt/dizidoviz-qt-build.txt" ]; then
-  gui=(-DDZ_BUILD_GUI=ON -DDZ_PDF_PANE=OFF -DDZ_QT_WINDOWS="$qt" -DQT_HOST_PATH=/usr)
+  # Qt's host tools (moc, rcc) are the machine's Qt of the same version.
+  gui=(-DDZ_BUILD_GUI=ON -DDZ_PDF_PANE=OFF -DDZ_QT_WINDOWS="$qt"
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 else
   gui=(-DDZ_BUILD_GUI=OFF -DDZ_QT_WINDOWS=)
 fi

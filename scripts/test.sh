@@ -14,7 +14,7 @@ scripts/build.sh
 )
 qt=${DZ_QT_WINDOWS:-$HOME/.cache/dizidoviz/qt6-windows-x86_64}
 if [ ! -f "$qt/dizidoviz-qt-build.txt" ]; then
-  echo "the Windows desktop program was not built: run scripts/build-qt-windows.sh once, about 60 minutes"
+  echo "the Windows desktop program was not built: run scripts/build-qt-windows.sh once, about 25 to 95 minutes"
 fi
 start=$(date +%s)
 scripts/build-windows.sh
