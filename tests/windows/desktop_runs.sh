@@ -46,6 +46,11 @@ wait_for_title() {
   done
   echo "no window titled ...$1; windows:"
   titles
+  if [ -n "$first" ] && ! kill -0 "$first" 2>/dev/null; then
+    status=0
+    wait "$first" || status=$?
+    echo "the first copy had ended, with $status"
+  fi
   return 1
 }
 "$wine" dizidoviz.exe --config-dir 設定 --open 道路.txt &
