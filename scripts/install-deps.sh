@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcli11-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-pdf-dev
-  fonts-noto-cjk
+  fonts-noto-cjk xvfb xauth x11-utils
   time
   g++-mingw-w64-x86-64-posix wine64 zip unzip
 )

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests (build-windows/, made by build-windows.sh)
-# under wine, in a wine prefix made fresh for this run.
+# under wine, in a wine prefix made fresh for this run: the core and
+# command-line tests, and with the desktop program its Qt Test suites
+# (offscreen) and the packaged program in a window (xvfb-run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export WINEPREFIX="$PWD/build-windows/wine-prefix"

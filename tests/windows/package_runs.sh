@@ -14,7 +14,7 @@ cd "$work/unzipped/$(basename "$zip" .zip)"
 for f in dizidoviz-cli.exe README.txt samples/sample_road.txt samples/config/README.md; do
   [ -f "$f" ] || { echo "missing from the package: $f"; exit 1; }
 done
-grep -q 'データ領域' README.txt && grep -q 'Run the sample' README.txt
+grep -q 'データ領域' README.txt && grep -q 'Run the command-line sample' README.txt
 
 mkdir データ領域
 "$wine" dizidoviz-cli.exe load 'samples\sample_road.txt' --config-dir 'samples\config' \

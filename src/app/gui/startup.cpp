@@ -75,8 +75,15 @@ bool HandOverToRunningCopy(const QString& lock_folder, const QString& path) {
 
 bool LoadJapaneseQtTexts(QObject* application) {
   auto* translator = new QTranslator(application);
-  if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  // A static Windows build carries qtbase's translation as a resource; other
+  // builds read the translations installed with Qt.
+  const bool loaded =
+      QFileInfo::exists(QStringLiteral(":/qt-translations"))
+          ? translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/qt-translations"))
+          : translator->load(japanese, QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  if (!loaded) {
     delete translator;
     return false;
   }

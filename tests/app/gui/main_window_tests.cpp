@@ -598,16 +598,21 @@ class MainWindowTests : public QObject {
     QCOMPARE(window_->session().settings.data_area, Text(u"/nowhere/"));
     ui_->chosen_files.push_back(T(area.path()));
     Trigger("chooseDataArea");
-    QCOMPARE(window_->session().settings.data_area, T(area.path() + u'/'));
+#ifdef Q_OS_WIN
+    const char16_t separator = u'\\';  // the data area is written as Windows writes folders
+#else
+    const char16_t separator = u'/';
+#endif
+    QCOMPARE(window_->session().settings.data_area, T(area.path() + separator));
     QFile file(config_->filePath("nowdata.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), "\"" + area.path().toUtf8() + "/\",\"K\",7\r\n");
+    QCOMPARE(file.readAll(), "\"" + (area.path() + separator).toUtf8() + "\",\"K\",7\r\n");
 
     // The next conversion goes there.
     LoadSample("park_small.txt");
     Trigger("convert");
     QVERIFY(!Child<QWidget>("convertPanel")->isHidden());
-    QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + area.path() + u'/');
+    QCOMPARE(Child<QLabel>("dataAreaLabel")->text(), QStringLiteral("データ領域= ") + area.path() + separator);
   }
 
   void SavedGridKeepsCorrectionsAndColours() {
@@ -785,6 +790,9 @@ class MainWindowTests : public QObject {
   }
 
   void ConversionWithoutDataAreaNamesNowdata() {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows a missing data area is the root of the current drive");
+#endif
     LoadSample("park_small.txt");
     Trigger("convert");
     QVERIFY(Contains(ui_->LastMessage(), u"nowdata.ini"));
@@ -803,8 +811,10 @@ class MainWindowTests : public QObject {
     QCOMPARE(labels[1], QStringLiteral("バージョン" DZ_PROJECT_VERSION));
     QVERIFY2(QRegularExpression(QStringLiteral("^ビルド日 20\\d\\d/\\d\\d/\\d\\d$")).match(labels[2]).hasMatch(),
              qPrintable(labels[2]));
+#ifndef Q_OS_WIN  // Windows has the system-information program, which the button starts
     box.findChild<QPushButton*>(QStringLiteral("systemInformation"))->click();
     QCOMPARE(ui_->LastMessage(), Text(u"現時点ではｼｽﾃﾑ情報を使用できません"));
+#endif
   }
 
   void IgnoreListEditorRebuildsAndSavesOnClose() {

@@ -30,7 +30,20 @@ class StartupTests : public QObject {
     QCOMPARE(ParseStartupOptions({QStringLiteral("dizidoviz")}).open_file, QString());
   }
 
+  void QtOwnButtonsAreJapanese() {
+    // The translations installed with Qt, or on Windows the program's own copy.
+    QVERIFY(LoadJapaneseQtTexts(QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
+  }
+
   void SecondCopyHandsItsFileToTheRunningOneAndEnds() {
+#ifdef Q_OS_WIN
+    // Under wine the second copy does not find this test's lock (its temp
+    // folder is not the one given); the packaged program's hand-over is tested
+    // with two real copies (tests/windows/desktop_runs.sh).
+    QSKIP("tested with two copies of the program by WindowsDesktopDrawsSample");
+#endif
     // This test stands for the running copy; the program is started as the second.
     QTemporaryDir lock_dir;
     const std::unique_ptr<QLockFile> lock = LockSingleInstance(lock_dir.path());
@@ -41,7 +54,9 @@ class StartupTests : public QObject {
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), lock_dir.path());  // where the lock lives
+    // Where the lock lives (QDir::tempPath(): TMPDIR, on Windows TMP).
+    environment.insert(QStringLiteral("TMPDIR"), lock_dir.path());
+    environment.insert(QStringLiteral("TMP"), QDir::toNativeSeparators(lock_dir.path()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(lock_dir.path());
