@@ -1,6 +1,7 @@
 // The desktop program dizidoviz.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -27,8 +28,13 @@ int main(int argc, char* argv[]) {
   const QString lock_folder = QDir::tempPath();
   const std::unique_ptr<QLockFile> lock = dz::gui::LockSingleInstance(lock_folder);
   if (!lock) {
-    dz::gui::HandOverToRunningCopy(lock_folder, options.open_file);
-    return 0;
+    if (dz::gui::HandOverToRunningCopy(lock_folder, options.open_file)) return 0;
+    // The running copy did not take the file: say so, rather than end as if
+    // it had been opened.
+    QMessageBox::warning(nullptr, QStringLiteral("DIZidoviz"),
+                         QStringLiteral("DIZidoviz はすでに起動していますが、応答がありません。\n"
+                                        "起動中のウィンドウを確認してから、もう一度開いてください。"));
+    return 1;
   }
 
   dz::gui::MainWindowOptions window_options;
