@@ -199,19 +199,56 @@ const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
   return session.findings;
 }
 
-ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter) {
+ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, const Text& date) {
   ConversionContext context;
-  context.fs = session.fs;
-  context.input.grid = &session.grid;
-  context.input.settings = &session.settings;
-  context.input.separate_flags = &session.recognition.separate_flags;
-  context.input.separate_works_mode = session.recognition.separate_works ? 1 : 0;
-  context.input.lettered = session.recognition.lettered;
-  context.input.pdf_path = session.pdf_path;
-  context.text_file_path = session.DocumentPath();  // a reopened grid file stands for its text
-  context.loaded_lines = session.loaded_lines;
+  context.fs = fs;
+  context.input.grid = &grid;
+  context.input.settings = &settings;
+  context.input.separate_flags = &recognition.separate_flags;
+  context.input.separate_works_mode = recognition.separate_works ? 1 : 0;
+  context.input.lettered = recognition.lettered;
+  context.input.pdf_path = pdf_path;
+  context.input.date = date;
+  context.text_file_path = DocumentPath();  // a reopened grid file stands for its text
+  context.loaded_lines = loaded_lines;
   context.prompter = &prompter;
   return context;
+}
+
+ConversionOutcome DocumentSession::ProposeConversion(Prompter& prompter) {
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers).Propose();
+}
+
+ConversionOutcome DocumentSession::ProposeProjectNumber(Prompter& prompter) {
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers).ProposeNumber();
+}
+
+ConversionOutcome DocumentSession::Convert(Prompter& prompter, std::optional<int64_t> project_number,
+                                           const Text& date) {
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers).Run(project_number);
+}
+
+ConversionOutcome DocumentSession::ConvertAsNextFreeNumber(Prompter& prompter, const Text& date) {
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers).RunAsNextFreeNumber();
+}
+
+bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToConvert(grid); }
+
+Failure DocumentSession::RecoverDataArea() {
+  if (settings.data_area.empty()) return {};
+  return dz::RecoverDataArea(*fs, settings.data_area);
+}
+
+GridEdit DocumentSession::Edit(const std::function<GridEdit(Grid&)>& edit) {
+  GridEdit done = edit(grid);
+  if (!done.Empty()) history.Record(done);
+  return done;
+}
+
+void DocumentSession::ClearGrid() {
+  grid.SetRowCount(0);
+  history.Clear();
+  history.MarkClean();
 }
 
 }  // namespace dz

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "config/settings.h"
@@ -102,6 +103,36 @@ struct DocumentSession {
   // The grid file (and its colours, when the colours file is there). A file
   // that cannot be read or is no grid file leaves the document as it was.
   Failure OpenGrid(const std::string& path);
+  // Closes the document: no rows, nothing to undo, nothing unsaved.
+  void ClearGrid();
+
+  // A correction of the grid: `edit` changes the grid and returns what it
+  // changed, which becomes one step of the history (an empty edit adds none).
+  // The edit is returned for the caller to show.
+  GridEdit Edit(const std::function<GridEdit(Grid&)>& edit);
+
+  // The conversion of the document into the data area of the settings (see
+  // ConversionDriver): questions and failures go to `prompter`; the numbers
+  // proposed and taken are kept in project_numbers.
+  // The menu item "変換実行(&G)": proposes the next free project number; kDone
+  // when the panel is to be shown.
+  ConversionOutcome ProposeConversion(Prompter& prompter);
+  // The proposal alone, with only the data area needed (the command line
+  // proposes without a document).
+  ConversionOutcome ProposeProjectNumber(Prompter& prompter);
+  // Converts as `project_number` (the button; nothing runs without a number);
+  // `date` is written into the unit-price records, today when empty.
+  ConversionOutcome Convert(Prompter& prompter, std::optional<int64_t> project_number, const Text& date = {});
+  // Converts as the next free project number, proposed and taken while the
+  // data area is held (the command line without a number).
+  ConversionOutcome ConvertAsNextFreeNumber(Prompter& prompter, const Text& date = {});
+  // The grid holds a project name or an item row: a conversion has something
+  // to write.
+  bool HasSomethingToConvert() const;
+  // Rolls back a conversion of the settings' data area that was cut short (the
+  // program or the machine stopped half-way), before anything reads the data
+  // area. Nothing to do without a data area.
+  Failure RecoverDataArea();
 
  private:
   // The paths before the last ChooseTextFile, put back when its load fails.
@@ -111,6 +142,10 @@ struct DocumentSession {
     Text pdf_path;
     Text grid_file_path;
   } paths_before_choice_;
+
+  // What a conversion of the grid needs: the grid with its recognition
+  // results, the settings and the document's paths.
+  ConversionContext ConversionContextFor(Prompter& prompter, const Text& date = {});
 };
 
 // Runs the recognition pass with its post-pass over the session's grid, as
@@ -142,9 +177,5 @@ bool IsRecognitionStep(const GridEdit& edit);
 // Reviews the session's grid as it stands (after a recognition, an edit, or
 // before a conversion) and keeps the findings in the session.
 const std::vector<Finding>& ReviewDocument(DocumentSession& session);
-
-// What a conversion of the session's grid needs: the grid with its
-// recognition results, the settings and the document's paths.
-ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter);
 
 }  // namespace dz

@@ -150,7 +150,7 @@ int RunCheck(const CheckArgs& args) {
     int fixed = 0;
     for (const Finding& finding : session.findings) {
       const bool asked = std::find(fix_kinds.begin(), fix_kinds.end(), finding.kind) != fix_kinds.end();
-      if (asked && !FixFinding(session.grid, finding).Empty()) ++fixed;
+      if (asked && !session.Edit([&](Grid& grid) { return FixFinding(grid, finding); }).Empty()) ++fixed;
     }
     ReviewDocument(session);
     PrintErr(u"fixed: " + IntText(fixed) + (fixed == 1 ? u" finding\n" : u" findings\n"));

@@ -61,8 +61,7 @@ int RunPropose(const ProposeArgs& args) {
   OpenSession(session, args.config_dir, 0);
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
   CliPrompter prompter(false);
-  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
-  switch (driver.ProposeNumber()) {
+  switch (session.ProposeProjectNumber(prompter)) {
     case ConversionOutcome::kDone:
       PrintOut(IntText(session.project_numbers.project_number) + u"\n");
       return kOk;
@@ -135,16 +134,15 @@ int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
   }
 
   CliPrompter prompter(args.overwrite);
-  ConversionContext context = ConversionContextOf(session, prompter);
-  context.input.date = FromUtf8(args.date);
-  ConversionDriver driver(context, session.project_numbers);
-  if (!driver.HasSomethingToConvert()) {
+  if (!session.HasSomethingToConvert()) {
     PrintErr(NothingToConvertText() + u"\n");
     return kFailed;
   }
   // Without --project the number is proposed and taken in one hold of the
   // data area: a conversion running at the same time cannot take it between.
-  const ConversionOutcome outcome = args.project == 0 ? driver.RunAsNextFreeNumber() : driver.Run(args.project);
+  const Text date = FromUtf8(args.date);
+  const ConversionOutcome outcome = args.project == 0 ? session.ConvertAsNextFreeNumber(prompter, date)
+                                                      : session.Convert(prompter, args.project, date);
   switch (outcome) {
     case ConversionOutcome::kDone:
       return kOk;

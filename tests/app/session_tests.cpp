@@ -37,9 +37,7 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
   ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
 
   SilentPrompter prompter;
-  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
-  EXPECT_TRUE(driver.PreconditionsMet());
-  EXPECT_EQ(driver.Run(1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
+  EXPECT_EQ(session.Convert(prompter, 1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
   EXPECT_TRUE(files.files.count("/da/N_KOJI.RDM"));
 }
 
@@ -62,7 +60,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   // Results that only the recognition before this one could have left.
   session.recognition.separate_flags = {0, 1, 1};
   session.recognition.warnings = {{u"earlier", u"warning"}};
-  session.history.Record(SetCellText(session.grid, project_row, col::kName, Text()));
+  session.Edit([&](Grid& grid) { return SetCellText(grid, project_row, col::kName, Text()); });
   RecognizeAsEdit(session);
   EXPECT_EQ(session.history.UndoCount(), 2u);
   EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");

@@ -110,7 +110,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 
   model_ = new GridModel(session_.grid, this);
   model_->SetEditHandler([this](int row, int col, const Text& text) {
-    Record(SetCellText(session_.grid, row, col, text));
+    ShowEdit(session_.Edit([&](Grid& grid) { return SetCellText(grid, row, col, text); }));
   });
   model_->SetMarkTest([this](int row, int col) { return finder_.IsMarked(row, col); });
   view_ = new GridView(this);
@@ -131,7 +131,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   review_panel_ = new ReviewPanel(session_, *ui_, this);
   addDockWidget(Qt::RightDockWidgetArea, review_panel_);
   connect(review_panel_, &ReviewPanel::cellRequested, view_, &GridView::GoToCell);
-  connect(review_panel_, &ReviewPanel::editMade, this, [this](GridEdit edit) { Record(std::move(edit)); });
+  connect(review_panel_, &ReviewPanel::editMade, this, [this](const GridEdit& edit) { ShowEdit(edit); });
   connect(review_panel_, &ReviewPanel::findingsChanged, this, &MainWindow::ShowStatus);
   BuildPdfPane();
   // The discarded texts share the review panel's place, as a second tab (the
@@ -284,19 +284,15 @@ void MainWindow::StartUp() {
     ui_->ShowMessage(FailureMessage(refused), Text(), MessageIcon::kExclamation);
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
-  if (!session_.settings.data_area.empty()) {
-    if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
-      ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
-  }
+  if (const Failure failure = session_.RecoverDataArea())
+    ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
   session_.project_numbers = ProjectNumbers();
   finder_.SetPosition({1, 1});
   start_code_panel_->ShowStoredValues();
   ChooseDocumentMode(0);
   raise_levels_menu_->setEnabled(false);
   UpdateSidePanels();
-  session_.grid.SetRowCount(0);
-  session_.history.Clear();
-  session_.history.MarkClean();
+  session_.ClearGrid();
   ShowDocumentState();
 }
 
@@ -441,31 +437,29 @@ void MainWindow::RecognizeAgain() {
 
 // ---------------------------------------------------------------- editing
 
-void MainWindow::Record(GridEdit edit) {
-  if (edit.Empty()) return;
-  session_.history.Record(std::move(edit));
-  AfterEdit();
+void MainWindow::ShowEdit(const GridEdit& edit) {
+  if (!edit.Empty()) AfterEdit();
 }
 
 void MainWindow::AfterEdit() { ShowDocumentState(); }
 
 void MainWindow::CutSelectionCommand() {
-  if (!CutSelection(session_.grid, session_.history, *ui_).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([this](Grid& grid) { return CutSelection(grid, *ui_); }));
 }
 
 void MainWindow::PasteClipboardCommand() {
-  if (!PasteClipboard(session_.grid, session_.history, *ui_).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([this](Grid& grid) { return PasteClipboard(grid, *ui_); }));
 }
 
 void MainWindow::RaiseLevelsCommand() {
-  if (!dz::RaiseLevelsCommand(session_.grid, session_.history).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([](Grid& grid) { return dz::RaiseLevelsCommand(grid); }));
   // Once per load or recognition.
   raise_levels_menu_->setEnabled(false);
 }
 
 void MainWindow::EnterKey() {
   if (session_.grid.RowCount() == 0) return;
-  if (!EnterKeyCommand(session_.grid, session_.history).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([](Grid& grid) { return EnterKeyCommand(grid); }));
   // As in a spreadsheet, Enter then moves down one row.
   const CellPos active = session_.grid.ActiveCell();
   if (active.row < session_.grid.RowCount()) view_->GoToCell(active.row + 1, active.col);
@@ -626,7 +620,7 @@ void MainWindow::ChooseDataAreaCommand() {
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
-  if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
+  if (const Failure failure = session_.RecoverDataArea())
     ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
   ui_->ShowMessage(u"データ領域= " + session_.settings.data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }

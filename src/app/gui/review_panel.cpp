@@ -181,8 +181,9 @@ void ReviewPanel::FixAt(int table_row, bool all_of_kind) {
   const Finding* chosen = FindingAt(table_row);
   if (!chosen || !HasFix(chosen->kind)) return;
   const Finding finding = *chosen;
-  GridEdit edit = all_of_kind ? FixAllOfKind(session_.grid, session_.findings, finding.kind)
-                              : FixFinding(session_.grid, finding);
+  GridEdit edit = session_.Edit([&](Grid& grid) {
+    return all_of_kind ? FixAllOfKind(grid, session_.findings, finding.kind) : FixFinding(grid, finding);
+  });
   Refresh();
   if (!edit.Empty()) emit editMade(std::move(edit));
   // Stay near the place of the fixed finding.
