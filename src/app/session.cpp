@@ -45,7 +45,7 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   options.water_works_offset = settings.start_codes[kWaterWorksOffset];
   options.ignore_list = settings.ignore_list;
   options.progress = std::move(progress);
-  grid.SetColumnReadOnly(col::kMode, true);
+  grid.SetColumnReadOnly(col::kReadingStage, true);
   LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
   if (!result.ok) {
     text_file_path = paths_before_choice_.text_file_path;
@@ -109,7 +109,7 @@ Failure DocumentSession::OpenGrid(const std::string& path) {
   recognition.lettered = content.header.lettered;
   findings.clear();
   ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
-  grid.SetColumnReadOnly(col::kMode, true);
+  grid.SetColumnReadOnly(col::kReadingStage, true);
   grid_file_path = FromUtf8(path);
   history.Clear();
   history.MarkClean();

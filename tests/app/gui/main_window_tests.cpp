@@ -198,7 +198,7 @@ class MainWindowTests : public QObject {
     QCOMPARE(window_->gridModel()->rowCount(), grid().RowCount());
     QVERIFY(RaiseLevelsEnabled());
     QVERIFY(!Child<QWidget>("discardedTextsFrame")->isHidden());
-    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    QVERIFY(grid().IsColumnReadOnly(col::kReadingStage));
     QVERIFY(QFile::exists(QDir(config_->path()).filePath("txtdir.ini")));
     const QString title = QStringLiteral("DIZidoviz(インポート) - ") + Sample("park_small.txt");
     QCOMPARE(window_->windowTitle(), title);
@@ -631,7 +631,7 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(5, col::kCode), Text(u"-997"));
     QCOMPARE(grid().GetBackColor(5, col::kKind), back);
     if (coloured_row) QCOMPARE(grid().GetBackColor(coloured_row, col::kKind), coloured);
-    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    QVERIFY(grid().IsColumnReadOnly(col::kReadingStage));
     // The title names the grid file, not the text loaded before.
     const QString title = QStringLiteral("DIZidoviz(インポート) - ") + path;
     QCOMPARE(window_->windowTitle(), title);
