@@ -47,7 +47,7 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   options.progress = std::move(progress);
   grid.SetColumnReadOnly(col::kReadingStage, true);
   LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
-  if (!result.ok) {
+  if (!result.ok()) {
     text_file_path = paths_before_choice_.text_file_path;
     text_file_name = paths_before_choice_.text_file_name;
     pdf_path = paths_before_choice_.pdf_path;
@@ -67,7 +67,7 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
 LoadOutcome DocumentSession::LoadAndRecognize(ProgressFn progress, bool recognize) {
   LoadOutcome outcome;
   outcome.load = LoadTextFile(progress);
-  if (outcome.load.ok && recognize) {
+  if (outcome.load.ok() && recognize) {
     outcome.summary = RecognizeDocument(*this, std::move(progress));
     outcome.recognized = true;
   }

@@ -65,7 +65,7 @@ int RunLoad(const LoadArgs& args) {
   }
   PrintWarnings(outcome.summary);
   const LoadResult& result = outcome.load;
-  if (!result.ok) {
+  if (!result.ok()) {
     PrintErr(Text(kLoadFailureTitle) + u": " + ReplaceAll(LoadFailureText(result), u"\r", u"\n") + u"\n");
     return kFailed;
   }

@@ -34,7 +34,7 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
   EXPECT_EQ(session.settings.text_folder, Text(u".") + NativeSeparator());
   EXPECT_EQ(session.text_file_name, u"設計書.txt");
   EXPECT_EQ(session.pdf_path, u"設計書.pdf");
-  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
 
   SilentPrompter prompter;
   EXPECT_EQ(session.Convert(prompter, 1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
@@ -50,7 +50,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   DocumentSession session(files);
   session.ReadSettings();
   session.ChooseTextFile(u"road.txt", /*remember_folder=*/false);
-  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
   int project_row = 0;
   for (int r = 1; r <= session.grid.RowCount() && !project_row; ++r) {
     if (session.grid.GetText(r, col::kKind) == u"-999") project_row = r;

@@ -35,7 +35,7 @@ class DocumentTest : public ::testing::Test {
     options.document_mode = session.document_mode;
     options.ignore_list = session.settings.ignore_list;
     LoadResult result = LoadText(content, session.grid, options);
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     session.loaded_lines = result.rows;
   }
   void Recognize() { Warnings(RecognizeDocument(session)); }

@@ -394,7 +394,7 @@ void MainWindow::LoadChosenFile() {
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
   ShowDocumentState();
-  if (!outcome.load.ok) {
+  if (!outcome.load.ok()) {
     // The previous document stays as it was, with its corrections and history.
     ui_->ShowMessage(LoadFailureText(outcome.load), Text(kLoadFailureTitle), MessageIcon::kCritical);
     return;

@@ -64,7 +64,7 @@ class PdfPaneTests : public QObject {
     session_ = std::make_unique<DocumentSession>();
     session_->settings.ignore_list = BuiltInIgnoreList();
     session_->ChooseTextFile(T(Path("park_small.txt")), false);
-    QVERIFY(session_->LoadTextFile().ok);
+    QVERIFY(session_->LoadTextFile().ok());
     pdf_ = Q(session_->pdf_path);
     QCOMPARE(pdf_, Path("park_small.pdf"));
     QVERIFY(WritePrintedPdf(pdf_, printed_));
