@@ -58,9 +58,9 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   ignored_strings = result.ignored_strings;
   pages = result.pages;
   recognition = RecognitionResult();
-  findings.clear();
-  history.Clear();
-  history.MarkClean();
+  findings_.clear();
+  history_.Clear();
+  history_.MarkClean();
   return result;
 }
 
@@ -92,7 +92,7 @@ Failure DocumentSession::SaveGrid(const std::string& path) {
   if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs)) return failure;
   if (Failure failure = WriteGridColors(path, grid, *fs)) return failure;
   grid_file_path = FromUtf8(path);
-  history.MarkClean();
+  history_.MarkClean();
   return {};
 }
 
@@ -107,12 +107,12 @@ Failure DocumentSession::OpenGrid(const std::string& path) {
   recognition.separate_flags = content.separate_flags;
   recognition.separate_works = content.header.separate_works;
   recognition.lettered = content.header.lettered;
-  findings.clear();
+  findings_.clear();
   ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
   grid.SetColumnReadOnly(col::kReadingStage, true);
   grid_file_path = FromUtf8(path);
-  history.Clear();
-  history.MarkClean();
+  history_.Clear();
+  history_.MarkClean();
   return {};
 }
 
@@ -150,9 +150,9 @@ bool RunRecognition(DocumentSession& session, ProgressFn progress) {
 
 RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
   const bool recognized = RunRecognition(session, std::move(progress));
-  const bool was_saved = session.history.IsClean();
-  session.history.Clear();
-  if (was_saved) session.history.MarkClean();
+  const bool was_saved = session.history_.IsClean();
+  session.history_.Clear();
+  if (was_saved) session.history_.MarkClean();
   return SummarizeDocument(session, recognized);
 }
 
@@ -164,7 +164,7 @@ RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress
   if (!step.Empty()) {
     step.before = std::move(results_before);
     step.after = std::make_shared<const RecognitionState>(session.recognition);
-    session.history.Record(std::move(step));
+    session.history_.Record(std::move(step));
   }
   return SummarizeDocument(session, recognized);
 }
@@ -177,13 +177,13 @@ RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_w
 }
 
 const GridEdit* UndoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history.Undo(session.grid);
+  const GridEdit* edit = session.history_.Undo(session.grid);
   if (edit) RestoreRecognition(session, edit->before);
   return edit;
 }
 
 const GridEdit* RedoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history.Redo(session.grid);
+  const GridEdit* edit = session.history_.Redo(session.grid);
   if (edit) RestoreRecognition(session, edit->after);
   return edit;
 }
@@ -195,8 +195,8 @@ const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
   input.grid = &session.grid;
   input.unlinked_sheet_rows = session.recognition.unlinked_sheet_rows;
   input.start_codes = session.settings.start_codes;
-  session.findings = ReviewGrid(input);
-  return session.findings;
+  session.findings_ = ReviewGrid(input);
+  return session.findings_;
 }
 
 ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, const Text& date) {
@@ -241,14 +241,14 @@ Failure DocumentSession::RecoverDataArea() {
 
 GridEdit DocumentSession::Edit(const std::function<GridEdit(Grid&)>& edit) {
   GridEdit done = edit(grid);
-  if (!done.Empty()) history.Record(done);
+  if (!done.Empty()) history_.Record(done);
   return done;
 }
 
 void DocumentSession::ClearGrid() {
   grid.SetRowCount(0);
-  history.Clear();
-  history.MarkClean();
+  history_.Clear();
+  history_.MarkClean();
 }
 
 }  // namespace dz

@@ -66,10 +66,13 @@ struct DocumentSession {
   // The most rows a detail item may take, by sheet kind.
   std::array<int, 3> detail_line_limits = kDetailLineLimits;
   ProjectNumbers project_numbers;  // of the last proposal or conversion
-  // The review list of the grid as it was last reviewed.
-  std::vector<Finding> findings;
-  // The corrections since the load, and the mark of what was last saved.
-  EditHistory history;
+
+  // The review list of the grid as it was last reviewed (ReviewDocument).
+  const std::vector<Finding>& findings() const { return findings_; }
+  // The corrections since the load, and the mark of what was last saved. It
+  // changes only through the session: Edit, the recognitions, UndoEdit and
+  // RedoEdit, the loads and SaveGrid.
+  const EditHistory& history() const { return history_; }
 
   SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
   // Reads every settings file in the start-up order; the files refused
@@ -93,7 +96,7 @@ struct DocumentSession {
   const Text& DocumentPath() const { return grid_file_path.empty() ? text_file_path : grid_file_path; }
   // Corrections that no grid file holds yet. Undo back to what was saved
   // clears it again.
-  bool HasUnsavedCorrections() const { return !history.IsClean(); }
+  bool HasUnsavedCorrections() const { return !history_.IsClean(); }
 
   GridFileContent GridContent() const;
   // The grid file with its colours file beside it; the document becomes that
@@ -135,6 +138,16 @@ struct DocumentSession {
   Failure RecoverDataArea();
 
  private:
+  // The steps below keep the history and the review list with the grid.
+  friend RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress);
+  friend RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress);
+  friend const GridEdit* UndoEdit(DocumentSession& session);
+  friend const GridEdit* RedoEdit(DocumentSession& session);
+  friend const std::vector<Finding>& ReviewDocument(DocumentSession& session);
+
+  std::vector<Finding> findings_;
+  EditHistory history_;
+
   // The paths before the last ChooseTextFile, put back when its load fails.
   struct Paths {
     Text text_file_path;

@@ -126,8 +126,8 @@ int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
     return kFailed;
   }
   if (!args.grid.empty()) ReviewDocument(session);
-  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
-  if (args.strict && CountBlocking(session.findings) > 0) {
+  PrintErr(ReviewSummaryLine(session.findings()) + u"\n");
+  if (args.strict && CountBlocking(session.findings()) > 0) {
     PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities, "
              "references or headings read as items to check; see `dizidoviz-cli check`.\n");
     return kFindings;

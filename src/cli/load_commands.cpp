@@ -43,7 +43,7 @@ void PrintSummary(const DocumentSession& session, const RecognitionSummary& summ
   PrintErr(u"recognised: " + IntText(summary.sheets) + u" sheets, " + IntText(summary.items) + u" items, " +
            IntText(static_cast<int64_t>(summary.warnings.size())) + u" sheets without a reference" +
            (summary.separate_works ? Text(u", separate works") : Text()) + u"\n");
-  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
+  PrintErr(ReviewSummaryLine(session.findings()) + u"\n");
 }
 
 struct LoadArgs {

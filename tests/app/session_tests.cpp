@@ -62,7 +62,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   session.recognition.warnings = {{u"earlier", u"warning"}};
   session.Edit([&](Grid& grid) { return SetCellText(grid, project_row, col::kName, Text()); });
   RecognizeAsEdit(session);
-  EXPECT_EQ(session.history.UndoCount(), 2u);
+  EXPECT_EQ(session.history().UndoCount(), 2u);
   EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
   EXPECT_TRUE(session.recognition.warnings.empty());
 
@@ -76,7 +76,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
 
   // Nothing left to change: no step.
   RecognizeAsEdit(session);
-  EXPECT_EQ(session.history.UndoCount(), 2u);
+  EXPECT_EQ(session.history().UndoCount(), 2u);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::vector<Finding> ReviewSample(const char* file_name) {
   session.ChooseTextFile(FromUtf8(std::string(DZ_SAMPLES_DIR) + "/" + file_name), /*remember_folder=*/false);
   EXPECT_TRUE(session.LoadTextFile().ok()) << file_name;
   RecognizeDocument(session);
-  return session.findings;
+  return session.findings();
 }
 
 void ExpectFindings(const char* file_name, const std::vector<Expected>& expected) {

@@ -333,8 +333,8 @@ void MainWindow::SaveLayout() {
 
 void MainWindow::ShowDocumentState() {
   // Undo and redo are greyed out while there is nothing to take back or do again.
-  undo_action_->setEnabled(session_.history.CanUndo());
-  redo_action_->setEnabled(session_.history.CanRedo());
+  undo_action_->setEnabled(session_.history().CanUndo());
+  redo_action_->setEnabled(session_.history().CanRedo());
   QString title = Q(kMainWindowTitle);
   const Text& document = session_.DocumentPath();
   if (!document.empty()) title += QStringLiteral(" - ") + Q(document);
@@ -465,9 +465,9 @@ void MainWindow::EnterKey() {
   if (active.row < session_.grid.RowCount()) view_->GoToCell(active.row + 1, active.col);
 }
 
-void MainWindow::Undo() { HistoryStep(session_.history.NextUndo(), UndoEdit); }
+void MainWindow::Undo() { HistoryStep(session_.history().NextUndo(), UndoEdit); }
 
-void MainWindow::Redo() { HistoryStep(session_.history.NextRedo(), RedoEdit); }
+void MainWindow::Redo() { HistoryStep(session_.history().NextRedo(), RedoEdit); }
 
 void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&)) {
   if (!next) return;

@@ -539,7 +539,7 @@ class MainWindowTests : public QObject {
     GridModel* model = window_->gridModel();
     QVERIFY(model->setData(model->index(project_row - 1, col::kName - 1), QString()));
     QVERIFY(undo->isEnabled() && !redo->isEnabled());
-    const std::vector<Finding> findings_before = window_->session().findings;
+    const std::vector<Finding> findings_before = window_->session().findings();
 
     Trigger("recognizeAgain");
     QCOMPARE(grid().GetText(project_row, col::kName), name);
@@ -547,7 +547,7 @@ class MainWindowTests : public QObject {
     Trigger("undo");
     QCOMPARE(grid().GetText(project_row, col::kName), Text());
     QCOMPARE(grid().GetBackColor(project_row, col::kKind), back);
-    QCOMPARE(window_->session().findings.size(), findings_before.size());
+    QCOMPARE(window_->session().findings().size(), findings_before.size());
     QVERIFY(undo->isEnabled() && redo->isEnabled());
     Trigger("undo");
     QCOMPARE(grid().GetText(project_row, col::kName), name);
