@@ -41,7 +41,11 @@ struct LoadOutcome {
   RecognitionSummary summary;
 };
 
-struct DocumentSession {
+// The open document with its settings. The edit history and the review list
+// follow the grid through the session's own steps; the settings, paths and
+// mode are plain values the programs set.
+class DocumentSession {
+ public:
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
 
   FileSystem* fs;
@@ -59,6 +63,9 @@ struct DocumentSession {
   Text ignored_strings;
   PageMap pages;  // where each printed page begins; empty when not known
 
+  // The document's grid. Corrections go through Edit (so that they are
+  // recorded); the desktop program's view reaches the grid for its selection
+  // and active cell.
   Grid grid;
   // The last recognition's findings besides the grid (or what a grid file
   // keeps of them).
