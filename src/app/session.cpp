@@ -27,15 +27,15 @@ RecognitionSummary SummarizeRecognition(const Grid& grid) {
 std::vector<Failure> DocumentSession::ReadSettings() { return Files().ReadAll(settings); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
-  paths_before_choice_ = {text_file_path, text_file_name, pdf_path, grid_file_path};
-  text_file_path = path;
-  grid_file_path.clear();
+  paths_before_choice_ = {text_file_path_, text_file_name_, pdf_path_, grid_file_path_};
+  text_file_path_ = path;
+  grid_file_path_.clear();
   settings.text_folder = FolderPart(path);
   // A bare file name (as the command line may be given) lies in the current
   // folder; without a folder the conversion would not run.
   if (settings.text_folder.empty() && !path.empty()) settings.text_folder = Text(u".") + NativeSeparator();
-  text_file_name = FileNamePart(path);
-  pdf_path = CompanionPdfPath(path);
+  text_file_name_ = FileNamePart(path);
+  pdf_path_ = CompanionPdfPath(path);
   if (remember_folder) Files().WriteTextFolder(settings);  // a failure to remember the folder is not shown
 }
 
@@ -46,17 +46,17 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   options.ignore_list = settings.ignore_list;
   options.progress = std::move(progress);
   grid.SetColumnReadOnly(col::kReadingStage, true);
-  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
+  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path_), grid, options, *fs_);
   if (!result.ok()) {
-    text_file_path = paths_before_choice_.text_file_path;
-    text_file_name = paths_before_choice_.text_file_name;
-    pdf_path = paths_before_choice_.pdf_path;
-    grid_file_path = paths_before_choice_.grid_file_path;
+    text_file_path_ = paths_before_choice_.text_file_path;
+    text_file_name_ = paths_before_choice_.text_file_name;
+    pdf_path_ = paths_before_choice_.pdf_path;
+    grid_file_path_ = paths_before_choice_.grid_file_path;
     return result;
   }
   loaded_lines = result.rows;
-  ignored_strings = result.ignored_strings;
-  pages = result.pages;
+  ignored_strings_ = result.ignored_strings;
+  pages_ = result.pages;
   recognition = RecognitionResult();
   findings_.clear();
   history_.Clear();
@@ -80,8 +80,8 @@ GridFileContent DocumentSession::GridContent() const {
   content.header.loaded_lines = loaded_lines;
   content.header.separate_works = recognition.separate_works;
   content.header.lettered = recognition.lettered;
-  content.header.pdf = pdf_path;
-  content.header.pages = pages;
+  content.header.pdf = pdf_path_;
+  content.header.pages = pages_;
   content.separate_flags = recognition.separate_flags;
   content.separate_flags.resize(static_cast<size_t>(grid.RowCount()) + 1, 0);
   return content;
@@ -89,28 +89,28 @@ GridFileContent DocumentSession::GridContent() const {
 
 Failure DocumentSession::SaveGrid(const std::string& path) {
   // The grid file is written beside its place and then renamed (WriteGridFile).
-  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs)) return failure;
-  if (Failure failure = WriteGridColors(path, grid, *fs)) return failure;
-  grid_file_path = FromUtf8(path);
+  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs_)) return failure;
+  if (Failure failure = WriteGridColors(path, grid, *fs_)) return failure;
+  grid_file_path_ = FromUtf8(path);
   history_.MarkClean();
   return {};
 }
 
 Failure DocumentSession::OpenGrid(const std::string& path) {
   GridFileContent content;
-  if (Failure failure = ReadGridFile(path, grid, content, *fs)) return failure;
+  if (Failure failure = ReadGridFile(path, grid, content, *fs_)) return failure;
   document_mode = content.header.mode;
   loaded_lines = content.header.loaded_lines;
-  pdf_path = content.header.pdf;
-  pages = content.header.pages;
+  pdf_path_ = content.header.pdf;
+  pages_ = content.header.pages;
   recognition = RecognitionResult();
   recognition.separate_flags = content.separate_flags;
   recognition.separate_works = content.header.separate_works;
   recognition.lettered = content.header.lettered;
   findings_.clear();
-  ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
+  ReadGridColors(path, grid, *fs_);  // without its colours file the grid keeps the default colours
   grid.SetColumnReadOnly(col::kReadingStage, true);
-  grid_file_path = FromUtf8(path);
+  grid_file_path_ = FromUtf8(path);
   history_.Clear();
   history_.MarkClean();
   return {};
@@ -201,13 +201,13 @@ const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
 
 ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, const Text& date) {
   ConversionContext context;
-  context.fs = fs;
+  context.fs = fs_;
   context.input.grid = &grid;
   context.input.settings = &settings;
   context.input.separate_flags = &recognition.separate_flags;
   context.input.separate_works_mode = recognition.separate_works ? 1 : 0;
   context.input.lettered = recognition.lettered;
-  context.input.pdf_path = pdf_path;
+  context.input.pdf_path = pdf_path_;
   context.input.date = date;
   context.text_file_path = DocumentPath();  // a reopened grid file stands for its text
   context.loaded_lines = loaded_lines;
@@ -236,7 +236,7 @@ bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToC
 
 Failure DocumentSession::RecoverDataArea() {
   if (settings.data_area.empty()) return {};
-  return dz::RecoverDataArea(*fs, settings.data_area);
+  return dz::RecoverDataArea(*fs_, settings.data_area);
 }
 
 GridEdit DocumentSession::Edit(const std::function<GridEdit(Grid&)>& edit) {

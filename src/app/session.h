@@ -46,22 +46,28 @@ struct LoadOutcome {
 // mode are plain values the programs set.
 class DocumentSession {
  public:
-  explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
+  explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs_(&file_system) {}
 
-  FileSystem* fs;
+  FileSystem& file_system() const { return *fs_; }
   std::string settings_folder;  // UTF-8 path of the settings files
   Settings settings;
   DocumentMode document_mode = DocumentMode::kNormal;
 
-  Text text_file_path;
-  Text text_file_name;
+  // The document's paths follow ChooseTextFile, the loads, OpenGrid and
+  // SaveGrid.
+  const Text& text_file_path() const { return text_file_path_; }
+  const Text& text_file_name() const { return text_file_name_; }
   // The grid file the document was opened from or last saved to; empty while
   // the document is a text file that was loaded.
-  Text grid_file_path;
-  Text pdf_path;  // companion PDF
+  const Text& grid_file_path() const { return grid_file_path_; }
+  // The companion PDF; the user may choose another one.
+  const Text& pdf_path() const { return pdf_path_; }
+  void SetPdfPath(const Text& path) { pdf_path_ = path; }
   int loaded_lines = 0;
-  Text ignored_strings;
-  PageMap pages;  // where each printed page begins; empty when not known
+  // The texts the last load discarded.
+  const Text& ignored_strings() const { return ignored_strings_; }
+  // Where each printed page begins; empty when not known.
+  const PageMap& pages() const { return pages_; }
 
   // The document's grid. Corrections go through Edit (so that they are
   // recorded); the desktop program's view reaches the grid for its selection
@@ -81,7 +87,7 @@ class DocumentSession {
   // RedoEdit, the loads and SaveGrid.
   const EditHistory& history() const { return history_; }
 
-  SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
+  SettingsFiles Files() const { return SettingsFiles(*fs_, settings_folder); }
   // Reads every settings file in the start-up order; the files refused
   // (devices, FIFOs, files too large), for the user to be told.
   std::vector<Failure> ReadSettings();
@@ -100,7 +106,7 @@ class DocumentSession {
   LoadOutcome LoadAndRecognize(ProgressFn progress, bool recognize = true);
 
   // The document the programs name: the grid file, else the text file.
-  const Text& DocumentPath() const { return grid_file_path.empty() ? text_file_path : grid_file_path; }
+  const Text& DocumentPath() const { return grid_file_path_.empty() ? text_file_path_ : grid_file_path_; }
   // Corrections that no grid file holds yet. Undo back to what was saved
   // clears it again.
   bool HasUnsavedCorrections() const { return !history_.IsClean(); }
@@ -152,6 +158,13 @@ class DocumentSession {
   friend const GridEdit* RedoEdit(DocumentSession& session);
   friend const std::vector<Finding>& ReviewDocument(DocumentSession& session);
 
+  FileSystem* fs_;
+  Text text_file_path_;
+  Text text_file_name_;
+  Text grid_file_path_;
+  Text pdf_path_;
+  Text ignored_strings_;
+  PageMap pages_;
   std::vector<Finding> findings_;
   EditHistory history_;
 

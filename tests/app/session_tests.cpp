@@ -32,8 +32,8 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
   session.settings.data_area = u"/da";
   session.ChooseTextFile(u"設計書.txt", /*remember_folder=*/false);
   EXPECT_EQ(session.settings.text_folder, Text(u".") + NativeSeparator());
-  EXPECT_EQ(session.text_file_name, u"設計書.txt");
-  EXPECT_EQ(session.pdf_path, u"設計書.pdf");
+  EXPECT_EQ(session.text_file_name(), u"設計書.txt");
+  EXPECT_EQ(session.pdf_path(), u"設計書.pdf");
   ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
 
   SilentPrompter prompter;

@@ -298,7 +298,7 @@ void MainWindow::StartUp() {
 
 void MainWindow::RestoreLayout() {
   WindowLayout layout;
-  const bool stored = ReadWindowLayout(*session_.fs, session_.settings_folder, layout);
+  const bool stored = ReadWindowLayout(session_.file_system(), session_.settings_folder, layout);
 #if DZ_HAVE_PDF_PANE
   if (layout.pdf_zoom > 0) pdf_pane_->SetZoom({false, layout.pdf_zoom});
 #endif
@@ -328,7 +328,7 @@ void MainWindow::SaveLayout() {
 #if DZ_HAVE_PDF_PANE
   if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
 #endif
-  WriteWindowLayout(*session_.fs, session_.settings_folder, layout);  // a lost layout costs nothing else
+  WriteWindowLayout(session_.file_system(), session_.settings_folder, layout);  // a lost layout costs nothing else
 }
 
 void MainWindow::ShowDocumentState() {
@@ -365,7 +365,7 @@ void MainWindow::ChooseAndLoadTextFile() {
     return;
   }
   session_.ChooseTextFile(*chosen, true);
-  if (session_.text_file_path.empty() || session_.settings.text_folder.empty() || session_.text_file_name.empty()) {
+  if (session_.text_file_path().empty() || session_.settings.text_folder.empty() || session_.text_file_name().empty()) {
     return;
   }
   LoadChosenFile();
@@ -404,7 +404,7 @@ void MainWindow::LoadChosenFile() {
   review_panel_->ShowFindings();
   ShowSummary(outcome.summary);
   raise_levels_menu_->setEnabled(true);
-  discarded_texts_->ShowTexts(session_.ignored_strings);
+  discarded_texts_->ShowTexts(session_.ignored_strings());
   // The first load in a fresh settings folder opens the discarded texts;
   // afterwards the panes stay as the user left them.
   if (!layout_restored_ && !discarded_texts_shown_once_) {
@@ -512,17 +512,17 @@ void MainWindow::FindTextCommand() {
 // ---------------------------------------------------------------- PDF
 
 void MainWindow::OpenCompanionPdf() {
-  if (session_.pdf_path.empty()) {
+  if (session_.pdf_path().empty()) {
     ui_->ShowMessage(kNoPdfYet, Text(), MessageIcon::kInformation);
     return;
   }
   for (;;) {
-    const QString path = Q(session_.pdf_path);
+    const QString path = Q(session_.pdf_path());
     if (QFileInfo::exists(path)) {
       const bool opened = options_.open_document ? options_.open_document(path)
                                                  : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       if (!opened) {
-        ui_->ShowMessage(u"PDFファイルを開くプログラムが見つかりません: " + session_.pdf_path, Text(),
+        ui_->ShowMessage(u"PDFファイルを開くプログラムが見つかりません: " + session_.pdf_path(), Text(),
                          MessageIcon::kExclamation);
       }
       ShowCompanionPdf(false);  // a PDF the user pointed at goes to the pane too
@@ -530,12 +530,12 @@ void MainWindow::OpenCompanionPdf() {
     }
     // File not found: say which file was expected, then let the user point at
     // the PDF, until it opens or the user cancels.
-    ui_->ShowMessage(u"PDFファイルが見つかりません: " + session_.pdf_path + u"\nPDFファイルを選んでください。", Text(),
+    ui_->ShowMessage(u"PDFファイルが見つかりません: " + session_.pdf_path() + u"\nPDFファイルを選んでください。", Text(),
                      MessageIcon::kExclamation);
     const std::optional<Text> chosen =
-        ui_->ChooseOpenFile(u"pdfを開く", u"(*.pdf)|*.pdf|", FolderPart(session_.pdf_path));
+        ui_->ChooseOpenFile(u"pdfを開く", u"(*.pdf)|*.pdf|", FolderPart(session_.pdf_path()));
     if (!chosen) return;
-    session_.pdf_path = *chosen;
+    session_.SetPdfPath(*chosen);
   }
 }
 
@@ -573,8 +573,8 @@ void MainWindow::PlacePdfPane() {
 
 void MainWindow::ShowCompanionPdf(bool show) {
 #if DZ_HAVE_PDF_PANE
-  pdf_pane_->SetPageMap(session_.pages);
-  const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
+  pdf_pane_->SetPageMap(session_.pages());
+  const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path()));
   if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
   // A pane squeezed below a readable size (as a layout of an earlier version
   // may have kept it) is placed afresh.
@@ -684,9 +684,9 @@ void MainWindow::SaveGridCommand() {
     ui_->ShowMessage(kNothingToSave, Text(), MessageIcon::kInformation);
     return;
   }
-  Text suggested = session_.grid_file_path;
-  if (suggested.empty() && !session_.text_file_path.empty()) {
-    suggested = FromUtf8(DefaultGridPath(ToUtf8(session_.text_file_path)));
+  Text suggested = session_.grid_file_path();
+  if (suggested.empty() && !session_.text_file_path().empty()) {
+    suggested = FromUtf8(DefaultGridPath(ToUtf8(session_.text_file_path())));
   }
   const std::optional<Text> chosen = ui_->ChooseSaveFile(u"グリッドを保存", kGridFilter, suggested);
   if (!chosen) return;

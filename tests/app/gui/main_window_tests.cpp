@@ -243,7 +243,7 @@ class MainWindowTests : public QObject {
 
   void OpenPdfAsksUntilTheFileOpensOrTheUserCancels() {
     LoadSample("park_small.txt");
-    QVERIFY(EndsWith(window_->session().pdf_path, u"park_small.pdf"));
+    QVERIFY(EndsWith(window_->session().pdf_path(), u"park_small.pdf"));
     const size_t dialogs = ui_->file_dialog_titles.size();
     ui_->chosen_files.push_back(T(config_->filePath("missing.pdf")));
     ui_->chosen_files.push_back(std::nullopt);
@@ -710,7 +710,7 @@ class MainWindowTests : public QObject {
       QVERIFY(Contains(ui_->LastMessage(), c.reason));
       QCOMPARE(grid().RowCount(), rows);
       QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
-      QVERIFY(EndsWith(window_->session().text_file_path, u"park_small.txt"));
+      QVERIFY(EndsWith(window_->session().text_file_path(), u"park_small.txt"));
       QVERIFY(window_->windowTitle().contains(QStringLiteral("park_small.txt")));
     }
     // The correction is still unsaved: the next load asks again.
