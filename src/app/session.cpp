@@ -216,20 +216,20 @@ ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, cons
 }
 
 ConversionOutcome DocumentSession::ProposeConversion(Prompter& prompter) {
-  return ConversionDriver(ConversionContextFor(prompter), project_numbers).Propose();
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers_).Propose();
 }
 
 ConversionOutcome DocumentSession::ProposeProjectNumber(Prompter& prompter) {
-  return ConversionDriver(ConversionContextFor(prompter), project_numbers).ProposeNumber();
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers_).ProposeNumber();
 }
 
 ConversionOutcome DocumentSession::Convert(Prompter& prompter, std::optional<int64_t> project_number,
                                            const Text& date) {
-  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers).Run(project_number);
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers_).Run(project_number);
 }
 
 ConversionOutcome DocumentSession::ConvertAsNextFreeNumber(Prompter& prompter, const Text& date) {
-  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers).RunAsNextFreeNumber();
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers_).RunAsNextFreeNumber();
 }
 
 bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToConvert(grid); }

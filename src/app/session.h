@@ -78,7 +78,8 @@ class DocumentSession {
   RecognitionResult recognition;
   // The most rows a detail item may take, by sheet kind.
   std::array<int, 3> detail_line_limits = kDetailLineLimits;
-  ProjectNumbers project_numbers;  // of the last proposal or conversion
+  // The numbers of the last proposal or conversion.
+  const ProjectNumbers& project_numbers() const { return project_numbers_; }
 
   // The review list of the grid as it was last reviewed (ReviewDocument).
   const std::vector<Finding>& findings() const { return findings_; }
@@ -159,6 +160,7 @@ class DocumentSession {
   friend const std::vector<Finding>& ReviewDocument(DocumentSession& session);
 
   FileSystem* fs_;
+  ProjectNumbers project_numbers_;
   Text text_file_path_;
   Text text_file_name_;
   Text grid_file_path_;

@@ -63,7 +63,7 @@ int RunPropose(const ProposeArgs& args) {
   CliPrompter prompter(false);
   switch (session.ProposeProjectNumber(prompter)) {
     case ConversionOutcome::kDone:
-      PrintOut(IntText(session.project_numbers.project_number) + u"\n");
+      PrintOut(IntText(session.project_numbers().project_number) + u"\n");
       return kOk;
     case ConversionOutcome::kNoFreeNumber:
       PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) + " is taken.\n");

@@ -79,7 +79,7 @@ void ConvertPanel::Open() {
   }
   if (outcome != ConversionOutcome::kDone) return;  // beeped or reported already
   data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
-  project_number_box_->setText(Q(IntText(session_.project_numbers.project_number)));
+  project_number_box_->setText(Q(IntText(session_.project_numbers().project_number)));
   SetOpen(true);
   project_number_box_->setFocus();
   project_number_box_->selectAll();

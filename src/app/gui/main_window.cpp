@@ -286,7 +286,6 @@ void MainWindow::StartUp() {
   // half-way) is rolled back before anything reads the data area.
   if (const Failure failure = session_.RecoverDataArea())
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
-  session_.project_numbers = ProjectNumbers();
   finder_.SetPosition({1, 1});
   start_code_panel_->ShowStoredValues();
   ChooseDocumentMode(0);
