@@ -41,9 +41,13 @@ struct LoadOutcome {
   RecognitionSummary summary;
 };
 
-// The open document with its settings. The edit history and the review list
-// follow the grid through the session's own steps; the settings, paths and
-// mode are plain values the programs set.
+// The open document with its settings. The paths, the page map, the project
+// numbers, the edit history and the review list change only through the
+// session's own steps and are read through const accessors. Still open fields:
+// the settings, the document mode and the detail line limits, which the
+// programs set; the loaded lines; the grid, whose corrections go through Edit
+// and whose selection the desktop program's view sets; and the recognition's
+// results.
 class DocumentSession {
  public:
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs_(&file_system) {}
