@@ -66,7 +66,7 @@ bool LoadInSession(DocumentSession& session, const Text& path) {
   session.settings_folder = Documents::Folder().toStdString();
   session.ReadSettings();
   session.ChooseTextFile(path, false);
-  return session.LoadAndRecognize({}).load.ok;
+  return session.LoadAndRecognize({}).load.ok();
 }
 
 // The main window, shown, with a user interface that answers every question

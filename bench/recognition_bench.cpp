@@ -29,7 +29,7 @@ void BM_LoadAndRecognise(benchmark::State& state) {
     recognition.loaded_lines = loaded.rows;
     unlinked_sheets = RecognizeGrid(grid, recognition).warnings.size();
     rows = grid.RowCount();
-    benchmark::DoNotOptimize(grid.GetText(rows, col::kMode));
+    benchmark::DoNotOptimize(grid.GetText(rows, col::kReadingStage));
   }
   state.counters["rows"] = rows;
   state.counters["unlinked_sheets"] = static_cast<double>(unlinked_sheets);

@@ -55,7 +55,7 @@ void BM_Recognition(benchmark::State& state) {
     Grid grid;
     LoadAndRecognise(document, settings, grid);
     rows = grid.RowCount();
-    benchmark::DoNotOptimize(grid.GetText(rows, col::kMode));
+    benchmark::DoNotOptimize(grid.GetText(rows, col::kReadingStage));
   }
   PerLine(state, rows);
 }

@@ -2,7 +2,7 @@
 
 namespace dz {
 
-GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
+GridEdit CutSelection(Grid& grid, UserInterface& ui) {
   // Before any block was selected there is nothing to cut and nothing to ask.
   Block block = grid.Selection();
   if (!block.IsValid()) {
@@ -12,32 +12,21 @@ GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui) {
   if (!ui.AskOkCancel(kCutQuestion, kCutTitle, true, MessageIcon::kNone)) return GridEdit();
   CutResult cut = CutBlock(grid, block);
   ui.SetClipboardText(cut.clipboard);
-  history.Record(cut.edit);
   return cut.edit;
 }
 
-GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui) {
+GridEdit PasteClipboard(Grid& grid, UserInterface& ui) {
   Block block = grid.Selection();
   if (!block.IsValid()) {
     ui.ShowMessage(kNothingSelected, Text(), MessageIcon::kInformation);
     return GridEdit();
   }
-  GridEdit edit = PasteText(grid, block, ui.ClipboardText());
-  history.Record(edit);
-  return edit;
+  return PasteText(grid, block, ui.ClipboardText());
 }
 
-GridEdit RaiseLevelsCommand(Grid& grid, EditHistory& history) {
-  GridEdit edit = RaiseLevels(grid);
-  history.Record(edit);
-  return edit;
-}
+GridEdit RaiseLevelsCommand(Grid& grid) { return RaiseLevels(grid); }
 
-GridEdit EnterKeyCommand(Grid& grid, EditHistory& history) {
-  GridEdit edit = ApplyEnterKey(grid, grid.ActiveCell());
-  history.Record(edit);
-  return edit;
-}
+GridEdit EnterKeyCommand(Grid& grid) { return ApplyEnterKey(grid, grid.ActiveCell()); }
 
 Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui) {
   ui.SetClipboardText(ActiveCellText(grid));

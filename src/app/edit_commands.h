@@ -1,6 +1,7 @@
 // The editing and find commands of the main window as the menu runs them:
 // questions, messages and the clipboard go through the UserInterface, the grid
-// work is done by src/editing, and every edit lands in the session's history.
+// work is done by src/editing. Each returns the edit it made, for the session
+// to record (DocumentSession::Edit runs them).
 #pragma once
 
 #include "app/session.h"
@@ -18,19 +19,19 @@ inline const Text kNothingSelected = u"セルが選択されていません。�
 // "選択範囲削除(&D)": asks (OK/Cancel); on OK the grid's last
 // selected block goes to the clipboard and its cells are emptied. Returns the
 // edit (empty when cancelled, or when nothing was selected: that is said
-// instead of asking) after recording it.
-GridEdit CutSelection(Grid& grid, EditHistory& history, UserInterface& ui);
+// instead of asking).
+GridEdit CutSelection(Grid& grid, UserInterface& ui);
 
 // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ貼付(&P)": pastes the clipboard text from the top-left cell of
 // the last selected block (before any selection: says so).
-GridEdit PasteClipboard(Grid& grid, EditHistory& history, UserInterface& ui);
+GridEdit PasteClipboard(Grid& grid, UserInterface& ui);
 
-// "-2=>-1,-3=>-2に自動変更": raises the levels and records the edit. The
-// caller disables the menu "小計修正" afterwards.
-GridEdit RaiseLevelsCommand(Grid& grid, EditHistory& history);
+// "-2=>-1,-3=>-2に自動変更": raises the levels. The caller disables the menu
+// "小計修正" afterwards.
+GridEdit RaiseLevelsCommand(Grid& grid);
 
-// The Enter key in the grid, recorded.
-GridEdit EnterKeyCommand(Grid& grid, EditHistory& history);
+// The Enter key in the grid.
+GridEdit EnterKeyCommand(Grid& grid);
 
 // "文字列検索(&M)": the active cell's text goes to the clipboard and from there into
 // the search text (which restarts the search). Returns the search text for the

@@ -27,15 +27,15 @@ RecognitionSummary SummarizeRecognition(const Grid& grid) {
 std::vector<Failure> DocumentSession::ReadSettings() { return Files().ReadAll(settings); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
-  paths_before_choice_ = {text_file_path, text_file_name, pdf_path, grid_file_path};
-  text_file_path = path;
-  grid_file_path.clear();
+  paths_before_choice_ = {text_file_path_, text_file_name_, pdf_path_, grid_file_path_};
+  text_file_path_ = path;
+  grid_file_path_.clear();
   settings.text_folder = FolderPart(path);
   // A bare file name (as the command line may be given) lies in the current
   // folder; without a folder the conversion would not run.
   if (settings.text_folder.empty() && !path.empty()) settings.text_folder = Text(u".") + NativeSeparator();
-  text_file_name = FileNamePart(path);
-  pdf_path = CompanionPdfPath(path);
+  text_file_name_ = FileNamePart(path);
+  pdf_path_ = CompanionPdfPath(path);
   if (remember_folder) Files().WriteTextFolder(settings);  // a failure to remember the folder is not shown
 }
 
@@ -45,29 +45,29 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   options.water_works_offset = settings.start_codes[kWaterWorksOffset];
   options.ignore_list = settings.ignore_list;
   options.progress = std::move(progress);
-  grid.SetColumnReadOnly(col::kMode, true);
-  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path), grid, options, *fs);
-  if (!result.ok) {
-    text_file_path = paths_before_choice_.text_file_path;
-    text_file_name = paths_before_choice_.text_file_name;
-    pdf_path = paths_before_choice_.pdf_path;
-    grid_file_path = paths_before_choice_.grid_file_path;
+  grid.SetColumnReadOnly(col::kReadingStage, true);
+  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path_), grid, options, *fs_);
+  if (!result.ok()) {
+    text_file_path_ = paths_before_choice_.text_file_path;
+    text_file_name_ = paths_before_choice_.text_file_name;
+    pdf_path_ = paths_before_choice_.pdf_path;
+    grid_file_path_ = paths_before_choice_.grid_file_path;
     return result;
   }
   loaded_lines = result.rows;
-  ignored_strings = result.ignored_strings;
-  pages = result.pages;
+  ignored_strings_ = result.ignored_strings;
+  pages_ = result.pages;
   recognition = RecognitionResult();
-  findings.clear();
-  history.Clear();
-  history.MarkClean();
+  findings_.clear();
+  history_.Clear();
+  history_.MarkClean();
   return result;
 }
 
 LoadOutcome DocumentSession::LoadAndRecognize(ProgressFn progress, bool recognize) {
   LoadOutcome outcome;
   outcome.load = LoadTextFile(progress);
-  if (outcome.load.ok && recognize) {
+  if (outcome.load.ok() && recognize) {
     outcome.summary = RecognizeDocument(*this, std::move(progress));
     outcome.recognized = true;
   }
@@ -80,8 +80,8 @@ GridFileContent DocumentSession::GridContent() const {
   content.header.loaded_lines = loaded_lines;
   content.header.separate_works = recognition.separate_works;
   content.header.lettered = recognition.lettered;
-  content.header.pdf = pdf_path;
-  content.header.pages = pages;
+  content.header.pdf = pdf_path_;
+  content.header.pages = pages_;
   content.separate_flags = recognition.separate_flags;
   content.separate_flags.resize(static_cast<size_t>(grid.RowCount()) + 1, 0);
   return content;
@@ -89,30 +89,30 @@ GridFileContent DocumentSession::GridContent() const {
 
 Failure DocumentSession::SaveGrid(const std::string& path) {
   // The grid file is written beside its place and then renamed (WriteGridFile).
-  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs)) return failure;
-  if (Failure failure = WriteGridColors(path, grid, *fs)) return failure;
-  grid_file_path = FromUtf8(path);
-  history.MarkClean();
+  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs_)) return failure;
+  if (Failure failure = WriteGridColors(path, grid, *fs_)) return failure;
+  grid_file_path_ = FromUtf8(path);
+  history_.MarkClean();
   return {};
 }
 
 Failure DocumentSession::OpenGrid(const std::string& path) {
   GridFileContent content;
-  if (Failure failure = ReadGridFile(path, grid, content, *fs)) return failure;
+  if (Failure failure = ReadGridFile(path, grid, content, *fs_)) return failure;
   document_mode = content.header.mode;
   loaded_lines = content.header.loaded_lines;
-  pdf_path = content.header.pdf;
-  pages = content.header.pages;
+  pdf_path_ = content.header.pdf;
+  pages_ = content.header.pages;
   recognition = RecognitionResult();
   recognition.separate_flags = content.separate_flags;
   recognition.separate_works = content.header.separate_works;
   recognition.lettered = content.header.lettered;
-  findings.clear();
-  ReadGridColors(path, grid, *fs);  // without its colours file the grid keeps the default colours
-  grid.SetColumnReadOnly(col::kMode, true);
-  grid_file_path = FromUtf8(path);
-  history.Clear();
-  history.MarkClean();
+  findings_.clear();
+  ReadGridColors(path, grid, *fs_);  // without its colours file the grid keeps the default colours
+  grid.SetColumnReadOnly(col::kReadingStage, true);
+  grid_file_path_ = FromUtf8(path);
+  history_.Clear();
+  history_.MarkClean();
   return {};
 }
 
@@ -150,9 +150,9 @@ bool RunRecognition(DocumentSession& session, ProgressFn progress) {
 
 RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
   const bool recognized = RunRecognition(session, std::move(progress));
-  const bool was_saved = session.history.IsClean();
-  session.history.Clear();
-  if (was_saved) session.history.MarkClean();
+  const bool was_saved = session.history_.IsClean();
+  session.history_.Clear();
+  if (was_saved) session.history_.MarkClean();
   return SummarizeDocument(session, recognized);
 }
 
@@ -164,7 +164,7 @@ RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress
   if (!step.Empty()) {
     step.before = std::move(results_before);
     step.after = std::make_shared<const RecognitionState>(session.recognition);
-    session.history.Record(std::move(step));
+    session.history_.Record(std::move(step));
   }
   return SummarizeDocument(session, recognized);
 }
@@ -177,13 +177,13 @@ RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_w
 }
 
 const GridEdit* UndoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history.Undo(session.grid);
+  const GridEdit* edit = session.history_.Undo(session.grid);
   if (edit) RestoreRecognition(session, edit->before);
   return edit;
 }
 
 const GridEdit* RedoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history.Redo(session.grid);
+  const GridEdit* edit = session.history_.Redo(session.grid);
   if (edit) RestoreRecognition(session, edit->after);
   return edit;
 }
@@ -195,23 +195,60 @@ const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
   input.grid = &session.grid;
   input.unlinked_sheet_rows = session.recognition.unlinked_sheet_rows;
   input.start_codes = session.settings.start_codes;
-  session.findings = ReviewGrid(input);
-  return session.findings;
+  session.findings_ = ReviewGrid(input);
+  return session.findings_;
 }
 
-ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter) {
+ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, const Text& date) {
   ConversionContext context;
-  context.fs = session.fs;
-  context.input.grid = &session.grid;
-  context.input.settings = &session.settings;
-  context.input.separate_flags = &session.recognition.separate_flags;
-  context.input.separate_works_mode = session.recognition.separate_works ? 1 : 0;
-  context.input.lettered = session.recognition.lettered;
-  context.input.pdf_path = session.pdf_path;
-  context.text_file_path = session.DocumentPath();  // a reopened grid file stands for its text
-  context.loaded_lines = session.loaded_lines;
+  context.fs = fs_;
+  context.input.grid = &grid;
+  context.input.settings = &settings;
+  context.input.separate_flags = &recognition.separate_flags;
+  context.input.separate_works_mode = recognition.separate_works ? 1 : 0;
+  context.input.lettered = recognition.lettered;
+  context.input.pdf_path = pdf_path_;
+  context.input.date = date;
+  context.text_file_path = DocumentPath();  // a reopened grid file stands for its text
+  context.loaded_lines = loaded_lines;
   context.prompter = &prompter;
   return context;
+}
+
+ConversionOutcome DocumentSession::ProposeConversion(Prompter& prompter) {
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers_).Propose();
+}
+
+ConversionOutcome DocumentSession::ProposeProjectNumber(Prompter& prompter) {
+  return ConversionDriver(ConversionContextFor(prompter), project_numbers_).ProposeNumber();
+}
+
+ConversionOutcome DocumentSession::Convert(Prompter& prompter, std::optional<int64_t> project_number,
+                                           const Text& date) {
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers_).Run(project_number);
+}
+
+ConversionOutcome DocumentSession::ConvertAsNextFreeNumber(Prompter& prompter, const Text& date) {
+  return ConversionDriver(ConversionContextFor(prompter, date), project_numbers_).RunAsNextFreeNumber();
+}
+
+bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToConvert(grid); }
+
+Failure DocumentSession::RecoverDataArea() {
+  if (settings.data_area.empty()) return {};
+  return dz::RecoverDataArea(*fs_, settings.data_area);
+}
+
+GridEdit DocumentSession::Edit(const std::function<GridEdit(Grid&)>& edit) {
+  GridEdit done = edit(grid);
+  if (!done.Empty()) history_.Record(done);
+  return done;
+}
+
+void DocumentSession::ClearGrid() {
+  grid.SetRowCount(0);
+  history_.Clear();
+  history_.MarkClean();
 }
 
 }  // namespace dz

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "config/settings.h"
@@ -40,37 +41,58 @@ struct LoadOutcome {
   RecognitionSummary summary;
 };
 
-struct DocumentSession {
-  explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs(&file_system) {}
+// The open document with its settings. The paths, the page map, the project
+// numbers, the edit history and the review list change only through the
+// session's own steps and are read through const accessors. Still open fields:
+// the settings, the document mode and the detail line limits, which the
+// programs set; the loaded lines; the grid, whose corrections go through Edit
+// and whose selection the desktop program's view sets; and the recognition's
+// results.
+class DocumentSession {
+ public:
+  explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs_(&file_system) {}
 
-  FileSystem* fs;
+  FileSystem& file_system() const { return *fs_; }
   std::string settings_folder;  // UTF-8 path of the settings files
   Settings settings;
   DocumentMode document_mode = DocumentMode::kNormal;
 
-  Text text_file_path;
-  Text text_file_name;
+  // The document's paths follow ChooseTextFile, the loads, OpenGrid and
+  // SaveGrid.
+  const Text& text_file_path() const { return text_file_path_; }
+  const Text& text_file_name() const { return text_file_name_; }
   // The grid file the document was opened from or last saved to; empty while
   // the document is a text file that was loaded.
-  Text grid_file_path;
-  Text pdf_path;  // companion PDF
+  const Text& grid_file_path() const { return grid_file_path_; }
+  // The companion PDF; the user may choose another one.
+  const Text& pdf_path() const { return pdf_path_; }
+  void SetPdfPath(const Text& path) { pdf_path_ = path; }
   int loaded_lines = 0;
-  Text ignored_strings;
-  PageMap pages;  // where each printed page begins; empty when not known
+  // The texts the last load discarded.
+  const Text& ignored_strings() const { return ignored_strings_; }
+  // Where each printed page begins; empty when not known.
+  const PageMap& pages() const { return pages_; }
 
+  // The document's grid. Corrections go through Edit (so that they are
+  // recorded); the desktop program's view reaches the grid for its selection
+  // and active cell.
   Grid grid;
   // The last recognition's findings besides the grid (or what a grid file
   // keeps of them).
   RecognitionResult recognition;
   // The most rows a detail item may take, by sheet kind.
   std::array<int, 3> detail_line_limits = kDetailLineLimits;
-  ProjectNumbers project_numbers;  // of the last proposal or conversion
-  // The review list of the grid as it was last reviewed.
-  std::vector<Finding> findings;
-  // The corrections since the load, and the mark of what was last saved.
-  EditHistory history;
+  // The numbers of the last proposal or conversion.
+  const ProjectNumbers& project_numbers() const { return project_numbers_; }
 
-  SettingsFiles Files() const { return SettingsFiles(*fs, settings_folder); }
+  // The review list of the grid as it was last reviewed (ReviewDocument).
+  const std::vector<Finding>& findings() const { return findings_; }
+  // The corrections since the load, and the mark of what was last saved. It
+  // changes only through the session: Edit, the recognitions, UndoEdit and
+  // RedoEdit, the loads and SaveGrid.
+  const EditHistory& history() const { return history_; }
+
+  SettingsFiles Files() const { return SettingsFiles(*fs_, settings_folder); }
   // Reads every settings file in the start-up order; the files refused
   // (devices, FIFOs, files too large), for the user to be told.
   std::vector<Failure> ReadSettings();
@@ -89,10 +111,10 @@ struct DocumentSession {
   LoadOutcome LoadAndRecognize(ProgressFn progress, bool recognize = true);
 
   // The document the programs name: the grid file, else the text file.
-  const Text& DocumentPath() const { return grid_file_path.empty() ? text_file_path : grid_file_path; }
+  const Text& DocumentPath() const { return grid_file_path_.empty() ? text_file_path_ : grid_file_path_; }
   // Corrections that no grid file holds yet. Undo back to what was saved
   // clears it again.
-  bool HasUnsavedCorrections() const { return !history.IsClean(); }
+  bool HasUnsavedCorrections() const { return !history_.IsClean(); }
 
   GridFileContent GridContent() const;
   // The grid file with its colours file beside it; the document becomes that
@@ -102,8 +124,56 @@ struct DocumentSession {
   // The grid file (and its colours, when the colours file is there). A file
   // that cannot be read or is no grid file leaves the document as it was.
   Failure OpenGrid(const std::string& path);
+  // Closes the document: no rows, nothing to undo, nothing unsaved.
+  void ClearGrid();
+
+  // A correction of the grid: `edit` changes the grid and returns what it
+  // changed, which becomes one step of the history (an empty edit adds none).
+  // The edit is returned for the caller to show.
+  GridEdit Edit(const std::function<GridEdit(Grid&)>& edit);
+
+  // The conversion of the document into the data area of the settings (see
+  // ConversionDriver): questions and failures go to `prompter`; the numbers
+  // proposed and taken are kept in project_numbers.
+  // The menu item "変換実行(&G)": proposes the next free project number; kDone
+  // when the panel is to be shown.
+  ConversionOutcome ProposeConversion(Prompter& prompter);
+  // The proposal alone, with only the data area needed (the command line
+  // proposes without a document).
+  ConversionOutcome ProposeProjectNumber(Prompter& prompter);
+  // Converts as `project_number` (the button; nothing runs without a number);
+  // `date` is written into the unit-price records, today when empty.
+  ConversionOutcome Convert(Prompter& prompter, std::optional<int64_t> project_number, const Text& date = {});
+  // Converts as the next free project number, proposed and taken while the
+  // data area is held (the command line without a number).
+  ConversionOutcome ConvertAsNextFreeNumber(Prompter& prompter, const Text& date = {});
+  // The grid holds a project name or an item row: a conversion has something
+  // to write.
+  bool HasSomethingToConvert() const;
+  // Rolls back a conversion of the settings' data area that was cut short (the
+  // program or the machine stopped half-way), before anything reads the data
+  // area. Nothing to do without a data area.
+  Failure RecoverDataArea();
 
  private:
+  // The steps below keep the history and the review list with the grid.
+  friend RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress);
+  friend RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress);
+  friend const GridEdit* UndoEdit(DocumentSession& session);
+  friend const GridEdit* RedoEdit(DocumentSession& session);
+  friend const std::vector<Finding>& ReviewDocument(DocumentSession& session);
+
+  FileSystem* fs_;
+  ProjectNumbers project_numbers_;
+  Text text_file_path_;
+  Text text_file_name_;
+  Text grid_file_path_;
+  Text pdf_path_;
+  Text ignored_strings_;
+  PageMap pages_;
+  std::vector<Finding> findings_;
+  EditHistory history_;
+
   // The paths before the last ChooseTextFile, put back when its load fails.
   struct Paths {
     Text text_file_path;
@@ -111,6 +181,10 @@ struct DocumentSession {
     Text pdf_path;
     Text grid_file_path;
   } paths_before_choice_;
+
+  // What a conversion of the grid needs: the grid with its recognition
+  // results, the settings and the document's paths.
+  ConversionContext ConversionContextFor(Prompter& prompter, const Text& date = {});
 };
 
 // Runs the recognition pass with its post-pass over the session's grid, as
@@ -142,9 +216,5 @@ bool IsRecognitionStep(const GridEdit& edit);
 // Reviews the session's grid as it stands (after a recognition, an edit, or
 // before a conversion) and keeps the findings in the session.
 const std::vector<Finding>& ReviewDocument(DocumentSession& session);
-
-// What a conversion of the session's grid needs: the grid with its
-// recognition results, the settings and the document's paths.
-ConversionContext ConversionContextOf(DocumentSession& session, Prompter& prompter);
 
 }  // namespace dz

@@ -148,9 +148,9 @@ int RunCheck(const CheckArgs& args) {
 
   if (!fix_kinds.empty()) {
     int fixed = 0;
-    for (const Finding& finding : session.findings) {
+    for (const Finding& finding : session.findings()) {
       const bool asked = std::find(fix_kinds.begin(), fix_kinds.end(), finding.kind) != fix_kinds.end();
-      if (asked && !FixFinding(session.grid, finding).Empty()) ++fixed;
+      if (asked && !session.Edit([&](Grid& grid) { return FixFinding(grid, finding); }).Empty()) ++fixed;
     }
     ReviewDocument(session);
     PrintErr(u"fixed: " + IntText(fixed) + (fixed == 1 ? u" finding\n" : u" findings\n"));
@@ -166,13 +166,13 @@ int RunCheck(const CheckArgs& args) {
   }
 
   if (args.format == "tsv") {
-    PrintTsv(session.findings);
+    PrintTsv(session.findings());
   } else if (args.format == "json") {
-    PrintJson(session.findings);
+    PrintJson(session.findings());
   } else {
-    PrintText(session.findings);
+    PrintText(session.findings());
   }
-  return session.findings.empty() ? kOk : kFindings;
+  return session.findings().empty() ? kOk : kFindings;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void OpenSession(DocumentSession& session, const std::string& config_dir, int mo
 bool LoadDocument(DocumentSession& session, const std::string& input) {
   session.ChooseTextFile(FromUtf8(input), /*remember_folder=*/false);
   const LoadResult result = session.LoadAndRecognize(nullptr).load;
-  if (!result.ok) {
+  if (!result.ok()) {
     PrintErr(Text(kLoadFailureTitle) + u": " + ReplaceAll(LoadFailureText(result), u"\r", u"\n") + u"\n");
     return false;
   }

@@ -61,10 +61,9 @@ int RunPropose(const ProposeArgs& args) {
   OpenSession(session, args.config_dir, 0);
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
   CliPrompter prompter(false);
-  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
-  switch (driver.ProposeNumber()) {
+  switch (session.ProposeProjectNumber(prompter)) {
     case ConversionOutcome::kDone:
-      PrintOut(IntText(session.project_numbers.project_number) + u"\n");
+      PrintOut(IntText(session.project_numbers().project_number) + u"\n");
       return kOk;
     case ConversionOutcome::kNoFreeNumber:
       PrintErr("Every project number from 1 to " + std::to_string(kMaxProjectNumber) + " is taken.\n");
@@ -127,24 +126,23 @@ int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
     return kFailed;
   }
   if (!args.grid.empty()) ReviewDocument(session);
-  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
-  if (args.strict && CountBlocking(session.findings) > 0) {
+  PrintErr(ReviewSummaryLine(session.findings()) + u"\n");
+  if (args.strict && CountBlocking(session.findings()) > 0) {
     PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities, "
              "references or headings read as items to check; see `dizidoviz-cli check`.\n");
     return kFindings;
   }
 
   CliPrompter prompter(args.overwrite);
-  ConversionContext context = ConversionContextOf(session, prompter);
-  context.input.date = FromUtf8(args.date);
-  ConversionDriver driver(context, session.project_numbers);
-  if (!driver.HasSomethingToConvert()) {
+  if (!session.HasSomethingToConvert()) {
     PrintErr(NothingToConvertText() + u"\n");
     return kFailed;
   }
   // Without --project the number is proposed and taken in one hold of the
   // data area: a conversion running at the same time cannot take it between.
-  const ConversionOutcome outcome = args.project == 0 ? driver.RunAsNextFreeNumber() : driver.Run(args.project);
+  const Text date = FromUtf8(args.date);
+  const ConversionOutcome outcome = args.project == 0 ? session.ConvertAsNextFreeNumber(prompter, date)
+                                                      : session.Convert(prompter, args.project, date);
   switch (outcome) {
     case ConversionOutcome::kDone:
       return kOk;

@@ -43,7 +43,7 @@ void PrintSummary(const DocumentSession& session, const RecognitionSummary& summ
   PrintErr(u"recognised: " + IntText(summary.sheets) + u" sheets, " + IntText(summary.items) + u" items, " +
            IntText(static_cast<int64_t>(summary.warnings.size())) + u" sheets without a reference" +
            (summary.separate_works ? Text(u", separate works") : Text()) + u"\n");
-  PrintErr(ReviewSummaryLine(session.findings) + u"\n");
+  PrintErr(ReviewSummaryLine(session.findings()) + u"\n");
 }
 
 struct LoadArgs {
@@ -65,7 +65,7 @@ int RunLoad(const LoadArgs& args) {
   }
   PrintWarnings(outcome.summary);
   const LoadResult& result = outcome.load;
-  if (!result.ok) {
+  if (!result.ok()) {
     PrintErr(Text(kLoadFailureTitle) + u": " + ReplaceAll(LoadFailureText(result), u"\r", u"\n") + u"\n");
     return kFailed;
   }

@@ -54,30 +54,23 @@ bool ConversionDriver::PreconditionsMet() const {
          grid->RowCount() != 0 && context_.loaded_lines != 0 && !settings->data_area.empty();
 }
 
-bool ConversionDriver::Fail(const Failure& failure) {
+ConversionOutcome ConversionDriver::Failed(const Failure& failure) {
   failure_ = failure;
   if (context_.prompter) context_.prompter->Failed(failure_);
   CloseDataArea();
-  return false;
+  return ConversionOutcome::kFailed;
 }
 
-bool ConversionDriver::Fail(FailureCode code, const std::string& reason) {
-  Failure failure;
-  failure.code = code;
-  failure.reason = reason;
-  return Fail(failure);
-}
-
-bool ConversionDriver::OpenDataArea() {
+Failure ConversionDriver::OpenDataArea() {
   area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area);
-  if (const Failure failure = area_->Lock()) {
+  if (Failure failure = area_->Lock()) {
     area_.reset();
-    return Fail(failure);
+    return failure;
   }
   files_ = std::make_unique<DataFiles>(area_->Loader());
   index_.clear();
   project_file_records_ = 0;
-  return true;
+  return {};
 }
 
 void ConversionDriver::CloseDataArea() {
@@ -99,10 +92,10 @@ int64_t ConversionDriver::ReadKnoIni() {
   return 0;
 }
 
-bool ConversionDriver::LoadProjectIndex() {
+Failure ConversionDriver::LoadProjectIndex() {
   index_.clear();
   const Result<const std::string*> opened_index = files_->Existing(kProjectIndexFileName);
-  if (!opened_index) return Fail(opened_index.failure);
+  if (!opened_index) return opened_index.failure;
   if (const std::string* index = opened_index.value) {
     const size_t record_length = static_cast<size_t>(kProjectIndexSlots.record_length);
     const size_t slots = static_cast<size_t>(kProjectIndexSlots.slots_per_record);
@@ -120,12 +113,12 @@ bool ConversionDriver::LoadProjectIndex() {
   }
   project_file_records_ = 0;
   const Result<const std::string*> opened_projects = files_->Existing(kProjectFileName);
-  if (!opened_projects) return Fail(opened_projects.failure);
+  if (!opened_projects) return opened_projects.failure;
   if (const std::string* projects = opened_projects.value) {
     const size_t project_length = static_cast<size_t>(ProjectLayout().length);
     project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / project_length, INT32_MAX));
   }
-  return true;
+  return {};
 }
 
 int32_t ConversionDriver::FindProjectRecord(int32_t number) {
@@ -133,9 +126,9 @@ int32_t ConversionDriver::FindProjectRecord(int32_t number) {
   return it == index_.end() ? 0 : it->second;
 }
 
-bool ConversionDriver::FindNextFreeProjectNumber() {
+Failure ConversionDriver::FindNextFreeProjectNumber() {
   const int64_t start = ReadKnoIni();
-  if (!LoadProjectIndex()) return false;
+  if (Failure failure = LoadProjectIndex()) return failure;
   int64_t n = start;
   numbers_.project_number = 0;
   numbers_.project_record = 0;
@@ -146,11 +139,11 @@ bool ConversionDriver::FindNextFreeProjectNumber() {
     if (FindProjectRecord(static_cast<int32_t>(n)) == 0) {
       numbers_.project_number = static_cast<int32_t>(n);
       numbers_.project_record = project_file_records_ + 1;
-      return true;
+      return {};
     }
   }
   if (context_.prompter) context_.prompter->Beep();
-  return true;
+  return {};
 }
 
 bool ConversionDriver::HasSomethingToConvert() const {
@@ -167,20 +160,19 @@ ConversionOutcome ConversionDriver::Propose() {
 ConversionOutcome ConversionDriver::ProposeNumber() {
   failure_ = Failure();
   if (!context_.fs || !context_.input.settings) return ConversionOutcome::kNotRun;
-  if (!OpenDataArea()) return ConversionOutcome::kFailed;
-  bool ok = FindNextFreeProjectNumber();
+  if (const Failure failure = OpenDataArea()) return Failed(failure);
+  if (const Failure failure = FindNextFreeProjectNumber()) return Failed(failure);
   CloseDataArea();
-  if (!ok) return ConversionOutcome::kFailed;
   if (numbers_.project_number == 0) return ConversionOutcome::kNoFreeNumber;  // beeped already
   numbers_.base_name = ProjectBaseName(numbers_.project_number);
   return ConversionOutcome::kDone;
 }
 
-bool ConversionDriver::CheckProjectNumber(int64_t number) {
-  if (number < 1 || number > kMaxProjectNumber) return Fail(FailureCode::kProjectNumberOutOfRange);
+Failure ConversionDriver::CheckProjectNumber(int64_t number) const {
+  if (number < 1 || number > kMaxProjectNumber) return Failure{FailureCode::kProjectNumberOutOfRange};
   const bool two_projects = context_.input.separate_works_mode == 1;
-  if (two_projects && number + 1 > kMaxProjectNumber) return Fail(FailureCode::kSecondProjectNumberOutOfRange);
-  return true;
+  if (two_projects && number + 1 > kMaxProjectNumber) return Failure{FailureCode::kSecondProjectNumberOutOfRange};
+  return {};
 }
 
 ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
@@ -190,8 +182,8 @@ ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   if (!project_number) return ConversionOutcome::kNotRun;
-  if (!CheckProjectNumber(*project_number)) return ConversionOutcome::kFailed;
-  if (!OpenDataArea()) return ConversionOutcome::kFailed;
+  if (const Failure failure = CheckProjectNumber(*project_number)) return Failed(failure);
+  if (const Failure failure = OpenDataArea()) return Failed(failure);
   return RunHeld(static_cast<int32_t>(*project_number));
 }
 
@@ -201,13 +193,13 @@ ConversionOutcome ConversionDriver::RunAsNextFreeNumber() {
   closing_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
-  if (!OpenDataArea()) return ConversionOutcome::kFailed;
-  if (!FindNextFreeProjectNumber()) return ConversionOutcome::kFailed;
+  if (const Failure failure = OpenDataArea()) return Failed(failure);
+  if (const Failure failure = FindNextFreeProjectNumber()) return Failed(failure);
   if (numbers_.project_number == 0) {
     CloseDataArea();
     return ConversionOutcome::kNoFreeNumber;  // beeped already
   }
-  if (!CheckProjectNumber(numbers_.project_number)) return ConversionOutcome::kFailed;
+  if (const Failure failure = CheckProjectNumber(numbers_.project_number)) return Failed(failure);
   return RunHeld(numbers_.project_number);
 }
 
@@ -221,7 +213,7 @@ ConversionOutcome ConversionDriver::RunHeld(int32_t number) {
   numbers_.base_name = ProjectBaseName(numbers_.project_number);
   const bool two_projects = context_.input.separate_works_mode == 1;
 
-  if (!LoadProjectIndex()) return ConversionOutcome::kFailed;
+  if (const Failure failure = LoadProjectIndex()) return Failed(failure);
 
   numbers_.project_record = FindProjectRecord(numbers_.project_number);
   if (numbers_.project_record > 0) {
@@ -244,14 +236,8 @@ ConversionOutcome ConversionDriver::RunHeld(int32_t number) {
       numbers_.overwrite_second = true;
     }
   }
-  if (Failure failure = ConvertGrid(context_.input, numbers_, *files_)) {
-    Fail(failure);
-    return ConversionOutcome::kFailed;
-  }
-  if (const Failure failure = area_->Commit(files_->TakeChanges())) {
-    Fail(failure);
-    return ConversionOutcome::kFailed;
-  }
+  if (const Failure failure = ConvertGrid(context_.input, numbers_, *files_)) return Failed(failure);
+  if (const Failure failure = area_->Commit(files_->TakeChanges())) return Failed(failure);
   CloseDataArea();
 
   closing_title_ = u"データ領域= " + context_.input.settings->data_area;

@@ -68,17 +68,13 @@ class ConversionDriver {
   // every number is taken.
   ConversionOutcome RunAsNextFreeNumber();
 
-  // The last failure (also given to the prompter).
+  // Why the last command ended in kFailed (also given to the prompter); no
+  // failure after any other outcome.
   const Failure& LastFailure() const { return failure_; }
   // The closing message of the last successful run.
   const Text& ClosingTitle() const { return closing_title_; }
   const Text& ClosingText() const { return closing_text_; }
 
-  // Sets the project number to a free number after the value of Kno.INI (0
-  // when none is free) and the project record number to the record a new
-  // project is appended at. Needs the data area to be open (Propose and Run
-  // open it).
-  bool FindNextFreeProjectNumber();
   // The project file record that holds the project number in the project
   // number index, or 0.
   int32_t FindProjectRecord(int32_t number);
@@ -88,18 +84,23 @@ class ConversionDriver {
   static Text OverwritePrompt();
 
  private:
-  // The number is from 1 to the last project number, and so is the second
-  // project's; else the failure (reported).
-  bool CheckProjectNumber(int64_t number);
+  // The failure of a project number outside 1 to the last project number,
+  // or of a second project's number beyond it.
+  Failure CheckProjectNumber(int64_t number) const;
   // Run's work once the data area is held: the conversion as `number`.
   ConversionOutcome RunHeld(int32_t number);
-  bool OpenDataArea();
+  Failure OpenDataArea();
   void CloseDataArea();
-  bool LoadProjectIndex();
+  Failure LoadProjectIndex();
+  // Sets the project number to a free number after the value of Kno.INI (0
+  // when none is free) and the project record number to the record a new
+  // project is appended at. Needs the data area to be open.
+  Failure FindNextFreeProjectNumber();
   // The number Kno.INI holds; 0 when it is missing, unreadable or no number.
   int64_t ReadKnoIni();
-  bool Fail(const Failure& failure);
-  bool Fail(FailureCode code, const std::string& reason = {});
+  // Ends a command that failed: the failure is kept and given to the
+  // prompter, the data area is let go; kFailed.
+  ConversionOutcome Failed(const Failure& failure);
 
   ConversionContext context_;
   ProjectNumbers& numbers_;

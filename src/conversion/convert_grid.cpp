@@ -149,7 +149,7 @@ class GridWalk {
     if (!RowHasContent(grid_, r)) return true;
     ClearPendingRecord();
     item_.per_quantity = 0;
-    if (!Cell(r, col::kMode).empty()) mode_ = ToInt32(Number(r, col::kMode));
+    if (!Cell(r, col::kReadingStage).empty()) mode_ = ToInt32(Number(r, col::kReadingStage));
 
     if (IsRowKind(kind, RowKind::kProjectName) || IsRowKind(kind, RowKind::kProjectLocation) ||
         IsRowKind(kind, RowKind::kWorkTypeClass)) {

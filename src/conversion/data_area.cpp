@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -82,26 +83,36 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-// The entry of a whole journal line; false when the line is not one the
+// What one entry line of a journal says (JournalLine writes it).
+struct EntryLine {
+  bool write = false;  // false: the file is deleted
+  bool existed = false;
+  uint64_t size = 0;  // of the new content (written files)
+  uint64_t hash = 0;  // of the new content (written files)
+  std::string_view name;
+};
+
+// The entry of a whole journal line; nothing when the line is not one the
 // program writes.
-bool ParseEntryLine(std::string_view line, bool& write, bool& existed, uint64_t& size, uint64_t& hash,
-                    std::string_view& name) {
+std::optional<EntryLine> ParseEntryLine(std::string_view line) {
   const std::vector<std::string_view> fields = Split(line, '\t');
+  EntryLine entry;
   if (fields.size() == 3 && fields[0] == "D" && fields[1] == "1") {
-    write = false;
-    existed = true;
-    name = fields[2];
+    entry.write = false;
+    entry.existed = true;
+    entry.name = fields[2];
   } else if (fields.size() == 5 && fields[0] == "W" && (fields[1] == "0" || fields[1] == "1") &&
              IsDigits(fields[2]) && fields[2].size() <= 19 && IsHex(fields[3]) && fields[3].size() == 16) {
-    write = true;
-    existed = fields[1] == "1";
-    size = std::stoull(std::string(fields[2]));
-    hash = std::stoull(std::string(fields[3]), nullptr, 16);
-    name = fields[4];
+    entry.write = true;
+    entry.existed = fields[1] == "1";
+    entry.size = std::stoull(std::string(fields[2]));
+    entry.hash = std::stoull(std::string(fields[3]), nullptr, 16);
+    entry.name = fields[4];
   } else {
-    return false;
+    return std::nullopt;
   }
-  return IsBareFileName(name);
+  if (!IsBareFileName(entry.name)) return std::nullopt;
+  return entry;
 }
 
 // True when `part` can begin a line the program writes (the head when
@@ -467,10 +478,7 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
         ok = line.starts_with(kJournalHead) && line.size() == kJournalHead.size() + kRunIdDigits &&
              IsHex(line.substr(kJournalHead.size()));
       } else {
-        bool write, existed;
-        uint64_t size = 0, hash = 0;
-        std::string_view name;
-        ok = ParseEntryLine(line, write, existed, size, hash, name);
+        ok = ParseEntryLine(line).has_value();
       }
       if (!ok) return damaged(k + 1);
     }
@@ -492,10 +500,9 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
   Journal& journal = plan.journal;
   journal.run = std::string(lines[0].substr(kJournalHead.size()));
   for (size_t k = 1; k < lines.size(); ++k) {
-    Entry entry;
-    std::string_view name;
-    if (!ParseEntryLine(lines[k], entry.write, entry.existed, entry.size, entry.hash, name)) return damaged(k + 1);
-    entry.target = std::string(name);
+    const std::optional<EntryLine> line = ParseEntryLine(lines[k]);
+    if (!line) return damaged(k + 1);
+    Entry entry{std::string(line->name), line->write, line->existed, line->size, line->hash};
     for (const Entry& earlier : journal.entries)
       if (earlier.target == entry.target) return damaged(k + 1);
     journal.entries.push_back(std::move(entry));

@@ -200,7 +200,6 @@ LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
   LoadResult result;
   grid.SetRowCount(0);
   Loader(grid, options, result).Run(content);
-  result.ok = true;
   return result;
 }
 

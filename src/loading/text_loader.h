@@ -29,7 +29,8 @@ struct LoadOptions {
 };
 
 struct LoadResult {
-  bool ok = false;
+  // The file was loaded: there is no failure.
+  bool ok() const { return !failure; }
   // Why the file was not loaded: kTextFileMissing, kTextFileIsFolder,
   // kTextFileDenied or kCannotReadTextFile (file: the path; reason: the
   // system's), or kNotDocumentText when it is no UTF-16 text (see `kind`).

@@ -5,6 +5,14 @@
 //
 // A step that can fail returns a Failure (empty on success), or a Result that
 // holds its value or the Failure.
+//
+// The codes of every layer are in this one list on purpose, though most are
+// not the platform's: a Failure passes up through the layers (a file system's
+// failure often is the conversion's or the load's), and the user interfaces
+// word every code in one place (FailureMessage in messages.cpp, whose switch
+// -Wall checks for completeness; the command line words a few itself and
+// falls back on it). Codes split by layer would need a second dimension in
+// Failure and would scatter that wording over the layers.
 #pragma once
 
 #include <cstdint>

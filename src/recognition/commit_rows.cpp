@@ -115,10 +115,10 @@ void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
   grid_.SetText(target, col::kDetailNo, std::move(p.detail_number));
   if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, std::move(p.sheet_title));
 
-  grid_.SetInt(target, col::kMode, StageValue(stage));
+  grid_.SetInt(target, col::kReadingStage, StageValue(stage));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
-  grid_.SetTextColor(target, col::kMode, separate ? colors::kRed : colors::kBlack);
+  grid_.SetTextColor(target, col::kReadingStage, separate ? colors::kRed : colors::kBlack);
 
   ClearPendingRecord();
   s_.line_count = 0;
@@ -177,7 +177,7 @@ void Recognizer::ResetColumnIndexes() {
 void Recognizer::FillModeColumn() {
   const int row = s_.current_row;
   if (row < 1 || row > grid_.RowCount()) return;
-  if (grid_.GetTextView(row, col::kMode).empty()) grid_.SetInt(row, col::kMode, StageValue(s_.state));
+  if (grid_.GetTextView(row, col::kReadingStage).empty()) grid_.SetInt(row, col::kReadingStage, StageValue(s_.state));
 }
 
 void Recognizer::SplitLongName() {

@@ -127,8 +127,8 @@ bool PostPass::LinkSheetsAndCodes() {
     const TextView kind_text = grid_.GetTextView(i, col::kKind);
     const double kind = NumberValue(kind_text);
     if (kind == RowKindValue(RowKind::kHeading4)) return false;
-    grid_.SetBlockBackColor({i, col::kKind, i, col::kMode}, KindBackground(kind));
-    grid_.SetTextColor(i, col::kMode, FlagOf(i) == 1 ? colors::kRed : colors::kBlack);
+    grid_.SetBlockBackColor({i, col::kKind, i, col::kReadingStage}, KindBackground(kind));
+    grid_.SetTextColor(i, col::kReadingStage, FlagOf(i) == 1 ? colors::kRed : colors::kBlack);
     if (kind > 0) {
       LinkSheet(i, kind, kind_text);
     } else {
@@ -158,10 +158,10 @@ void PostPass::LinkSheet(int i, double kind, TextView kind_text) {
         int& flag_i = FlagOf(i);
         flag_i = flag_n;
         s_.separate_works_mode = 1;
-        grid_.SetTextColor(i, col::kMode, colors::kRed);
+        grid_.SetTextColor(i, col::kReadingStage, colors::kRed);
         if (references > 0) {
           flag_i = 2;
-          grid_.SetTextColor(i, col::kMode, colors::kMagenta);
+          grid_.SetTextColor(i, col::kReadingStage, colors::kMagenta);
         }
       }
       grid_.SetText(i, col::kName, grid_.GetText(n, col::kName));
@@ -177,7 +177,7 @@ void PostPass::LinkSheet(int i, double kind, TextView kind_text) {
     }
   }
   if (references == 0) {
-    grid_.SetBlockBackColor({i, col::kKind, i, col::kMode}, colors::kYellow);
+    grid_.SetBlockBackColor({i, col::kKind, i, col::kReadingStage}, colors::kYellow);
     grid_.SetActiveCell({i, col::kKind});
     s_.unlinked_sheet_rows.push_back(i);
     s_.warnings.push_back({UnlinkedSheetTitle(i), UnlinkedSheetText(kind_text)});
@@ -199,7 +199,7 @@ void PostPass::GiveItemCode(int i) {
 void PostPass::AssignTemporary(int row) {
   ++counter_;
   grid_.SetInt(row, col::kDetailNo, counter_);
-  grid_.SetTextColor(row, col::kMode, colors::kBlue);
+  grid_.SetTextColor(row, col::kReadingStage, colors::kBlue);
 }
 
 void PostPass::AssignTemporaryNumbers() {
@@ -210,8 +210,8 @@ void PostPass::AssignTemporaryNumbers() {
     const TextView kind_text = grid_.GetTextView(i, col::kKind);
     if (kind_text == u"0") continue;
     s_.current_row = i;
-    if (!RowHasContent(grid_, i) || grid_.GetTextView(i, col::kMode).empty()) continue;
-    const int64_t state = grid_.GetInt(i, col::kMode);
+    if (!RowHasContent(grid_, i) || grid_.GetTextView(i, col::kReadingStage).empty()) continue;
+    const int64_t state = grid_.GetInt(i, col::kReadingStage);
     const TextView detail = grid_.GetTextView(i, col::kDetailNo);
     if (state == StageValue(ReadingStage::kBreakdown)) {
       if (NumberValue(kind_text) == 0 && Compact(detail).empty()) AssignTemporary(i);
@@ -227,7 +227,7 @@ void PostPass::AssignTemporaryNumbers() {
                                    TrimView(grid_.GetTextView(i, col::kUnit)) == kLumpSumUnit;
       if (lump_sum_sundry || kind != 0) continue;
       if (NumberValue(detail) == 0) AssignTemporary(i);
-      grid_.SetTextColor(i, col::kMode, colors::kBlue);
+      grid_.SetTextColor(i, col::kReadingStage, colors::kBlue);
     }
   }
 }
@@ -237,7 +237,7 @@ void PostPass::RenumberDoubleDetailNumbers() {
   RowIndex breakdown_rows_by_detail;  // rows of state 0 by the value of column 6
   std::map<double, int> first_row_by_kind;  // first row of another state by the value of column 1
   for (int n = 1; n <= rows_; ++n) {
-    if (NumberValue(grid_.GetTextView(n, col::kMode)) == StageValue(ReadingStage::kBreakdown)) {
+    if (NumberValue(grid_.GetTextView(n, col::kReadingStage)) == StageValue(ReadingStage::kBreakdown)) {
       breakdown_rows_by_detail[NumberValue(grid_.GetTextView(n, col::kDetailNo))].push_back(n);
     } else {
       first_row_by_kind.emplace(NumberValue(grid_.GetTextView(n, col::kKind)), n);
@@ -246,7 +246,9 @@ void PostPass::RenumberDoubleDetailNumbers() {
   // This sweep writes only column 6 of rows of state 4, which the indexes do
   // not hold, so they stay valid for the whole sweep.
   for (int i = 1; i <= rows_; ++i) {
-    if (grid_.GetTextView(i, col::kMode).empty() || grid_.GetInt(i, col::kMode) != StageValue(ReadingStage::kSheetLines)) continue;
+    if (grid_.GetTextView(i, col::kReadingStage).empty() ||
+        grid_.GetInt(i, col::kReadingStage) != StageValue(ReadingStage::kSheetLines))
+      continue;
     const int64_t r = grid_.GetInt(i, col::kDetailNo);
     const auto sheet = first_row_by_kind.find(static_cast<double>(r));
     const int stop = sheet == first_row_by_kind.end() ? rows_ + 1 : sheet->second;

@@ -438,7 +438,7 @@ void Recognizer::StartPass() {
   const int n = grid_.RowCount();
   s_ = RecognitionState();
   s_.separate_flags.assign(static_cast<size_t>(n) + 1, 0);
-  const Block results{1, col::kKind, n, col::kMode};
+  const Block results{1, col::kKind, n, col::kReadingStage};
   grid_.ClearBlock(results);
   grid_.ResetBlockColors(results);
   const std::array<int, 5>& codes = ctx_.settings ? ctx_.settings->start_codes : kDefaultStartCodes;

@@ -396,7 +396,7 @@ class Reviewer {
       const TextView quantity = grid_.GetTextView(r, col::kQuantity);
       if (kind <= 0 && !IsBlank(quantity)) rows_by_quantity_[QuantityValue(quantity)].push_back(r);
       if (first_body_row_ > rows_) {
-        const TextView mode = grid_.GetTextView(r, col::kMode);
+        const TextView mode = grid_.GetTextView(r, col::kReadingStage);
         const Text title = Plain(grid_.GetTextView(r, col::Field(1)));
         const bool breakdown_state = !IsBlank(mode) && NumberValue(mode) >= 0;
         const bool breakdown_title = EndsWith(title, u"内訳書") || EndsWith(title, u"内訳表");
@@ -454,7 +454,7 @@ class Reviewer {
     const Text breakdown_mode = IntText(StageValue(ReadingStage::kBreakdown));
     std::vector<BreakdownLine> block;
     auto in_breakdown = [&](int r) {
-      return r >= first_body_row_ && grid_.GetTextView(r, col::kMode) == breakdown_mode &&
+      return r >= first_body_row_ && grid_.GetTextView(r, col::kReadingStage) == breakdown_mode &&
              !IsRowKind(grid_.GetTextView(r, col::kKind), RowKind::kDirectCostTotal);
     };
     for (int r = 1; r <= rows_ + 1; ++r) {
@@ -576,7 +576,7 @@ class Reviewer {
     if (RowHasContent(grid_, r)) return;
     const Text name = Plain(fields.FirstFilled());
     if (IsTotalOrCostName(name) || Contains(name, u"工事名")) return;
-    const TextView mode = grid_.GetTextView(r, col::kMode);
+    const TextView mode = grid_.GetTextView(r, col::kReadingStage);
     const double state = NumberValue(mode);
     const bool cost_summary = !IsBlank(mode) && (state == 1 || state == 2);
     // Lines of the cost summary without a sheet reference are amounts unless

@@ -20,8 +20,8 @@ class EditCommandsTest : public ::testing::Test {
 
 TEST_F(EditCommandsTest, CutAsksFirstAndPasteBringsTheBlockBack) {
   // Nothing selected yet: nothing is asked, nothing changes, and the reason is said.
-  EXPECT_TRUE(CutSelection(grid_, history_, ui_).Empty());
-  EXPECT_TRUE(PasteClipboard(grid_, history_, ui_).Empty());
+  EXPECT_TRUE(CutSelection(grid_, ui_).Empty());
+  EXPECT_TRUE(PasteClipboard(grid_, ui_).Empty());
   EXPECT_TRUE(ui_.questions.empty());
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_EQ(ui_.messages[0].text, kNothingSelected);
@@ -29,19 +29,19 @@ TEST_F(EditCommandsTest, CutAsksFirstAndPasteBringsTheBlockBack) {
 
   grid_.SetSelection({2, 2, 2, 3});
   ui_.answers = {false};
-  EXPECT_TRUE(CutSelection(grid_, history_, ui_).Empty());
+  EXPECT_TRUE(CutSelection(grid_, ui_).Empty());
   ASSERT_EQ(ui_.questions.size(), 1u);
   EXPECT_EQ(ui_.questions[0].text, u"消去していいですか？");
   EXPECT_EQ(ui_.questions[0].title, u"選択範囲削除");
   EXPECT_EQ(grid_.GetText(2, col::kName), u"土工");
   EXPECT_FALSE(history_.CanUndo());
 
-  CutSelection(grid_, history_, ui_);  // OK, the default
+  history_.Record(CutSelection(grid_, ui_));  // OK, the default
   EXPECT_EQ(ui_.clipboard, u"土工\t掘削\r\n");
   EXPECT_EQ(grid_.GetText(2, col::kKikaku), u"");
 
   grid_.SetSelection({3, 2, 3, 2});
-  PasteClipboard(grid_, history_, ui_);
+  history_.Record(PasteClipboard(grid_, ui_));
   EXPECT_EQ(grid_.GetText(3, col::kKikaku), u"掘削");
 
   history_.Undo(grid_);

@@ -32,14 +32,12 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
   session.settings.data_area = u"/da";
   session.ChooseTextFile(u"設計書.txt", /*remember_folder=*/false);
   EXPECT_EQ(session.settings.text_folder, Text(u".") + NativeSeparator());
-  EXPECT_EQ(session.text_file_name, u"設計書.txt");
-  EXPECT_EQ(session.pdf_path, u"設計書.pdf");
-  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+  EXPECT_EQ(session.text_file_name(), u"設計書.txt");
+  EXPECT_EQ(session.pdf_path(), u"設計書.pdf");
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
 
   SilentPrompter prompter;
-  ConversionDriver driver(ConversionContextOf(session, prompter), session.project_numbers);
-  EXPECT_TRUE(driver.PreconditionsMet());
-  EXPECT_EQ(driver.Run(1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
+  EXPECT_EQ(session.Convert(prompter, 1), ConversionOutcome::kDone) << static_cast<int>(prompter.failed.code);
   EXPECT_TRUE(files.files.count("/da/N_KOJI.RDM"));
 }
 
@@ -52,7 +50,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   DocumentSession session(files);
   session.ReadSettings();
   session.ChooseTextFile(u"road.txt", /*remember_folder=*/false);
-  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok);
+  ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
   int project_row = 0;
   for (int r = 1; r <= session.grid.RowCount() && !project_row; ++r) {
     if (session.grid.GetText(r, col::kKind) == u"-999") project_row = r;
@@ -62,9 +60,9 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   // Results that only the recognition before this one could have left.
   session.recognition.separate_flags = {0, 1, 1};
   session.recognition.warnings = {{u"earlier", u"warning"}};
-  session.history.Record(SetCellText(session.grid, project_row, col::kName, Text()));
+  session.Edit([&](Grid& grid) { return SetCellText(grid, project_row, col::kName, Text()); });
   RecognizeAsEdit(session);
-  EXPECT_EQ(session.history.UndoCount(), 2u);
+  EXPECT_EQ(session.history().UndoCount(), 2u);
   EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
   EXPECT_TRUE(session.recognition.warnings.empty());
 
@@ -78,7 +76,7 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
 
   // Nothing left to change: no step.
   RecognizeAsEdit(session);
-  EXPECT_EQ(session.history.UndoCount(), 2u);
+  EXPECT_EQ(session.history().UndoCount(), 2u);
 }
 
 }  // namespace

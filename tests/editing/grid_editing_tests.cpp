@@ -139,8 +139,8 @@ TEST(CutAndPaste, RoundTripKeepsEveryCellText) {
 
 TEST(CutAndPaste, PasteStartsAtTheBlockAndDropsWhatFallsOutside) {
   Grid grid = MakeGrid(3);
-  grid.SetColumnReadOnly(col::kMode, true);
-  grid.SetText(3, col::kMode, u"4");
+  grid.SetColumnReadOnly(col::kReadingStage, true);
+  grid.SetText(3, col::kReadingStage, u"4");
   // The clipboard block is larger than the selection: it is written whole from
   // the top-left cell, as far as the grid reaches.
   GridEdit edit = PasteText(grid, {2, 31, 2, 31}, u"a\tb\tc\r\nd\te\tf\r\ng\th\ti\r\n");
@@ -154,10 +154,10 @@ TEST(CutAndPaste, PasteStartsAtTheBlockAndDropsWhatFallsOutside) {
   // The read-only mode column keeps its text through cut and paste.
   CutResult cut = CutBlock(grid, {3, 6, 3, 8});
   EXPECT_EQ(cut.clipboard, u"\t4\t\r\n");
-  EXPECT_EQ(grid.GetText(3, col::kMode), u"4");
+  EXPECT_EQ(grid.GetText(3, col::kReadingStage), u"4");
   PasteText(grid, {3, 6, 3, 6}, u"x\ty\tz");
   EXPECT_EQ(grid.GetText(3, 6), u"x");
-  EXPECT_EQ(grid.GetText(3, col::kMode), u"4");
+  EXPECT_EQ(grid.GetText(3, col::kReadingStage), u"4");
   EXPECT_EQ(grid.GetText(3, 8), u"z");
 
   // Before any block was selected nothing happens.

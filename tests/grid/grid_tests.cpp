@@ -164,7 +164,7 @@ TEST(Grid, RowContentIgnoresBlanksAndDots) {
   EXPECT_TRUE(RowHasContent(grid, 5));
   EXPECT_TRUE(RowHasContent(grid, 6));   // two dots
   EXPECT_TRUE(RowHasContent(grid, 7));   // a full-width dot is no dot
-  grid.SetText(1, col::kMode, u"4");  // column 7 does not count
+  grid.SetText(1, col::kReadingStage, u"4");  // column 7 does not count
   grid.SetText(1, col::kSheetTitle, u"x");
   EXPECT_FALSE(RowHasContent(grid, 1));
 }
@@ -240,7 +240,7 @@ TEST(GridFile, ReadingReplacesRowsAndKeepsTheView) {
   g.SetRowCount(5);
   g.SetText(1, 11, u"old");
   g.SetBackColor(1, 11, colors::kYellow);
-  g.SetColumnReadOnly(col::kMode, true);
+  g.SetColumnReadOnly(col::kReadingStage, true);
   g.SetActiveCell({4, 3});
   g.SetObserver(&recorder);
   GridFileContent content;
@@ -249,7 +249,7 @@ TEST(GridFile, ReadingReplacesRowsAndKeepsTheView) {
   EXPECT_EQ(g.GetText(1, 11), u"");
   EXPECT_EQ(g.GetText(2, 11), u"new");
   EXPECT_EQ(g.GetBackColor(1, 11), colors::kWhite);
-  EXPECT_TRUE(g.IsColumnReadOnly(col::kMode));
+  EXPECT_TRUE(g.IsColumnReadOnly(col::kReadingStage));
   EXPECT_EQ(g.ActiveCell().row, 4);
   EXPECT_EQ(g.Observer(), &recorder);
   ASSERT_EQ(recorder.counts.size(), 1u);

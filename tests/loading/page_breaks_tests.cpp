@@ -89,7 +89,7 @@ TEST(PageBreaks, SampleDocumentsKnowTheirPages) {
     options.ignore_list = BuiltInIgnoreList();
     Grid grid;
     LoadResult result = LoadTextFile(std::string(DZ_SAMPLES_DIR) + "/" + c.file, grid, options, LocalFileSystem());
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.pages.PageCount(), c.page_count);
     EXPECT_EQ(result.pages.FirstRowOfPage(1), 1);
     EXPECT_EQ(result.pages.PageOfRow(grid.RowCount()), c.page_count);

@@ -46,7 +46,7 @@ TEST(TextLoader, SmallDocumentCellByCell) {
       u"３頁\r\n";
   Grid grid;
   LoadResult result = LoadText(document, grid, Options());
-  ASSERT_TRUE(result.ok);
+  ASSERT_TRUE(result.ok());
   const std::vector<std::vector<Text>> expected = {
       {u"1"},                                                   // "設計書" is on the ignore list
       {u"2", u"工事名", u"令和6年度市道改良工事"},
@@ -175,7 +175,7 @@ TEST_F(TextFileTest, FilesThatCannotBeReadGiveAClearErrorAndLeaveTheGrid) {
     Grid grid;
     grid.SetRowCount(3);
     LoadResult result = LoadTextFile(path, grid, Options(), LocalFileSystem());
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failure.code, code) << path;
     EXPECT_EQ(result.failure.file, path);
     EXPECT_EQ(grid.RowCount(), 3);
@@ -215,14 +215,14 @@ TEST_F(TextFileTest, OnlyUtf16TextsLoad) {
     grid.SetText(1, col::kName, u"previous");
     LoadResult result = LoadTextFile(Write("doc.txt", c.bytes), grid, Options(), LocalFileSystem());
     if (c.rows < 0) {
-      EXPECT_FALSE(result.ok);
+      EXPECT_FALSE(result.ok());
       EXPECT_EQ(result.failure.code, FailureCode::kNotDocumentText);
       EXPECT_EQ(result.kind, c.kind);
       EXPECT_EQ(grid.RowCount(), 1);
       EXPECT_EQ(grid.GetText(1, col::kName), u"previous");
       continue;
     }
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(grid.RowCount(), c.rows);
     if (c.rows > 0) {
@@ -234,11 +234,11 @@ TEST_F(TextFileTest, OnlyUtf16TextsLoad) {
 TEST_F(TextFileTest, InvalidUtf16AndHugeLinesStillLoad) {
   std::string odd = Utf16(u"工事名\t橋") + std::string("\x00\xD8", 2) + "X";  // lone surrogate, odd byte
   Grid grid;
-  ASSERT_TRUE(LoadTextFile(Write("odd.txt", odd), grid, Options(), LocalFileSystem()).ok);
+  ASSERT_TRUE(LoadTextFile(Write("odd.txt", odd), grid, Options(), LocalFileSystem()).ok());
   EXPECT_EQ(grid.GetText(1, col::Field(2)), u"橋\uFFFD");
 
   Text huge(1000000, u'あ');
-  ASSERT_TRUE(LoadTextFile(Write("huge.txt", Utf16(huge + u"\t1\r\n")), grid, Options(), LocalFileSystem()).ok);
+  ASSERT_TRUE(LoadTextFile(Write("huge.txt", Utf16(huge + u"\t1\r\n")), grid, Options(), LocalFileSystem()).ok());
   EXPECT_EQ(grid.GetText(1, col::kFirstField).size(), 1000000u);
 }
 
@@ -247,7 +247,7 @@ TEST_F(TextFileTest, HundredThousandLinesLoad) {
   for (int i = 0; i < 100000; ++i) text += u"普通作業員\t\t1.5\t人\r\n";
   Grid grid;
   LoadResult result = LoadTextFile(Write("long.txt", Utf16(text)), grid, Options(), LocalFileSystem());
-  ASSERT_TRUE(result.ok);
+  ASSERT_TRUE(result.ok());
   EXPECT_EQ(grid.RowCount(), 100000);
   EXPECT_EQ(grid.GetText(100000, col::Field(3)), u"1.5");
 }

@@ -33,7 +33,7 @@ TEST_F(CommitRowsTest, TargetIsTheFirstRowWithABlankNameAndThePastTheEndRowIsApp
   Commit(recognizer, "", "c");
   ASSERT_EQ(grid.RowCount(), 4);
   EXPECT_EQ(Cell(4, col::kName), "c");
-  EXPECT_EQ(Cell(4, col::kMode), "0");
+  EXPECT_EQ(Cell(4, col::kReadingStage), "0");
   EXPECT_EQ(Cell(1, col::kName), "x");
 }
 
@@ -56,7 +56,7 @@ TEST_F(CommitRowsTest, SummaryAmountWithoutDetailNumberIsDropped) {
   state.pending.quantity = u"3";
   Commit(recognizer, "", "共通費");
   EXPECT_EQ(Cell(1, col::kName), "");
-  EXPECT_EQ(Cell(1, col::kMode), "");
+  EXPECT_EQ(Cell(1, col::kReadingStage), "");
   EXPECT_TRUE(state.pending.name.empty());
   EXPECT_TRUE(state.pending.quantity.empty());
 
@@ -73,10 +73,10 @@ TEST_F(CommitRowsTest, ModeColumnIsRedForSeparateWorksByTheRowPointer) {
   state.state = ReadingStage::kSheetLines;
   Recognizer recognizer(state, Context());
   Commit(recognizer, "", "a", /*current_row=*/1, /*pointer=*/2);
-  EXPECT_EQ(Cell(1, col::kMode), "4");
-  EXPECT_EQ(grid.GetTextColor(1, col::kMode), colors::kRed);
+  EXPECT_EQ(Cell(1, col::kReadingStage), "4");
+  EXPECT_EQ(grid.GetTextColor(1, col::kReadingStage), colors::kRed);
   Commit(recognizer, "", "b", /*current_row=*/2, /*pointer=*/1);
-  EXPECT_EQ(grid.GetTextColor(2, col::kMode), colors::kBlack);
+  EXPECT_EQ(grid.GetTextColor(2, col::kReadingStage), colors::kBlack);
 }
 
 TEST_F(CommitRowsTest, WritesTheColumnsAndCleansName) {
@@ -173,7 +173,7 @@ TEST_F(CommitRowsTest, ColumnHeaderClosesTheSheetTitleItemAndStartsTheResplitOnc
   EXPECT_EQ(StageValue(state.state), 4);
   EXPECT_EQ(Cell(1, col::kKind), "3");
   EXPECT_EQ(Cell(1, col::kName), "舗装工");
-  EXPECT_EQ(Cell(1, col::kMode), "3");
+  EXPECT_EQ(Cell(1, col::kReadingStage), "3");
   EXPECT_EQ(state.current_row, 2);
   EXPECT_TRUE(state.resplit_done);  // quantity 3, unit 5
 

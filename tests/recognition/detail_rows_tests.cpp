@@ -141,7 +141,7 @@ TEST_F(DetailRowsTest, LetteredItemsNeedADetailNumberAndTheNameInField1) {
     Feed(1, 1, &Recognizer::AccumulateLetteredDetailRow);
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Row(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
     // Nothing is written below the item: no empty second record.
-    EXPECT_EQ(Cell(2, col::kMode), "");
+    EXPECT_EQ(Cell(2, col::kReadingStage), "");
   }
 }
 

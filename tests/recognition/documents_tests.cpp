@@ -35,7 +35,7 @@ class DocumentTest : public ::testing::Test {
     options.document_mode = session.document_mode;
     options.ignore_list = session.settings.ignore_list;
     LoadResult result = LoadText(content, session.grid, options);
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     session.loaded_lines = result.rows;
   }
   void Recognize() { Warnings(RecognizeDocument(session)); }
@@ -179,7 +179,7 @@ TEST_F(DocumentTest, PlainLayout) {
   // Colours: headings and sheets by kind, temporary numbers in light blue.
   EXPECT_EQ(session.grid.GetBackColor(7, col::kKind), MakeRgb(200, 200, 250));
   EXPECT_EQ(session.grid.GetBackColor(22, col::kName), MakeRgb(230, 240, 220));
-  EXPECT_EQ(session.grid.GetTextColor(24, col::kMode), colors::kBlue);
+  EXPECT_EQ(session.grid.GetTextColor(24, col::kReadingStage), colors::kBlue);
 }
 
 TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
@@ -285,9 +285,9 @@ TEST_F(DocumentTest, SeparateWorksWithTheReread) {
   }
   // The second part's breakdown up to its direct cost, and its detail sheet.
   EXPECT_EQ(flagged, (std::vector<int>{15, 16, 17, 18, 19, 31}));
-  EXPECT_EQ(session.grid.GetTextColor(18, col::kMode), colors::kRed);
-  EXPECT_EQ(session.grid.GetTextColor(31, col::kMode), colors::kRed);
-  EXPECT_EQ(session.grid.GetTextColor(25, col::kMode), colors::kBlack);
+  EXPECT_EQ(session.grid.GetTextColor(18, col::kReadingStage), colors::kRed);
+  EXPECT_EQ(session.grid.GetTextColor(31, col::kReadingStage), colors::kRed);
+  EXPECT_EQ(session.grid.GetTextColor(25, col::kReadingStage), colors::kBlack);
   EXPECT_TRUE(warnings.empty());
   // The grid file carries the separate-works mode and the flags.
   const GridFileContent content = session.GridContent();
@@ -751,7 +751,7 @@ TEST_F(DocumentTest, ShuffledDocumentsAreRecognisedWithoutHarm) {
       Recognize();
       ASSERT_GE(session.grid.RowCount(), loaded) << "round " << round;
       for (int r = 1; r <= session.grid.RowCount(); ++r) {
-        const std::string mode = Cell(r, col::kMode);
+        const std::string mode = Cell(r, col::kReadingStage);
         if (mode.empty()) continue;
         const double state = NumberValue(U(mode));
         ASSERT_TRUE(state >= -3 && state <= 5 && IntText(static_cast<int64_t>(state)) == U(mode))

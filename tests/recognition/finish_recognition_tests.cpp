@@ -42,7 +42,7 @@ class FinishRecognitionTest : public ::testing::Test {
   }
   Text TextAt(int row, int col) const { return grid.GetText(row, col); }
   Rgb Back(int row) const { return grid.GetBackColor(row, col::kKind); }
-  Rgb ModeColor(int row) const { return grid.GetTextColor(row, col::kMode); }
+  Rgb ModeColor(int row) const { return grid.GetTextColor(row, col::kReadingStage); }
 
   Grid grid;
   RecognitionState state;
@@ -73,7 +73,7 @@ TEST_F(FinishRecognitionTest, ColoursEveryRowByItsKind) {
   EXPECT_EQ(Finish(), 0);
   for (size_t r = 0; r < cases.size(); ++r) {
     const int row = static_cast<int>(r) + 1;
-    for (int c = col::kKind; c <= col::kMode; ++c) {
+    for (int c = col::kKind; c <= col::kReadingStage; ++c) {
       EXPECT_EQ(grid.GetBackColor(row, c), cases[r].back) << "kind " << cases[r].kind << " column " << c;
     }
     EXPECT_EQ(grid.GetBackColor(row, col::kSheetTitle), colors::kWhite);
@@ -109,7 +109,7 @@ TEST_F(FinishRecognitionTest, UnlinkedSheetIsYellowActiveAndWarnedOnce) {
   Finish();
   EXPECT_EQ(Back(2), kBSheetBack);
   EXPECT_EQ(Back(4), kBSheetBack);
-  for (int c = col::kKind; c <= col::kMode; ++c) EXPECT_EQ(grid.GetBackColor(5, c), colors::kYellow);
+  for (int c = col::kKind; c <= col::kReadingStage; ++c) EXPECT_EQ(grid.GetBackColor(5, c), colors::kYellow);
   EXPECT_EQ(grid.ActiveCell().row, 5);
   EXPECT_EQ(grid.ActiveCell().col, 1);
   ASSERT_EQ(state.warnings.size(), 1u);

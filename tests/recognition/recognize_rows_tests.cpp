@@ -33,7 +33,7 @@ TEST_F(RecognizeRowsTest, DoesNothingWithoutLoadedLinesRowsOrView) {
     context.grid_visible = c.visible;
     Recognizer(state, context).RecognizeRows();
     EXPECT_EQ(g.GetText(1, col::kKind), u"x");
-    EXPECT_EQ(g.GetText(1, col::kMode), u"");
+    EXPECT_EQ(g.GetText(1, col::kReadingStage), u"");
   }
   Recognize();  // an empty grid
   EXPECT_EQ(grid.RowCount(), 0);
@@ -44,7 +44,7 @@ TEST_F(RecognizeRowsTest, CodeZeroPassesTheRowOverAndStampsItsState) {
   grid.SetText(1, col::kQuantity, u"stale");
   Recognize();
   for (int c = col::kKind; c <= col::kDetailNo; ++c) EXPECT_EQ(Cell(1, c), "") << "column " << c;
-  EXPECT_EQ(Cell(1, col::kMode), "-3");
+  EXPECT_EQ(Cell(1, col::kReadingStage), "-3");
   EXPECT_EQ(Cell(2, col::kKind), "-999");
   EXPECT_EQ(Cell(2, col::kName), "道路改良工事");
 }
@@ -59,8 +59,8 @@ TEST_F(RecognizeRowsTest, CodesForceTheState) {
     SCOPED_TRACE(c.code);
     Load({{{}, c.code}, {{}}});
     Recognize();
-    EXPECT_EQ(Cell(1, col::kMode), c.mode);
-    EXPECT_EQ(Cell(2, col::kMode), c.mode);
+    EXPECT_EQ(Cell(1, col::kReadingStage), c.mode);
+    EXPECT_EQ(Cell(2, col::kReadingStage), c.mode);
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(RecognizeRowsTest, ProjectNameCodePrefixesTheLabel) {
   EXPECT_EQ(Cell(1, col::kName), "舗装補修");
   // "工事場所" is not a label of the location, so the second row stays unrecognised.
   EXPECT_EQ(Cell(2, col::kKind), "");
-  EXPECT_EQ(Cell(2, col::kMode), "-2");
+  EXPECT_EQ(Cell(2, col::kReadingStage), "-2");
 }
 
 TEST_F(RecognizeRowsTest, OnlyTheFirstWorkTypeClassRowIsTaken) {
@@ -102,7 +102,7 @@ TEST_F(RecognizeRowsTest, SecondContractCostRereadsThePartAfterTheFirstAsSeparat
   EXPECT_EQ(Cell(2, col::kName), "請負工事費");
   EXPECT_EQ(Cell(3, col::kName), "");
   EXPECT_EQ(Cell(4, col::kName), "市単独工事");
-  EXPECT_EQ(Cell(4, col::kMode), "0");
+  EXPECT_EQ(Cell(4, col::kReadingStage), "0");
   EXPECT_EQ(grid.GetTextColor(4, col::Field(1)), colors::kRed);
   EXPECT_EQ(state.reread_count, 2);
   EXPECT_EQ(state.restart_row, 0);
@@ -116,18 +116,18 @@ TEST_F(RecognizeRowsTest, StepBackFromStateTwoIsTakenOncePerRow) {
   // to row 1. Without a bound the two rows would alternate for ever.
   Load({{{"共通仮設費計"}}, {{"a", "", "", "", "", "第1号"}}, {{}}});
   Recognize();
-  EXPECT_EQ(Cell(1, col::kMode), "2");
+  EXPECT_EQ(Cell(1, col::kReadingStage), "2");
   EXPECT_EQ(grid.GetTextColor(1, col::Field(1)), colors::kRed);
-  EXPECT_EQ(Cell(2, col::kMode), "1");  // stamped when the pass stepped back
-  EXPECT_EQ(Cell(3, col::kMode), "2");  // the second reading of row 2 kept state 2
+  EXPECT_EQ(Cell(2, col::kReadingStage), "1");  // stamped when the pass stepped back
+  EXPECT_EQ(Cell(3, col::kReadingStage), "2");  // the second reading of row 2 kept state 2
 }
 
 TEST_F(RecognizeRowsTest, StepBackReadsTheRowAboveInTheSummaryState) {
   Load({{{}, "-997"}, {{"諸経費"}}, {{"", "", "", "", "", "第3号"}}, {{}}});
   Recognize();
-  EXPECT_EQ(Cell(2, col::kMode), "2");
-  EXPECT_EQ(Cell(3, col::kMode), "1");
-  EXPECT_EQ(Cell(4, col::kMode), "1");
+  EXPECT_EQ(Cell(2, col::kReadingStage), "2");
+  EXPECT_EQ(Cell(3, col::kReadingStage), "1");
+  EXPECT_EQ(Cell(4, col::kReadingStage), "1");
 }
 
 TEST_F(RecognizeRowsTest, NewDetailSheetNumberRestartsTheSheetAndTheSameOneGoesOn) {
@@ -141,10 +141,10 @@ TEST_F(RecognizeRowsTest, NewDetailSheetNumberRestartsTheSheetAndTheSameOneGoesO
   });
   Recognize();
   EXPECT_EQ(Cell(2, col::kKind), "1");
-  EXPECT_EQ(Cell(3, col::kMode), "4");
+  EXPECT_EQ(Cell(3, col::kReadingStage), "4");
   EXPECT_EQ(Cell(4, col::kName), "型枠");
-  EXPECT_EQ(Cell(5, col::kMode), "4");
-  EXPECT_EQ(Cell(6, col::kMode), "3");
+  EXPECT_EQ(Cell(5, col::kReadingStage), "4");
+  EXPECT_EQ(Cell(6, col::kReadingStage), "3");
   EXPECT_TRUE(state.header_line_text.empty());
 }
 
@@ -152,10 +152,10 @@ TEST_F(RecognizeRowsTest, PassEndsAfterThePackageTable) {
   Load({{{"道路改良工事設計書"}}, {{"施工ﾊﾟｯｹｰｼﾞ区分一覧表"}}, {{"工事名 橋梁補修"}}, {{}}});
   Recognize();
   EXPECT_EQ(Cell(1, col::kKind), "-999");
-  EXPECT_EQ(Cell(2, col::kMode), "-2");
+  EXPECT_EQ(Cell(2, col::kReadingStage), "-2");
   for (int r = 3; r <= 4; ++r) {
     EXPECT_EQ(Cell(r, col::kKind), "") << r;
-    EXPECT_EQ(Cell(r, col::kMode), "") << r;
+    EXPECT_EQ(Cell(r, col::kReadingStage), "") << r;
   }
 }
 

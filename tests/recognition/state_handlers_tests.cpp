@@ -121,9 +121,9 @@ TEST_F(StateHandlersTest, PageNumberBelowTheBreakdownTitleIsConsumed) {
   // Through the pass: the page number row is never read, so it gets no state.
   Load({{{"工事費内訳表"}, "1"}, {{"3"}}, {{}}});
   Recognize();
-  EXPECT_EQ(Cell(1, col::kMode), "0");
-  EXPECT_EQ(Cell(2, col::kMode), "");
-  EXPECT_EQ(Cell(3, col::kMode), "0");
+  EXPECT_EQ(Cell(1, col::kReadingStage), "0");
+  EXPECT_EQ(Cell(2, col::kReadingStage), "");
+  EXPECT_EQ(Cell(3, col::kReadingStage), "0");
 }
 
 TEST_F(StateHandlersTest, SummaryItemIsCompletedByTheNextLine) {
@@ -137,7 +137,7 @@ TEST_F(StateHandlersTest, SummaryItemIsCompletedByTheNextLine) {
   EXPECT_EQ(Cell(2, col::kQuantity), "1");
   EXPECT_EQ(Cell(2, col::kUnit), "式");
   EXPECT_EQ(Cell(2, col::kDetailNo), "2");
-  EXPECT_EQ(Cell(2, col::kMode), "1");
+  EXPECT_EQ(Cell(2, col::kReadingStage), "1");
 }
 
 TEST_F(StateHandlersTest, ContractCostStartsTheSheetsAndRemembersTheRestartRow) {
@@ -166,7 +166,7 @@ TEST_F(StateHandlersTest, CommonSpecificationStopsTheRecognition) {
   Recognize();
   EXPECT_EQ(grid.GetTextColor(2, col::Field(1)), colors::kRed);
   for (int r = 2; r <= 4; ++r) {
-    EXPECT_EQ(Cell(r, col::kMode), "5") << r;
+    EXPECT_EQ(Cell(r, col::kReadingStage), "5") << r;
     EXPECT_EQ(Cell(r, col::kKind), "") << r;
   }
 }

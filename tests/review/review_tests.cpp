@@ -29,7 +29,7 @@ void Fill(Grid& grid, const std::vector<Row>& rows) {
     std::string cells = rows[i].result;
     int c = col::kKind;
     size_t start = 0;
-    while (c <= col::kMode) {
+    while (c <= col::kReadingStage) {
       const size_t bar = cells.find('|', start);
       grid.SetText(r, c++, U(cells.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
       if (bar == std::string::npos) break;
@@ -52,7 +52,7 @@ std::vector<std::string> Summary(const std::vector<Finding>& findings) {
 // Columns 1 to 7 of a row joined by "|", as Row::result gives them.
 std::string ResultOf(const Grid& grid, int row) {
   std::string out = ToUtf8(grid.GetText(row, col::kKind));
-  for (int c = col::kKind + 1; c <= col::kMode; ++c) out += "|" + ToUtf8(grid.GetText(row, c));
+  for (int c = col::kKind + 1; c <= col::kReadingStage; ++c) out += "|" + ToUtf8(grid.GetText(row, c));
   return out;
 }
 
@@ -324,7 +324,7 @@ TEST(Review, FixesAreOneUndoableEditEach) {
   history.Record(FixFinding(grid, findings[0]));
   for (int c = col::kKind; c <= col::kDetailNo; ++c) EXPECT_EQ(grid.GetText(4, c), u"") << c;
   EXPECT_FALSE(RowHasContent(grid, 4));  // the conversion passes it over
-  EXPECT_EQ(grid.GetText(4, col::kMode), u"0");
+  EXPECT_EQ(grid.GetText(4, col::kReadingStage), u"0");
 
   history.Record(FixAllOfKind(grid, findings, FindingKind::kLeader));
   EXPECT_EQ(grid.GetText(5, col::kName), U("掘削"));

@@ -20,9 +20,9 @@ struct Expected {
 std::vector<Finding> ReviewSample(const char* file_name) {
   DocumentSession session;
   session.ChooseTextFile(FromUtf8(std::string(DZ_SAMPLES_DIR) + "/" + file_name), /*remember_folder=*/false);
-  EXPECT_TRUE(session.LoadTextFile().ok) << file_name;
+  EXPECT_TRUE(session.LoadTextFile().ok()) << file_name;
   RecognizeDocument(session);
-  return session.findings;
+  return session.findings();
 }
 
 void ExpectFindings(const char* file_name, const std::vector<Expected>& expected) {

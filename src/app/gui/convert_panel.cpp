@@ -9,7 +9,6 @@
 #include "app/gui/qt_text.h"
 #include "app/gui/ui_prompter.h"
 #include "app/messages.h"
-#include "conversion/conversion_driver.h"
 #include "text/numbers.h"
 
 namespace dz::gui {
@@ -73,15 +72,14 @@ void ConvertPanel::Open() {
     return;
   }
   UiPrompter prompter(ui_);
-  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.project_numbers);
-  const ConversionOutcome outcome = driver.Propose();
+  const ConversionOutcome outcome = session_.ProposeConversion(prompter);
   if (outcome == ConversionOutcome::kNothingToConvert) {
     ui_.ShowMessage(NothingToConvertText(), Text(), MessageIcon::kExclamation);
     return;
   }
   if (outcome != ConversionOutcome::kDone) return;  // beeped or reported already
   data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
-  project_number_box_->setText(Q(IntText(session_.project_numbers.project_number)));
+  project_number_box_->setText(Q(IntText(session_.project_numbers().project_number)));
   SetOpen(true);
   project_number_box_->setFocus();
   project_number_box_->selectAll();
@@ -89,8 +87,7 @@ void ConvertPanel::Open() {
 
 void ConvertPanel::RunConversion() {
   UiPrompter prompter(ui_);
-  ConversionDriver driver(ConversionContextOf(session_, prompter), session_.project_numbers);
-  switch (driver.Run(ProjectNumberInBox(T(project_number_box_->text())))) {
+  switch (session_.Convert(prompter, ProjectNumberInBox(T(project_number_box_->text())))) {
     case ConversionOutcome::kDeclined:
       project_number_box_->setFocus();
       break;

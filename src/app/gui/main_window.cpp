@@ -110,7 +110,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 
   model_ = new GridModel(session_.grid, this);
   model_->SetEditHandler([this](int row, int col, const Text& text) {
-    Record(SetCellText(session_.grid, row, col, text));
+    ShowEdit(session_.Edit([&](Grid& grid) { return SetCellText(grid, row, col, text); }));
   });
   model_->SetMarkTest([this](int row, int col) { return finder_.IsMarked(row, col); });
   view_ = new GridView(this);
@@ -131,7 +131,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   review_panel_ = new ReviewPanel(session_, *ui_, this);
   addDockWidget(Qt::RightDockWidgetArea, review_panel_);
   connect(review_panel_, &ReviewPanel::cellRequested, view_, &GridView::GoToCell);
-  connect(review_panel_, &ReviewPanel::editMade, this, [this](GridEdit edit) { Record(std::move(edit)); });
+  connect(review_panel_, &ReviewPanel::editMade, this, [this](const GridEdit& edit) { ShowEdit(edit); });
   connect(review_panel_, &ReviewPanel::findingsChanged, this, &MainWindow::ShowStatus);
   BuildPdfPane();
   // The discarded texts share the review panel's place, as a second tab (the
@@ -284,25 +284,20 @@ void MainWindow::StartUp() {
     ui_->ShowMessage(FailureMessage(refused), Text(), MessageIcon::kExclamation);
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
-  if (!session_.settings.data_area.empty()) {
-    if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
-      ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
-  }
-  session_.project_numbers = ProjectNumbers();
+  if (const Failure failure = session_.RecoverDataArea())
+    ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
   finder_.SetPosition({1, 1});
   start_code_panel_->ShowStoredValues();
   ChooseDocumentMode(0);
   raise_levels_menu_->setEnabled(false);
   UpdateSidePanels();
-  session_.grid.SetRowCount(0);
-  session_.history.Clear();
-  session_.history.MarkClean();
+  session_.ClearGrid();
   ShowDocumentState();
 }
 
 void MainWindow::RestoreLayout() {
   WindowLayout layout;
-  const bool stored = ReadWindowLayout(*session_.fs, session_.settings_folder, layout);
+  const bool stored = ReadWindowLayout(session_.file_system(), session_.settings_folder, layout);
 #if DZ_HAVE_PDF_PANE
   if (layout.pdf_zoom > 0) pdf_pane_->SetZoom({false, layout.pdf_zoom});
 #endif
@@ -332,13 +327,13 @@ void MainWindow::SaveLayout() {
 #if DZ_HAVE_PDF_PANE
   if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
 #endif
-  WriteWindowLayout(*session_.fs, session_.settings_folder, layout);  // a lost layout costs nothing else
+  WriteWindowLayout(session_.file_system(), session_.settings_folder, layout);  // a lost layout costs nothing else
 }
 
 void MainWindow::ShowDocumentState() {
   // Undo and redo are greyed out while there is nothing to take back or do again.
-  undo_action_->setEnabled(session_.history.CanUndo());
-  redo_action_->setEnabled(session_.history.CanRedo());
+  undo_action_->setEnabled(session_.history().CanUndo());
+  redo_action_->setEnabled(session_.history().CanRedo());
   QString title = Q(kMainWindowTitle);
   const Text& document = session_.DocumentPath();
   if (!document.empty()) title += QStringLiteral(" - ") + Q(document);
@@ -369,7 +364,7 @@ void MainWindow::ChooseAndLoadTextFile() {
     return;
   }
   session_.ChooseTextFile(*chosen, true);
-  if (session_.text_file_path.empty() || session_.settings.text_folder.empty() || session_.text_file_name.empty()) {
+  if (session_.text_file_path().empty() || session_.settings.text_folder.empty() || session_.text_file_name().empty()) {
     return;
   }
   LoadChosenFile();
@@ -398,7 +393,7 @@ void MainWindow::LoadChosenFile() {
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
   ShowDocumentState();
-  if (!outcome.load.ok) {
+  if (!outcome.load.ok()) {
     // The previous document stays as it was, with its corrections and history.
     ui_->ShowMessage(LoadFailureText(outcome.load), Text(kLoadFailureTitle), MessageIcon::kCritical);
     return;
@@ -408,7 +403,7 @@ void MainWindow::LoadChosenFile() {
   review_panel_->ShowFindings();
   ShowSummary(outcome.summary);
   raise_levels_menu_->setEnabled(true);
-  discarded_texts_->ShowTexts(session_.ignored_strings);
+  discarded_texts_->ShowTexts(session_.ignored_strings());
   // The first load in a fresh settings folder opens the discarded texts;
   // afterwards the panes stay as the user left them.
   if (!layout_restored_ && !discarded_texts_shown_once_) {
@@ -441,39 +436,37 @@ void MainWindow::RecognizeAgain() {
 
 // ---------------------------------------------------------------- editing
 
-void MainWindow::Record(GridEdit edit) {
-  if (edit.Empty()) return;
-  session_.history.Record(std::move(edit));
-  AfterEdit();
+void MainWindow::ShowEdit(const GridEdit& edit) {
+  if (!edit.Empty()) AfterEdit();
 }
 
 void MainWindow::AfterEdit() { ShowDocumentState(); }
 
 void MainWindow::CutSelectionCommand() {
-  if (!CutSelection(session_.grid, session_.history, *ui_).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([this](Grid& grid) { return CutSelection(grid, *ui_); }));
 }
 
 void MainWindow::PasteClipboardCommand() {
-  if (!PasteClipboard(session_.grid, session_.history, *ui_).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([this](Grid& grid) { return PasteClipboard(grid, *ui_); }));
 }
 
 void MainWindow::RaiseLevelsCommand() {
-  if (!dz::RaiseLevelsCommand(session_.grid, session_.history).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([](Grid& grid) { return dz::RaiseLevelsCommand(grid); }));
   // Once per load or recognition.
   raise_levels_menu_->setEnabled(false);
 }
 
 void MainWindow::EnterKey() {
   if (session_.grid.RowCount() == 0) return;
-  if (!EnterKeyCommand(session_.grid, session_.history).Empty()) AfterEdit();
+  ShowEdit(session_.Edit([](Grid& grid) { return EnterKeyCommand(grid); }));
   // As in a spreadsheet, Enter then moves down one row.
   const CellPos active = session_.grid.ActiveCell();
   if (active.row < session_.grid.RowCount()) view_->GoToCell(active.row + 1, active.col);
 }
 
-void MainWindow::Undo() { HistoryStep(session_.history.NextUndo(), UndoEdit); }
+void MainWindow::Undo() { HistoryStep(session_.history().NextUndo(), UndoEdit); }
 
-void MainWindow::Redo() { HistoryStep(session_.history.NextRedo(), RedoEdit); }
+void MainWindow::Redo() { HistoryStep(session_.history().NextRedo(), RedoEdit); }
 
 void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&)) {
   if (!next) return;
@@ -518,17 +511,17 @@ void MainWindow::FindTextCommand() {
 // ---------------------------------------------------------------- PDF
 
 void MainWindow::OpenCompanionPdf() {
-  if (session_.pdf_path.empty()) {
+  if (session_.pdf_path().empty()) {
     ui_->ShowMessage(kNoPdfYet, Text(), MessageIcon::kInformation);
     return;
   }
   for (;;) {
-    const QString path = Q(session_.pdf_path);
+    const QString path = Q(session_.pdf_path());
     if (QFileInfo::exists(path)) {
       const bool opened = options_.open_document ? options_.open_document(path)
                                                  : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       if (!opened) {
-        ui_->ShowMessage(u"PDFファイルを開くプログラムが見つかりません: " + session_.pdf_path, Text(),
+        ui_->ShowMessage(u"PDFファイルを開くプログラムが見つかりません: " + session_.pdf_path(), Text(),
                          MessageIcon::kExclamation);
       }
       ShowCompanionPdf(false);  // a PDF the user pointed at goes to the pane too
@@ -536,12 +529,12 @@ void MainWindow::OpenCompanionPdf() {
     }
     // File not found: say which file was expected, then let the user point at
     // the PDF, until it opens or the user cancels.
-    ui_->ShowMessage(u"PDFファイルが見つかりません: " + session_.pdf_path + u"\nPDFファイルを選んでください。", Text(),
+    ui_->ShowMessage(u"PDFファイルが見つかりません: " + session_.pdf_path() + u"\nPDFファイルを選んでください。", Text(),
                      MessageIcon::kExclamation);
     const std::optional<Text> chosen =
-        ui_->ChooseOpenFile(u"pdfを開く", u"(*.pdf)|*.pdf|", FolderPart(session_.pdf_path));
+        ui_->ChooseOpenFile(u"pdfを開く", u"(*.pdf)|*.pdf|", FolderPart(session_.pdf_path()));
     if (!chosen) return;
-    session_.pdf_path = *chosen;
+    session_.SetPdfPath(*chosen);
   }
 }
 
@@ -579,8 +572,8 @@ void MainWindow::PlacePdfPane() {
 
 void MainWindow::ShowCompanionPdf(bool show) {
 #if DZ_HAVE_PDF_PANE
-  pdf_pane_->SetPageMap(session_.pages);
-  const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path));
+  pdf_pane_->SetPageMap(session_.pages());
+  const bool opened = pdf_pane_->OpenDocument(Q(session_.pdf_path()));
   if (opened && show && pdf_pane_->isHidden()) pdf_pane_->show();
   // A pane squeezed below a readable size (as a layout of an earlier version
   // may have kept it) is placed afresh.
@@ -626,7 +619,7 @@ void MainWindow::ChooseDataAreaCommand() {
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
-  if (const Failure failure = RecoverDataArea(*session_.fs, session_.settings.data_area))
+  if (const Failure failure = session_.RecoverDataArea())
     ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
   ui_->ShowMessage(u"データ領域= " + session_.settings.data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }
@@ -690,9 +683,9 @@ void MainWindow::SaveGridCommand() {
     ui_->ShowMessage(kNothingToSave, Text(), MessageIcon::kInformation);
     return;
   }
-  Text suggested = session_.grid_file_path;
-  if (suggested.empty() && !session_.text_file_path.empty()) {
-    suggested = FromUtf8(DefaultGridPath(ToUtf8(session_.text_file_path)));
+  Text suggested = session_.grid_file_path();
+  if (suggested.empty() && !session_.text_file_path().empty()) {
+    suggested = FromUtf8(DefaultGridPath(ToUtf8(session_.text_file_path())));
   }
   const std::optional<Text> chosen = ui_->ChooseSaveFile(u"グリッドを保存", kGridFilter, suggested);
   if (!chosen) return;

@@ -121,7 +121,9 @@ class MainWindow : public QMainWindow {
   void RestoreLayout();
   void SaveLayout();
   void LoadChosenFile();
-  void Record(GridEdit edit);
+  // Shows the document's state after an edit the session recorded (nothing
+  // for an empty edit).
+  void ShowEdit(const GridEdit& edit);
   void AfterEdit();
   // Undo or redo (`step`) of the edit `next`.
   void HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&));

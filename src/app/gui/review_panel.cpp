@@ -150,7 +150,7 @@ ReviewPanel::ReviewPanel(DocumentSession& session, UserInterface& ui, QWidget* p
 }
 
 void ReviewPanel::ShowFindings() {
-  model_->SetFindings(session_.findings);
+  model_->SetFindings(session_.findings());
   UpdateTitle();
   UpdateButtons();
   emit findingsChanged(count());
@@ -181,8 +181,9 @@ void ReviewPanel::FixAt(int table_row, bool all_of_kind) {
   const Finding* chosen = FindingAt(table_row);
   if (!chosen || !HasFix(chosen->kind)) return;
   const Finding finding = *chosen;
-  GridEdit edit = all_of_kind ? FixAllOfKind(session_.grid, session_.findings, finding.kind)
-                              : FixFinding(session_.grid, finding);
+  GridEdit edit = session_.Edit([&](Grid& grid) {
+    return all_of_kind ? FixAllOfKind(grid, session_.findings(), finding.kind) : FixFinding(grid, finding);
+  });
   Refresh();
   if (!edit.Empty()) emit editMade(std::move(edit));
   // Stay near the place of the fixed finding.
@@ -192,12 +193,12 @@ void ReviewPanel::FixAt(int table_row, bool all_of_kind) {
 
 bool ReviewPanel::ConfirmConversion() {
   Refresh();
-  const int blocking = CountBlocking(session_.findings);
+  const int blocking = CountBlocking(session_.findings());
   if (blocking == 0) return true;
   show();
   raise();
   const Text question = u"確認が必要な行が " + IntText(blocking) + u" 件あります（" +
-                        CountsText(session_.findings, /*blocking_only=*/true) + u"）。\n"
+                        CountsText(session_.findings(), /*blocking_only=*/true) + u"）。\n"
                         u"一覧は「確認」パネルにあります。このまま変換しますか？";
   return ui_.AskYesNo(question, u"変換実行", /*default_yes=*/false, MessageIcon::kExclamation);
 }

@@ -81,7 +81,8 @@ class ReviewPanel : public QDockWidget {
  signals:
   // A finding was chosen: the grid should show this cell.
   void cellRequested(int row, int col);
-  // A fix changed the grid; the window keeps the edit in its undo history.
+  // A fix changed the grid (the session recorded it as a step of its history);
+  // the window shows the new state.
   void editMade(dz::GridEdit edit);
   // The list changed (after a review or a fix).
   void findingsChanged(int count);

@@ -52,7 +52,7 @@ class GridModelTests : public QObject {
     grid.SetText(2, col::kKind, u"-999");
     grid.SetTextColor(2, col::kKind, colors::kRed);
     grid.SetBackColor(2, col::kName, MakeRgb(230, 240, 220));
-    grid.SetColumnReadOnly(col::kMode, true);
+    grid.SetColumnReadOnly(col::kReadingStage, true);
 
     const QModelIndex kind = model.index(1, col::kKind - 1);
     QCOMPARE(kind.data().toString(), QStringLiteral("-999"));
@@ -66,8 +66,8 @@ class GridModelTests : public QObject {
     QCOMPARE(model.headerData(31, Qt::Horizontal).toString(), QStringLiteral("22"));
     QCOMPARE(model.headerData(1, Qt::Vertical).toInt(), 2);
 
-    QVERIFY(!(model.flags(model.index(0, col::kMode - 1)) & Qt::ItemIsEditable));
-    QVERIFY(!model.setData(model.index(0, col::kMode - 1), QStringLiteral("3")));
+    QVERIFY(!(model.flags(model.index(0, col::kReadingStage - 1)) & Qt::ItemIsEditable));
+    QVERIFY(!model.setData(model.index(0, col::kReadingStage - 1), QStringLiteral("3")));
     QVERIFY(model.setData(model.index(0, col::kCode - 1), QStringLiteral("-2")));
     QCOMPARE(grid.GetText(1, col::kCode), Text(u"-2"));
   }

@@ -198,7 +198,7 @@ class MainWindowTests : public QObject {
     QCOMPARE(window_->gridModel()->rowCount(), grid().RowCount());
     QVERIFY(RaiseLevelsEnabled());
     QVERIFY(!Child<QWidget>("discardedTextsFrame")->isHidden());
-    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    QVERIFY(grid().IsColumnReadOnly(col::kReadingStage));
     QVERIFY(QFile::exists(QDir(config_->path()).filePath("txtdir.ini")));
     const QString title = QStringLiteral("DIZidoviz(インポート) - ") + Sample("park_small.txt");
     QCOMPARE(window_->windowTitle(), title);
@@ -243,7 +243,7 @@ class MainWindowTests : public QObject {
 
   void OpenPdfAsksUntilTheFileOpensOrTheUserCancels() {
     LoadSample("park_small.txt");
-    QVERIFY(EndsWith(window_->session().pdf_path, u"park_small.pdf"));
+    QVERIFY(EndsWith(window_->session().pdf_path(), u"park_small.pdf"));
     const size_t dialogs = ui_->file_dialog_titles.size();
     ui_->chosen_files.push_back(T(config_->filePath("missing.pdf")));
     ui_->chosen_files.push_back(std::nullopt);
@@ -539,7 +539,7 @@ class MainWindowTests : public QObject {
     GridModel* model = window_->gridModel();
     QVERIFY(model->setData(model->index(project_row - 1, col::kName - 1), QString()));
     QVERIFY(undo->isEnabled() && !redo->isEnabled());
-    const std::vector<Finding> findings_before = window_->session().findings;
+    const std::vector<Finding> findings_before = window_->session().findings();
 
     Trigger("recognizeAgain");
     QCOMPARE(grid().GetText(project_row, col::kName), name);
@@ -547,7 +547,7 @@ class MainWindowTests : public QObject {
     Trigger("undo");
     QCOMPARE(grid().GetText(project_row, col::kName), Text());
     QCOMPARE(grid().GetBackColor(project_row, col::kKind), back);
-    QCOMPARE(window_->session().findings.size(), findings_before.size());
+    QCOMPARE(window_->session().findings().size(), findings_before.size());
     QVERIFY(undo->isEnabled() && redo->isEnabled());
     Trigger("undo");
     QCOMPARE(grid().GetText(project_row, col::kName), name);
@@ -636,7 +636,7 @@ class MainWindowTests : public QObject {
     QCOMPARE(grid().GetText(5, col::kCode), Text(u"-997"));
     QCOMPARE(grid().GetBackColor(5, col::kKind), back);
     if (coloured_row) QCOMPARE(grid().GetBackColor(coloured_row, col::kKind), coloured);
-    QVERIFY(grid().IsColumnReadOnly(col::kMode));
+    QVERIFY(grid().IsColumnReadOnly(col::kReadingStage));
     // The title names the grid file, not the text loaded before.
     const QString title = QStringLiteral("DIZidoviz(インポート) - ") + path;
     QCOMPARE(window_->windowTitle(), title);
@@ -715,7 +715,7 @@ class MainWindowTests : public QObject {
       QVERIFY(Contains(ui_->LastMessage(), c.reason));
       QCOMPARE(grid().RowCount(), rows);
       QCOMPARE(grid().GetText(1, col::kCode), Text(u"-1"));
-      QVERIFY(EndsWith(window_->session().text_file_path, u"park_small.txt"));
+      QVERIFY(EndsWith(window_->session().text_file_path(), u"park_small.txt"));
       QVERIFY(window_->windowTitle().contains(QStringLiteral("park_small.txt")));
     }
     // The correction is still unsaved: the next load asks again.

@@ -64,15 +64,15 @@ class PdfPaneTests : public QObject {
     session_ = std::make_unique<DocumentSession>();
     session_->settings.ignore_list = BuiltInIgnoreList();
     session_->ChooseTextFile(T(Path("park_small.txt")), false);
-    QVERIFY(session_->LoadTextFile().ok);
-    pdf_ = Q(session_->pdf_path);
+    QVERIFY(session_->LoadTextFile().ok());
+    pdf_ = Q(session_->pdf_path());
     QCOMPARE(pdf_, Path("park_small.pdf"));
     QVERIFY(WritePrintedPdf(pdf_, printed_));
   }
 
   // The loader's page map puts every row on the page the test drew its text on.
   void pageMapMatchesThePrintedPages() {
-    const PageMap& pages = session_->pages;
+    const PageMap& pages = session_->pages();
     QCOMPARE(pages.PageCount(), static_cast<int>(printed_.size()));
     std::vector<Text> page_texts;
     for (const auto& lines : printed_) {
@@ -100,14 +100,14 @@ class PdfPaneTests : public QObject {
   }
 
   void followsTheCurrentRowOnceItRests() {
-    auto pane = OpenPane(session_->pages);
+    auto pane = OpenPane(session_->pages());
     auto* document = pane->findChild<QPdfDocument*>();
     QSignalSpy reloads(document, &QPdfDocument::statusChanged);
     const Grid& grid = session_->grid;
     const int on_page_3 = RowWith(grid, u"造園工");
     const int on_page_4 = RowWith(grid, u"敷砂");
-    QCOMPARE(session_->pages.PageOfRow(on_page_3), 3);
-    QCOMPARE(session_->pages.PageOfRow(on_page_4), 4);
+    QCOMPARE(session_->pages().PageOfRow(on_page_3), 3);
+    QCOMPARE(session_->pages().PageOfRow(on_page_4), 4);
 
     pane->FollowRow(on_page_4, RowSearchTexts(grid, on_page_4));
     pane->FollowRow(on_page_3, RowSearchTexts(grid, on_page_3));
@@ -125,7 +125,7 @@ class PdfPaneTests : public QObject {
 
   // The row's text is marked where the page has it: the mark covers the drawn text.
   void marksTheRowsText() {
-    auto pane = OpenPane(session_->pages);
+    auto pane = OpenPane(session_->pages());
     const int row = RowWith(session_->grid, u"ｲﾝﾀｰﾛｯｷﾝｸﾞﾌﾞﾛｯｸ");
     QVERIFY(row > 0);
     ShowRowOf(*pane, row);
@@ -185,8 +185,8 @@ class PdfPaneTests : public QObject {
       DocumentSession reopened;
       const Failure failure = reopened.OpenGrid(c.grid_file.toStdString());
       QVERIFY2(!failure, failure.reason.c_str());
-      QCOMPARE(Q(reopened.pdf_path), pdf_);
-      auto pane = OpenPane(c.pages.Empty() ? reopened.pages : c.pages);
+      QCOMPARE(Q(reopened.pdf_path()), pdf_);
+      auto pane = OpenPane(c.pages.Empty() ? reopened.pages() : c.pages);
       QCOMPARE(pane->UsesPageMap(), c.by_map);
       pane->ShowRow(row, RowSearchTexts(reopened.grid, row));
       QCOMPARE(pane->CurrentPage(), 5);
@@ -221,7 +221,7 @@ class PdfPaneTests : public QObject {
         {QString(), QStringLiteral("PDFファイルがありません")},
     };
     for (const auto& c : cases) {
-      auto pane = OpenPane(session_->pages);
+      auto pane = OpenPane(session_->pages());
       QVERIFY(!pane->OpenDocument(c.path));
       QVERIFY(!pane->HasDocument());
       QVERIFY2(pane->StatusText().startsWith(c.says), qPrintable(pane->StatusText()));
@@ -234,7 +234,7 @@ class PdfPaneTests : public QObject {
   }
 
   void zoomStepsAndFits() {
-    auto pane = OpenPane(session_->pages);
+    auto pane = OpenPane(session_->pages());
     QSignalSpy changes(pane.get(), &PdfPane::ZoomChanged);
     QVERIFY(pane->Zoom().fit_width);
     pane->SetZoom({false, 1.5});
