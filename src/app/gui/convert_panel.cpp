@@ -41,6 +41,8 @@ ConvertPanel::ConvertPanel(DocumentSession& session, UserInterface& ui, QWidget*
   cancel->setObjectName(QStringLiteral("cancelConversion"));
   cancel->setAutoDefault(true);
   after->setObjectName(QStringLiteral("convertSentenceEnd"));
+  // Whatever the font, the panel is never narrower than the sentence.
+  after->setMinimumWidth(after->sizeHint().width());
   // The sentence "工事番号 [box] で変換インホ゜ートします。" goes on in its own line
   // under the box, so that it shows whole in a narrow panel.
   auto* layout = new QGridLayout(this);

@@ -561,6 +561,11 @@ class MainWindowTests : public QObject {
   }
 
   void AtLaptopSizeTheGridShowsItsColumnsUpToTheThirdTextField() {
+#ifdef Q_OS_WIN
+    // The offscreen platform of the static Windows build has no fonts of its
+    // own, so the widths it lays out are not those of a window on a desktop.
+    QSKIP("measured with the fonts of a desktop; the Windows offscreen platform has none");
+#endif
     window_->resize(1366, 768);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
