@@ -12,9 +12,8 @@ namespace {
 
 // A detail sheet's title line: "明細表" … "第" <number> "号".
 constexpr TextView kDetailSheetTitle = u"明細表";
-// A per-quantity text ("100m当り"), and the closing form of a row's text field 1
-// that is written half-width.
-constexpr TextView kPer = u"当り";
+// The closing form of a per-quantity text in a row's text field 1 that is
+// written half-width.
 constexpr TextView kPerClose = u"当り)";
 constexpr TextView kPerCloseNarrow = u"ｱﾀﾘ)";
 

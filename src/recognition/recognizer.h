@@ -43,6 +43,8 @@ size_t LeadingLeaderRun(TextView text);
 constexpr TextView kSheetReferenceMark = u"号";
 // The unit of a lump-sum item ("1 式").
 constexpr TextView kLumpSumUnit = u"式";
+// The mark of a per-quantity text ("100m当り").
+constexpr TextView kPer = u"当り";
 
 // The code typed into column 9 that commits the row's item at once.
 constexpr TextView kCommitNowCode = u"9";

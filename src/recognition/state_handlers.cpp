@@ -68,18 +68,13 @@ constexpr TextView kMarketPriceFactor = u"市場単価×最終補正係数(%)";
 constexpr TextView kClosingNames[] = {u"普通作業員", u"通業員", u"特殊作業員", u"特業員", u"山林砂防工", u"とび工",
                                       u"ガソリン"};
 constexpr TextView kClosingNamePart = u"土木一般世話";
-// Per-quantity lines ("100m当り") of a sheet, not "当りの".
-constexpr TextView kPer = u"当り";
+// Per-quantity lines ("100m当り", kPer) of a sheet, not "当りの".
 constexpr TextView kPerOf = u"当りの";
 // Totals of a sheet: they close it; a subtotal is written as a line of its own.
 constexpr TextView kSheetTotalStart = u"合計";
 constexpr TextView kSheetTotals[] = {u"計", u"計(合計金額対象外は除く)"};
 constexpr TextView kSubtotalStart = u"小計";
 constexpr TextView kSheetTotalName = u"計";
-
-bool StartsWithAny(TextView text, std::span<const TextView> starts) {
-  return std::any_of(starts.begin(), starts.end(), [text](TextView start) { return StartsWith(text, start); });
-}
 
 bool IsBlankText(TextView text) { return Trim(text).empty(); }
 

@@ -161,10 +161,6 @@ bool LooksLikeItemCode(TextView field) {
   return digits >= 2 && (letter || t[0] == u'0');
 }
 
-bool StartsWithAny(TextView text, std::span<const TextView> words) {
-  return std::any_of(words.begin(), words.end(), [&](TextView w) { return StartsWith(text, w); });
-}
-
 bool IsTotalOrCostName(TextView plain_name) {
   return StartsWithAny(plain_name, kCostNames) || EndsWith(plain_name, u"計");
 }

@@ -28,6 +28,10 @@ inline bool IsOneOf(TextView text, std::span<const TextView> candidates) {
 inline bool IsOneOf(TextView text, std::initializer_list<TextView> candidates) {
   return IsOneOf(text, std::span<const TextView>(candidates.begin(), candidates.size()));
 }
+// The text begins with one of the starts.
+inline bool StartsWithAny(TextView text, std::span<const TextView> starts) {
+  return std::any_of(starts.begin(), starts.end(), [text](TextView start) { return StartsWith(text, start); });
+}
 // Replaces every occurrence, left to right, without rescanning the replacement.
 Text ReplaceAll(TextView text, TextView from, TextView to);
 // The same on the caller's text; touches (and allocates) nothing when `from`
