@@ -9,7 +9,7 @@ Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
   auto it = files_.find(name);
   if (it != files_.end()) return &it->second;
   Result<std::optional<std::string>> read = loader_(name);
-  if (!read) {
+  if (read.failed()) {
     if (read.failure.file.empty()) read.failure.file = name;
     return read.failure;
   }
@@ -22,7 +22,7 @@ Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
 
 Result<std::string*> DataFiles::Open(const std::string& name) {
   Result<Entry*> loaded = Load(name);
-  if (!loaded) return loaded.failure;
+  if (loaded.failed()) return loaded.failure;
   Entry* e = loaded.value;
   if (e->deleted) {
     e->deleted = false;
@@ -34,7 +34,7 @@ Result<std::string*> DataFiles::Open(const std::string& name) {
 
 Result<DataFiles::Tail> DataFiles::OpenTail(const std::string& name) {
   const Result<std::string*> image = Open(name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   return Tail{image.value, files_.find(name)->second.staged};
 }
 
@@ -49,7 +49,8 @@ Failure DataFiles::Settle(const std::string& name, uint64_t end) {
   const uint64_t settled = std::min<uint64_t>(end, e.staged + e.bytes.size());
   if (settled <= e.staged || settled - e.staged < chunk_) return {};
   const size_t count = static_cast<size_t>(settled - e.staged);
-  if (Failure failure = stager_(name, e.staged, std::string_view(e.bytes).substr(0, count))) return failure;
+  if (Failure failure = stager_(name, e.staged, std::string_view(e.bytes).substr(0, count)); failure.failed())
+    return failure;
   e.bytes.erase(0, count);
   e.staged = settled;
   return {};
@@ -57,17 +58,17 @@ Failure DataFiles::Settle(const std::string& name, uint64_t end) {
 
 Result<bool> DataFiles::Exists(const std::string& name) {
   Result<Entry*> loaded = Load(name);
-  if (!loaded) return loaded.failure;
+  if (loaded.failed()) return loaded.failure;
   const Entry* e = loaded.value;
   return !e->deleted && (e->existed || e->touched);
 }
 
 Result<const std::string*> DataFiles::Existing(const std::string& name) {
   const Result<bool> exists = Exists(name);
-  if (!exists) return exists.failure;
+  if (exists.failed()) return exists.failure;
   if (!exists.value) return static_cast<const std::string*>(nullptr);
   const Result<std::string*> image = Open(name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   return static_cast<const std::string*>(image.value);
 }
 

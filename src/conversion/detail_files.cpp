@@ -14,11 +14,11 @@ Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32
   const std::string images[3] = {DetailFileName(base_name), DetailCodeFileName(base_name),
                                  DetailSheetFileName(base_name)};
   const Result<DataFiles::Tail> details = files.OpenTail(images[0]);
-  if (!details) return details.failure;
+  if (details.failed()) return details.failure;
   std::string* opened[3] = {};
   for (int i = 1; i < 3; ++i) {
     const Result<std::string*> image = files.Open(images[i]);
-    if (!image) return image.failure;
+    if (image.failed()) return image.failure;
     opened[i] = image.value;
   }
   const RecordLayout& layout = DetailLayout();
