@@ -78,13 +78,6 @@ constexpr size_t kMostDotLeaderLength = 14;
 // A bracketed number from 2 on begins a list, not a quantity.
 constexpr TextView kBracketedListNumber = u"(2";
 
-// A field of these characters only is a figure: no rule but the final
-// decision can change it (the rules look for letters, kana, kanji, blanks,
-// brackets, "?" and "~").
-constexpr TextView kFigureCharacters = u"0123456789.,+-/%";
-
-bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters) == kNotFound; }
-
 void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
 
 size_t Count(TextView text, char16_t c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
@@ -268,9 +261,19 @@ Text RewriteSheetCode(Text field) {
   return Compact(field);
 }
 
+// The final decision's test on the text without blanks `t`: texts of the
+// ignore list, page furniture of a row with one field and a bracketed list
+// number go.
+bool DroppedAtLast(TextView t, int row, const Grid& grid, const FieldRuleContext& context) {
+  if (context.ignore_list && context.ignore_list->FoundIn(t)) return true;
+  const bool furniture = (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) || EndsWith(t, kPageSuffix) ||
+                         (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength);
+  if (furniture && grid.GetInt(row, col::kFieldCount) == 1) return true;
+  return StartsWith(t, kBracketedListNumber);
+}
+
 // The final decision, on the text without blanks (the field itself when it
-// holds none): texts of the ignore list and page furniture go, a bracketed
-// text gets "_".
+// holds none): what DroppedAtLast names goes, a bracketed text gets "_".
 Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const FieldRuleContext& context) {
   Text compacted;
   TextView t = field;
@@ -278,11 +281,7 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
     compacted = RemoveSpaces(field);
     t = compacted;
   }
-  if (context.ignore_list && context.ignore_list->FoundIn(t)) return Text();
-  const bool furniture = (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) || EndsWith(t, kPageSuffix) ||
-                         (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength);
-  if (furniture && grid.GetInt(row, col::kFieldCount) == 1) return Text();
-  if (StartsWith(t, kBracketedListNumber)) return Text();
+  if (DroppedAtLast(t, row, grid, context)) return Text();
   if (StartsWith(t, u"(")) return field + u"_";
   return field;
 }
@@ -313,6 +312,25 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   if (context.document_mode == DocumentMode::kWaterWorks)
     field = RenumberWaterWorks(std::move(field), context.water_works_offset);
   return field;
+}
+
+bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters) == kNotFound; }
+
+bool CleanGridCell(TextView cell, int k, int row, Grid& grid, const FieldRuleContext& context, Text& cleaned) {
+  const TextView trimmed = TrimView(cell);
+  if (IsFigure(trimmed)) {
+    // Narrow already; of the rules only the final decision can take it.
+    if (!trimmed.empty() && DroppedAtLast(trimmed, row, grid, context)) {
+      cleaned.clear();
+      return true;
+    }
+    if (trimmed.size() == cell.size()) return false;
+    cleaned.assign(trimmed);
+    return true;
+  }
+  cleaned = ToNarrow(trimmed);
+  cleaned = RewriteGridField(std::move(cleaned), k, row, grid, context);
+  return cleaned != cell;
 }
 
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
