@@ -314,7 +314,15 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   return field;
 }
 
-bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters) == kNotFound; }
+bool IsFigure(TextView field) {
+  // By table: every field of every line is tested, most of them twice.
+  static constexpr std::array<bool, 128> kIsFigureCharacter = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : kFigureCharacters) table[c] = true;
+    return table;
+  }();
+  return std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 128 && kIsFigureCharacter[c]; });
+}
 
 bool CleanGridCell(TextView cell, int k, int row, Grid& grid, const FieldRuleContext& context, Text& cleaned) {
   const TextView trimmed = TrimView(cell);

@@ -94,7 +94,18 @@ bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Narrow and without blanks: how the rules compare cell texts.
-Text Plain(TextView text) { return ToNarrow(Compact(text)); }
+Text Plain(TextView text) {
+  // Narrowing makes no blank, so the runs between blanks are narrowed one by
+  // one into the one result.
+  Text plain;
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u' ' && text[i] != u'\u3000') continue;
+    AppendNarrow(plain, text.substr(run, i - run));
+    run = i + 1;
+  }
+  return plain;
+}
 
 // True when the field's first character after its blanks is a digit
 // (full-width too): the field may hold a number.

@@ -128,8 +128,17 @@ static_assert(sizeof(kKatakanaNarrow) / sizeof(kKatakanaNarrow[0]) == 0x30FA - 0
 Text ToNarrow(TextView text) {
   Text out;
   out.reserve(text.size() + 8);
+  AppendNarrow(out, text);
+  return out;
+}
+
+void AppendNarrow(Text& out, TextView text) {
   for (char16_t c : text) {
-    if (c >= 0xFF01 && c <= 0xFF5E) {
+    // Every character with a half-width form lies from U+3000 to U+30FC or
+    // from U+FF01 on: the rest (ASCII, kanji) is passed on at once.
+    if (c < 0x3000 || (c > 0x30FC && c < 0xFF01)) {
+      out += c;
+    } else if (c >= 0xFF01 && c <= 0xFF5E) {
       out += static_cast<char16_t>(c - 0xFF01 + 0x21);
     } else if (c == 0x3000) {
       out += u' ';
@@ -147,7 +156,6 @@ Text ToNarrow(TextView text) {
       }
     }
   }
-  return out;
 }
 
 Text U(std::string_view utf8) { return FromUtf8(utf8); }

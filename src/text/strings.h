@@ -66,6 +66,8 @@ void RemoveHalfBlanksIn(Text& text);
 // katakana punctuation become their half-width forms; a voiced or semi-voiced
 // katakana becomes two characters. Characters without a half-width form stay.
 Text ToNarrow(TextView text);
+// The same appended to `out`.
+void AppendNarrow(Text& out, TextView text);
 
 // Literal helper for tests and tables written in UTF-8 source.
 Text U(std::string_view utf8);
