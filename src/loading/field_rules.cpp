@@ -288,15 +288,18 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
 
 }  // namespace
 
-IgnoreList::IgnoreList(std::vector<Text> entries) : entries_(std::move(entries)), starts_(0x10000, false) {
-  std::erase_if(entries_, [](const Text& entry) { return entry.empty(); });
-  for (const Text& entry : entries_) starts_[entry[0]] = true;
+IgnoreList::IgnoreList(std::vector<Text> entries) : starts_(0x10000, false) {
+  for (Text& entry : entries) {
+    if (entry.empty()) continue;
+    starts_[entry[0]] = true;
+    entries_by_start_[entry[0]].push_back(std::move(entry));
+  }
 }
 
 bool IgnoreList::FoundIn(TextView text) const {
   for (size_t i = 0; i < text.size(); ++i) {
     if (!starts_[text[i]]) continue;
-    for (const Text& entry : entries_)
+    for (const Text& entry : entries_by_start_.at(text[i]))
       if (StartsWith(text.substr(i), entry)) return true;
   }
   return false;

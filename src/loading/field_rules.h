@@ -3,6 +3,7 @@
 // after all lines are in.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "grid/document_mode.h"
@@ -20,8 +21,9 @@ class IgnoreList {
   bool FoundIn(TextView text) const;
 
  private:
-  std::vector<Text> entries_;
   std::vector<bool> starts_;  // by character: some entry begins with it
+  // The entries by their first character: a character begins few of them.
+  std::unordered_map<char16_t, std::vector<Text>> entries_by_start_;
 };
 
 struct FieldRuleContext {
