@@ -288,25 +288,46 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
 
 }  // namespace
 
-IgnoreList::IgnoreList(std::vector<Text> entries) : starts_(0x10000, false) {
-  for (Text& entry : entries) {
-    if (entry.empty()) continue;
-    starts_[entry[0]] = true;
-    entries_by_start_[entry[0]].push_back(std::move(entry));
-  }
+namespace {
+Text FirstCharacters(const std::vector<Text>& entries) {
+  Text firsts;
+  for (const Text& entry : entries)
+    if (!entry.empty()) firsts += entry[0];
+  return firsts;
+}
+}  // namespace
+
+IgnoreList::IgnoreList(std::vector<Text> entries) : starts_(FirstCharacters(entries)) {
+  for (Text& entry : entries)
+    if (!entry.empty()) entries_by_start_[entry[0]].push_back(std::move(entry));
 }
 
 bool IgnoreList::FoundIn(TextView text) const {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!starts_[text[i]]) continue;
+    if (!starts_.Has(text[i])) continue;
     for (const Text& entry : entries_by_start_.at(text[i]))
       if (StartsWith(text.substr(i), entry)) return true;
   }
   return false;
 }
 
+namespace {
+// Every rule of the reading looks for one of these characters: a field
+// without any of them passes the rules as it is.
+const CharacterSet& ReadingRuleCharacters() {
+  static const CharacterSet characters = [] {
+    // Sheet references and water-works titles ("号"), the tool's marker word,
+    // bracketed numbers and leaders, period leaders, then the misread texts.
+    Text chars = Text(u"号") + kToolMarkerWord[0] + u"(．";
+    for (const Replacement& r : kMisreadCharacters) chars += r.first[0];
+    return CharacterSet(chars);
+  }();
+  return characters;
+}
+}  // namespace
+
 Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
-  if (IsFigure(field)) return field;
+  if (IsFigure(field) || !ReadingRuleCharacters().AnyIn(field)) return field;
   RestoreSheetReferenceMarker(field);
   if (field == kToolMarkerWord) Discard(field, context);
   MarkShortBracketedNumber(field);

@@ -21,7 +21,7 @@ class IgnoreList {
   bool FoundIn(TextView text) const;
 
  private:
-  std::vector<bool> starts_;  // by character: some entry begins with it
+  CharacterSet starts_;  // the characters some entry begins with
   // The entries by their first character: a character begins few of them.
   std::unordered_map<char16_t, std::vector<Text>> entries_by_start_;
 };
