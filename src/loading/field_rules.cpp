@@ -365,8 +365,31 @@ bool CleanGridCell(TextView cell, int k, int row, Grid& grid, const FieldRuleCon
   return cleaned != cell;
 }
 
+namespace {
+// Every rule of the cleaning before the final decision looks for one of these
+// characters: a field without any of them goes straight to the final decision.
+const CharacterSet& CleaningRuleCharacters() {
+  static const CharacterSet characters = [] {
+    // Blanks; "号", "明", "第" of sheet references and titles; "特" and "施"
+    // of the special and construction unit-price sheets.
+    Text chars = u" \u3000号明第特施";
+    for (const Replacement* r : {&kHalfWidthTilde, &kOverheadExclusionRemark, &kUnreadCharacter}) chars += r->first[0];
+    for (const Replacement& r : kShortNames) chars += r.first[0];
+    for (TextView t : {kMethodName, kPartialTotal, kPerDayRemark, kBranchedDetailReference, kBranchedUnitPriceReference,
+                       kBranchedSpecialReference, kWorkKindLabel})
+      chars += t[0];
+    for (TextView t : kFormHeadings) chars += t[0];
+    for (TextView t : kCostSummaries) chars += t[0];
+    for (TextView t : kSheetCodeLetters) chars += t[0];
+    return CharacterSet(chars);
+  }();
+  return characters;
+}
+}  // namespace
+
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
-  if (IsFigure(field)) return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
+  if (IsFigure(field) || !CleaningRuleCharacters().AnyIn(field))
+    return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
   Apply(field, kHalfWidthTilde);
   if (k >= kFirstFieldWithAssociation) DropAssociationName(field);
   if (Contains(field, kPartialTotal)) field = kPlainTotal;
