@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/messages.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 
@@ -70,7 +71,11 @@ bool RegisterStartCodes(DocumentSession& session, const std::array<Text, 5>& box
   Text ignored_refusal;
   BoxValues(boxes, values, ignored_refusal);
   for (size_t i = 0; i < values.size(); ++i) session.settings.start_codes[i] = static_cast<int>(values[i]);
-  session.Files().WriteStartCodes(session.settings);  // the new codes hold even when the file stays old
+  // The new codes hold until the program ends even when the file stays old;
+  // the user is told that the next start will not have them.
+  if (const Failure failure = session.Files().WriteStartCodes(session.settings); failure.failed()) {
+    ui.ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
+  }
   return true;
 }
 
@@ -90,8 +95,8 @@ Failure SaveIgnoreList(DocumentSession& session) {
 
 Failure SetDataAreaFolder(DocumentSession& session, const Text& folder) {
   SettingsFiles files = session.Files();
-  if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder))) return failure;
-  files.ReadDataArea(session.settings);
+  if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder)); failure.failed()) return failure;
+  IgnoreFailure(files.ReadDataArea(session.settings));  // just written: nothing to refuse
   return {};
 }
 

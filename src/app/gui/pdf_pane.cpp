@@ -202,7 +202,7 @@ bool PdfPane::OpenDocument(const QString& path) {
   if (path.isEmpty()) {
     problem_ = QStringLiteral("PDFファイルがありません（テキストファイルの名前に拡張子がありません）。");
   } else if (const Result<PathKind> found = LocalFileSystem().Look(path.toStdString());
-             found && found.value == PathKind::kMissing) {
+             found.ok() && found.value == PathKind::kMissing) {
     problem_ = QStringLiteral("PDFファイルが見つかりません: ") + path;
   } else if (document_->load(path) != QPdfDocument::Error::None || document_->pageCount() == 0) {
     document_->close();

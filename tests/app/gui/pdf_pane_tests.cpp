@@ -159,7 +159,7 @@ class PdfPaneTests : public QObject {
   // does not fit the PDF) the pane finds the row's text on the pages.
   void gridFileWithAndWithoutThePageMap() {
     const QString with_map = Path("with.grid"), without_map = Path("without.grid");
-    QVERIFY(!session_->SaveGrid(with_map.toStdString()));
+    QVERIFY(session_->SaveGrid(with_map.toStdString()).ok());
     {
       QFile in(with_map);
       QVERIFY(in.open(QIODevice::ReadOnly));
@@ -184,7 +184,7 @@ class PdfPaneTests : public QObject {
     for (const Case& c : cases) {
       DocumentSession reopened;
       const Failure failure = reopened.OpenGrid(c.grid_file.toStdString());
-      QVERIFY2(!failure, failure.reason.c_str());
+      QVERIFY2(failure.ok(), failure.reason.c_str());
       QCOMPARE(Q(reopened.pdf_path()), pdf_);
       auto pane = OpenPane(c.pages.Empty() ? reopened.pages() : c.pages);
       QCOMPARE(pane->UsesPageMap(), c.by_map);
