@@ -104,6 +104,8 @@ struct Failure {
   int64_t record = 0;    // the record of the file concerned; 0 when none
 
   explicit operator bool() const { return code != FailureCode::kNone; }
+  bool ok() const { return code == FailureCode::kNone; }
+  bool failed() const { return !ok(); }
 };
 
 // The value of a step, or why it failed (then `value` is of no use).
@@ -116,6 +118,8 @@ struct Result {
   Failure failure;
 
   explicit operator bool() const { return !failure; }
+  bool ok() const { return failure.ok(); }
+  bool failed() const { return failure.failed(); }
 };
 
 }  // namespace dz
