@@ -43,12 +43,13 @@ struct LoadOutcome {
 
 // The open document with its settings. The grid, the recognition's results,
 // the edit history, the review list and the saved state change together, and
-// only through the session's own steps: the loads, OpenGrid, ClearGrid, Edit,
-// the recognitions, UndoEdit and RedoEdit. Everything else reads them through
-// const accessors. The settings, the document mode and the detail line limits
-// are the user's choices and change through their setters; where the user
-// stands in the grid (the active cell and the last selected block) changes
-// through SetActiveCell and SetSelection, which leave the history alone.
+// only through the session's own steps: the loads, OpenGrid, SaveGrid,
+// ClearGrid, Edit, the recognitions, UndoEdit and RedoEdit. Everything else
+// reads them through const accessors. The settings (EditSettings), the
+// settings folder, the document mode and the detail line limits are the
+// user's choices and change through their own setters; where the user stands
+// in the grid (the active cell and the last selected block) changes through
+// SetActiveCell and SetSelection, which leave the history alone.
 class DocumentSession {
  public:
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs_(&file_system) {}
