@@ -73,7 +73,7 @@ void BM_ConvertGrid(benchmark::State& state) {
     conversion.project_number = 123;
     conversion.base_name = dz::ProjectBaseName(123);
     const dz::Failure failure = dz::ConvertGrid(input, conversion, files);
-    if (failure) state.SkipWithError(failure.reason.c_str());
+    if (failure.failed()) state.SkipWithError(failure.reason.c_str());
     benchmark::DoNotOptimize(files.Changes());
   }
   state.SetItemsProcessed(state.iterations() * rows);

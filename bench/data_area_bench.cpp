@@ -45,8 +45,8 @@ void BM_CommitProject(benchmark::State& state) {
   for (auto _ : state) {
     dz::DataArea area(files, dz::FromUtf8(folder.string()));
     dz::Failure failure = area.Lock();
-    if (!failure) failure = area.Commit(changes);
-    if (failure) {
+    if (failure.ok()) failure = area.Commit(changes);
+    if (failure.failed()) {
       state.SkipWithError(failure.file.c_str());
       break;
     }

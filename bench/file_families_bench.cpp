@@ -56,7 +56,7 @@ void BM_SheetsAndDetails(benchmark::State& state) {
     int64_t record = 0;
     for (int i = 1; i <= n; ++i) {
       item.item_number = i;
-      dz::StartUnitPriceSheet(files, index, u"0000001n", item, options);
+      benchmark::DoNotOptimize(dz::StartUnitPriceSheet(files, index, u"0000001n", item, options));
       for (int j = 0; j < 10; ++j) record = dz::WriteDetailRecord(files, u"0000001n", 100 + j, i, 12.5).value;
     }
     benchmark::DoNotOptimize(record);

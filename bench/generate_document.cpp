@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   const int lines = std::atoi(argv[1]);
   const Layout layout = std::string(argv[2]) == "plain" ? Layout::kPlain : Layout::kLettered;
   if (const dz::Failure failure = dz::LocalFileSystem().WriteAll(
-          argv[3], dz::bench::EncodeTextFile(dz::bench::GenerateDocument(lines, layout)))) {
+          argv[3], dz::bench::EncodeTextFile(dz::bench::GenerateDocument(lines, layout)));
+      failure.failed()) {
     std::fprintf(stderr, "cannot write %s: %s\n", argv[3], failure.reason.c_str());
     return 1;
   }

@@ -96,7 +96,7 @@ void BM_ConvertRepeated(benchmark::State& state) {
     ProjectNumbers numbers;
     numbers.project_number = 1;
     numbers.base_name = ProjectBaseName(1);
-    if (const Failure failure = ConvertGrid(input, numbers, files)) state.SkipWithError(failure.reason.c_str());
+    if (const Failure failure = ConvertGrid(input, numbers, files); failure.failed()) state.SkipWithError(failure.reason.c_str());
     for (const DataFiles::Change& change : files.TakeChanges()) {
       if (change.name == ToUtf8(numbers.base_name) + ".RDM") unit_prices = change.bytes.size() / static_cast<size_t>(UnitPriceLayout().length);
     }

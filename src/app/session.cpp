@@ -36,7 +36,9 @@ void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   if (settings_.text_folder.empty() && !path.empty()) settings_.text_folder = Text(u".") + NativeSeparator();
   text_file_name_ = FileNamePart(path);
   pdf_path_ = CompanionPdfPath(path);
-  if (remember_folder) Files().WriteTextFolder(settings_);  // a failure to remember the folder is not shown
+  // A failure to remember the folder is not shown: the next file dialog only
+  // opens elsewhere.
+  if (remember_folder) IgnoreFailure(Files().WriteTextFolder(settings_));
 }
 
 LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
@@ -89,8 +91,8 @@ GridFileContent DocumentSession::GridContent() const {
 
 Failure DocumentSession::SaveGrid(const std::string& path) {
   // The grid file is written beside its place and then renamed (WriteGridFile).
-  if (Failure failure = WriteGridFile(path, grid_, GridContent(), *fs_)) return failure;
-  if (Failure failure = WriteGridColors(path, grid_, *fs_)) return failure;
+  if (Failure failure = WriteGridFile(path, grid_, GridContent(), *fs_); failure.failed()) return failure;
+  if (Failure failure = WriteGridColors(path, grid_, *fs_); failure.failed()) return failure;
   grid_file_path_ = FromUtf8(path);
   history_.MarkClean();
   return {};
@@ -98,7 +100,7 @@ Failure DocumentSession::SaveGrid(const std::string& path) {
 
 Failure DocumentSession::OpenGrid(const std::string& path) {
   GridFileContent content;
-  if (Failure failure = ReadGridFile(path, grid_, content, *fs_)) return failure;
+  if (Failure failure = ReadGridFile(path, grid_, content, *fs_); failure.failed()) return failure;
   document_mode_ = content.header.mode;
   loaded_lines_ = content.header.loaded_lines;
   pdf_path_ = content.header.pdf;

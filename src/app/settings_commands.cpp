@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/messages.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 
@@ -72,7 +73,11 @@ bool RegisterStartCodes(DocumentSession& session, const std::array<Text, 5>& box
   session.EditSettings([&](Settings& settings) {
     for (size_t i = 0; i < values.size(); ++i) settings.start_codes[i] = static_cast<int>(values[i]);
   });
-  session.Files().WriteStartCodes(session.settings());  // the new codes hold even when the file stays old
+  // The new codes hold until the program ends even when the file stays old;
+  // the user is told that the next start will not have them.
+  if (const Failure failure = session.Files().WriteStartCodes(session.settings()); failure.failed()) {
+    ui.ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
+  }
   return true;
 }
 
@@ -92,8 +97,9 @@ Failure SaveIgnoreList(DocumentSession& session) {
 
 Failure SetDataAreaFolder(DocumentSession& session, const Text& folder) {
   SettingsFiles files = session.Files();
-  if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder))) return failure;
-  session.EditSettings([&](Settings& settings) { files.ReadDataArea(settings); });
+  if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder)); failure.failed()) return failure;
+  // Just written: nothing to refuse.
+  session.EditSettings([&](Settings& settings) { IgnoreFailure(files.ReadDataArea(settings)); });
   return {};
 }
 

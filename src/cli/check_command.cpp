@@ -137,7 +137,7 @@ int RunCheck(const CheckArgs& args) {
   OpenSession(session, args.config_dir, args.mode);
   if (!args.grid.empty()) {
     // The grid as saved, corrections included, as `convert --grid` converts it.
-    if (const Failure failure = session.OpenGrid(args.grid)) {
+    if (const Failure failure = session.OpenGrid(args.grid); failure.failed()) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
@@ -158,7 +158,7 @@ int RunCheck(const CheckArgs& args) {
   if (!fix_kinds.empty() || !args.grid_out.empty()) {
     const std::string out =
         !args.grid_out.empty() ? args.grid_out : (!args.grid.empty() ? args.grid : args.input + ".grid");
-    if (const Failure failure = session.SaveGrid(out)) {
+    if (const Failure failure = session.SaveGrid(out); failure.failed()) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }

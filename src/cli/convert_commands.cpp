@@ -115,7 +115,7 @@ int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
   if (!ChooseDataArea(session, args.data_area)) return kFailed;
 
   if (!args.grid.empty()) {
-    if (const Failure failure = session.OpenGrid(args.grid)) {
+    if (const Failure failure = session.OpenGrid(args.grid); failure.failed()) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }

@@ -23,7 +23,7 @@ struct InspectArgs {
 std::string InterruptedConversionText(DataArea& area) {
   const std::string journal = area.PathOf(DataArea::kJournalName);
   const Result<DataArea::PendingRecovery> pending = area.Pending();
-  if (!pending) {
+  if (pending.failed()) {
     if (pending.failure.code == FailureCode::kCannotCheck) return FailureText(pending.failure);
     return "A conversion into this data area was interrupted, or " + journal +
            " was put there from elsewhere: " + FailureText(pending.failure) +
@@ -61,7 +61,7 @@ int RunInspect(const InspectArgs& args) {
   Text out;
   const Failure failure = args.project == 0 ? InspectProjectList(read, out)
                                              : InspectProject(read, static_cast<int32_t>(args.project), out);
-  if (failure) {
+  if (failure.failed()) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }

@@ -77,7 +77,7 @@ int RunLoad(const LoadArgs& args) {
   }
   if (outcome.recognized) PrintSummary(session, outcome.summary);
   std::string out = args.grid_out.empty() ? DefaultGridPath(args.input) : args.grid_out;
-  if (const Failure failure = session.SaveGrid(out)) {
+  if (const Failure failure = session.SaveGrid(out); failure.failed()) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
@@ -99,7 +99,7 @@ struct RecognizeArgs {
 int RunRecognize(const RecognizeArgs& args, bool mode_given) {
   DocumentSession session;
   OpenSession(session, args.config_dir, args.mode);
-  if (const Failure failure = session.OpenGrid(args.grid_file)) {
+  if (const Failure failure = session.OpenGrid(args.grid_file); failure.failed()) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
@@ -116,7 +116,7 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
   PrintWarnings(summary);
   PrintSummary(session, summary);
   const std::string out = args.grid_out.empty() ? args.grid_file : args.grid_out;
-  if (const Failure failure = session.SaveGrid(out)) {
+  if (const Failure failure = session.SaveGrid(out); failure.failed()) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }

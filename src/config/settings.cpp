@@ -50,7 +50,7 @@ std::string SettingsFiles::PathOf(const char* file_name) const {
 
 Result<std::vector<SettingValue>> SettingsFiles::ReadValues(const char* file_name) {
   const Result<std::string> bytes = fs_.ReadAll(PathOf(file_name), kMaxSettingsFileBytes);
-  if (!bytes) {
+  if (bytes.failed()) {
     const FailureCode code = bytes.failure.code;
     if (code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge) return bytes.failure;
     return std::vector<SettingValue>();
@@ -60,7 +60,7 @@ Result<std::vector<SettingValue>> SettingsFiles::ReadValues(const char* file_nam
 
 Failure SettingsFiles::WriteText(const char* file_name, const Text& content) {
   Failure failure = fs_.WriteAll(PathOf(file_name), Cp932().Encode(content));
-  if (failure) failure.code = FailureCode::kCannotWriteSettings;
+  if (failure.failed()) failure.code = FailureCode::kCannotWriteSettings;
   return failure;
 }
 
@@ -68,7 +68,7 @@ std::vector<Failure> SettingsFiles::ReadAll(Settings& settings) {
   std::vector<Failure> refused;
   for (const Failure& failure :
        {ReadDataArea(settings), ReadTextFolder(settings), ReadIgnoreList(settings), ReadStartCodes(settings)}) {
-    if (failure) refused.push_back(failure);
+    if (failure.failed()) refused.push_back(failure);
   }
   return refused;
 }
@@ -132,7 +132,7 @@ Failure SettingsFiles::WriteTextFolder(const Settings& settings) {
 
 Failure SettingsFiles::WriteDataArea(const Text& folder) {
   Result<std::vector<SettingValue>> read = ReadValues("nowdata.ini");  // a missing file has no other values to keep
-  if (!read) return read.failure;
+  if (read.failed()) return read.failure;
   std::vector<SettingValue>& values = read.value;
   if (values.empty()) values.emplace_back();
   values[0] = SettingValue{folder, true};

@@ -13,9 +13,9 @@ namespace {
 // The images of the breakdown file and its parallel file.
 Failure OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uch, std::string*& uc2) {
   const Result<std::string*> main = files.Open(BreakdownFileName(base_name));
-  if (!main) return main.failure;
+  if (main.failed()) return main.failure;
   const Result<std::string*> extra = files.Open(BreakdownExtraFileName(base_name));
-  if (!extra) return extra.failure;
+  if (extra.failed()) return extra.failure;
   uch = main.value;
   uc2 = extra.value;
   return {};
@@ -28,7 +28,7 @@ Failure OpenBreakdownFiles(DataFiles& files, const Text& base_name) {
   const RecordLayout& extra = BreakdownExtraLayout();
   std::string* uch = nullptr;
   std::string* uc2 = nullptr;
-  if (Failure failure = OpenBothImages(files, base_name, uch, uc2)) return failure;
+  if (Failure failure = OpenBothImages(files, base_name, uch, uc2); failure.failed()) return failure;
   int64_t lines = RecordCount(*uch, main.length);
   const std::string empty = EmptyRecord(extra);
   for (int64_t k = RecordCount(*uc2, extra.length) + 1; k <= lines; ++k) PutRecord(*uc2, extra.length, k, empty);
@@ -41,7 +41,7 @@ Failure AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t c
   const RecordLayout& extra = BreakdownExtraLayout();
   std::string* uch = nullptr;
   std::string* uc2 = nullptr;
-  if (Failure failure = OpenBothImages(files, base_name, uch, uc2)) return failure;
+  if (Failure failure = OpenBothImages(files, base_name, uch, uc2); failure.failed()) return failure;
   Record record(main);
   record.SetNumber("code", code);
   record.SetNumber("quantity", quantity);

@@ -63,7 +63,7 @@ ConversionOutcome ConversionDriver::Failed(const Failure& failure) {
 
 Failure ConversionDriver::OpenDataArea() {
   area_ = std::make_unique<DataArea>(*context_.fs, context_.input.settings->data_area);
-  if (Failure failure = area_->Lock()) {
+  if (Failure failure = area_->Lock(); failure.failed()) {
     area_.reset();
     return failure;
   }
@@ -95,7 +95,7 @@ int64_t ConversionDriver::ReadKnoIni() {
 Failure ConversionDriver::LoadProjectIndex() {
   index_.clear();
   const Result<const std::string*> opened_index = files_->Existing(kProjectIndexFileName);
-  if (!opened_index) return opened_index.failure;
+  if (opened_index.failed()) return opened_index.failure;
   if (const std::string* index = opened_index.value) {
     const size_t record_length = static_cast<size_t>(kProjectIndexSlots.record_length);
     const size_t slots = static_cast<size_t>(kProjectIndexSlots.slots_per_record);
@@ -113,7 +113,7 @@ Failure ConversionDriver::LoadProjectIndex() {
   }
   project_file_records_ = 0;
   const Result<const std::string*> opened_projects = files_->Existing(kProjectFileName);
-  if (!opened_projects) return opened_projects.failure;
+  if (opened_projects.failed()) return opened_projects.failure;
   if (const std::string* projects = opened_projects.value) {
     const size_t project_length = static_cast<size_t>(ProjectLayout().length);
     project_file_records_ = static_cast<int32_t>(std::min<size_t>(projects->size() / project_length, INT32_MAX));
@@ -128,7 +128,7 @@ int32_t ConversionDriver::FindProjectRecord(int32_t number) {
 
 Failure ConversionDriver::FindNextFreeProjectNumber() {
   const int64_t start = ReadKnoIni();
-  if (Failure failure = LoadProjectIndex()) return failure;
+  if (Failure failure = LoadProjectIndex(); failure.failed()) return failure;
   int64_t n = start;
   numbers_.project_number = 0;
   numbers_.project_record = 0;
@@ -160,8 +160,8 @@ ConversionOutcome ConversionDriver::Propose() {
 ConversionOutcome ConversionDriver::ProposeNumber() {
   failure_ = Failure();
   if (!context_.fs || !context_.input.settings) return ConversionOutcome::kNotRun;
-  if (const Failure failure = OpenDataArea()) return Failed(failure);
-  if (const Failure failure = FindNextFreeProjectNumber()) return Failed(failure);
+  if (const Failure failure = OpenDataArea(); failure.failed()) return Failed(failure);
+  if (const Failure failure = FindNextFreeProjectNumber(); failure.failed()) return Failed(failure);
   CloseDataArea();
   if (numbers_.project_number == 0) return ConversionOutcome::kNoFreeNumber;  // beeped already
   numbers_.base_name = ProjectBaseName(numbers_.project_number);
@@ -182,8 +182,8 @@ ConversionOutcome ConversionDriver::Run(std::optional<int64_t> project_number) {
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
   if (!project_number) return ConversionOutcome::kNotRun;
-  if (const Failure failure = CheckProjectNumber(*project_number)) return Failed(failure);
-  if (const Failure failure = OpenDataArea()) return Failed(failure);
+  if (const Failure failure = CheckProjectNumber(*project_number); failure.failed()) return Failed(failure);
+  if (const Failure failure = OpenDataArea(); failure.failed()) return Failed(failure);
   return RunHeld(static_cast<int32_t>(*project_number));
 }
 
@@ -193,13 +193,13 @@ ConversionOutcome ConversionDriver::RunAsNextFreeNumber() {
   closing_text_.clear();
   if (!PreconditionsMet()) return ConversionOutcome::kNotRun;
   if (!HasSomethingToConvert()) return ConversionOutcome::kNothingToConvert;
-  if (const Failure failure = OpenDataArea()) return Failed(failure);
-  if (const Failure failure = FindNextFreeProjectNumber()) return Failed(failure);
+  if (const Failure failure = OpenDataArea(); failure.failed()) return Failed(failure);
+  if (const Failure failure = FindNextFreeProjectNumber(); failure.failed()) return Failed(failure);
   if (numbers_.project_number == 0) {
     CloseDataArea();
     return ConversionOutcome::kNoFreeNumber;  // beeped already
   }
-  if (const Failure failure = CheckProjectNumber(numbers_.project_number)) return Failed(failure);
+  if (const Failure failure = CheckProjectNumber(numbers_.project_number); failure.failed()) return Failed(failure);
   return RunHeld(numbers_.project_number);
 }
 
@@ -213,7 +213,7 @@ ConversionOutcome ConversionDriver::RunHeld(int32_t number) {
   numbers_.base_name = ProjectBaseName(numbers_.project_number);
   const bool two_projects = context_.input.separate_works_mode == 1;
 
-  if (const Failure failure = LoadProjectIndex()) return Failed(failure);
+  if (const Failure failure = LoadProjectIndex(); failure.failed()) return Failed(failure);
 
   numbers_.project_record = FindProjectRecord(numbers_.project_number);
   if (numbers_.project_record > 0) {
@@ -236,8 +236,8 @@ ConversionOutcome ConversionDriver::RunHeld(int32_t number) {
       numbers_.overwrite_second = true;
     }
   }
-  if (const Failure failure = ConvertGrid(context_.input, numbers_, *files_)) return Failed(failure);
-  if (const Failure failure = area_->Commit(files_->TakeChanges())) return Failed(failure);
+  if (const Failure failure = ConvertGrid(context_.input, numbers_, *files_); failure.failed()) return Failed(failure);
+  if (const Failure failure = area_->Commit(files_->TakeChanges()); failure.failed()) return Failed(failure);
   CloseDataArea();
 
   closing_title_ = u"データ領域= " + context_.input.settings->data_area;

@@ -47,7 +47,7 @@ constexpr size_t kWorkTypeNameBytes = 24;
 Failure ReadWorkTypeNames(const WorkTypeMaster& master, DataFiles& files, std::vector<Text>& names) {
   names.clear();
   const Result<const std::string*> image = files.Existing(master.name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   const std::string* bytes = image.value;
   if (!bytes) return {};  // no master: no work-type code
   size_t records = std::min(bytes->size() / master.record_length, master.last_record);
@@ -66,7 +66,7 @@ Result<int16_t> FindWorkTypeCode(const Text& name, const Text& system_kind, Data
   const WorkTypeMaster* master = MasterOf(system_kind);
   if (!master) return int16_t{0};
   std::vector<Text> names;
-  if (Failure failure = ReadWorkTypeNames(*master, files, names)) return failure;
+  if (Failure failure = ReadWorkTypeNames(*master, files, names); failure.failed()) return failure;
   Text narrow_name = ToNarrow(name);
   for (size_t i = 0; i < names.size(); ++i) {
     if (!names[i].empty() && Contains(narrow_name, names[i])) return static_cast<int16_t>(i + 1);
@@ -113,7 +113,7 @@ class GridWalk {
  private:
   // True when the step succeeded; else the walk keeps its failure.
   bool Done(Failure failure) {
-    if (!failure) return true;
+    if (failure.ok()) return true;
     failure_ = std::move(failure);
     return false;
   }

@@ -197,17 +197,17 @@ Failure DataArea::Lock() {
   if (lock_) return {};
   if (folder_.empty()) return Failed(FailureCode::kNoDataArea, "", "");
   const Result<PathKind> folder = fs_.Look(folder_);
-  if (!folder) return Failed(FailureCode::kCannotCheck, "", folder.failure.reason);
+  if (folder.failed()) return Failed(FailureCode::kCannotCheck, "", folder.failure.reason);
   if (folder.value != PathKind::kFolder) return Failed(FailureCode::kDataAreaMissing, "", "");
   Result<std::unique_ptr<FileLock>> lock = fs_.TryLock(PathOf(kLockName));
   if (lock.failure.code == FailureCode::kDataAreaInUse) return Failed(FailureCode::kDataAreaInUse, "", "");
-  if (!lock) {
+  if (lock.failed()) {
     const bool not_file = lock.failure.code == FailureCode::kLockNotFile;
     return Failed(not_file ? FailureCode::kLockNotFile : FailureCode::kCannotLock, kLockName, lock.failure.reason);
   }
   lock_ = std::move(lock.value);
   listed_ = false;
-  if (Failure failure = Recover()) {
+  if (Failure failure = Recover(); failure.failed()) {
     Unlock();
     return failure;
   }
@@ -222,17 +222,17 @@ void DataArea::Unlock() {
 
 Result<bool> DataArea::Present(const std::string& name) {
   const Result<PathKind> found = fs_.Look(PathOf(name));
-  if (!found) return Failed(FailureCode::kCannotCheck, name, found.failure.reason);
+  if (found.failed()) return Failed(FailureCode::kCannotCheck, name, found.failure.reason);
   return found.value != PathKind::kMissing;
 }
 
 Result<std::string> DataArea::Resolve(const std::string& name) {
   const Result<bool> exact = Present(name);
-  if (!exact) return exact.failure;
+  if (exact.failed()) return exact.failure;
   if (exact.value) return name;
   if (!listed_) {
     Result<std::vector<std::string>> listing = fs_.List(folder_);
-    if (!listing) return Failed(FailureCode::kCannotList, "", listing.failure.reason);
+    if (listing.failed()) return Failed(FailureCode::kCannotList, "", listing.failure.reason);
     listing_ = std::move(listing.value);
     std::sort(listing_.begin(), listing_.end());
     listed_ = true;
@@ -240,7 +240,7 @@ Result<std::string> DataArea::Resolve(const std::string& name) {
   for (const std::string& candidate : listing_) {
     if (!EqualIgnoringCase(candidate, name)) continue;
     const Result<bool> present = Present(candidate);
-    if (!present) return present.failure;
+    if (present.failed()) return present.failure;
     if (present.value) return candidate;
   }
   return std::string();
@@ -248,10 +248,10 @@ Result<std::string> DataArea::Resolve(const std::string& name) {
 
 Result<std::optional<std::string>> DataArea::Read(const std::string& name) {
   const Result<std::string> actual = Resolve(name);
-  if (!actual) return actual.failure;
+  if (actual.failed()) return actual.failure;
   if (actual.value.empty()) return std::optional<std::string>();
   Result<std::string> read = fs_.ReadAll(PathOf(actual.value), kMaxDataFileBytes);
-  if (!read) {
+  if (read.failed()) {
     const FailureCode code = read.failure.code;
     const bool refused = code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge;
     return Failed(refused ? code : FailureCode::kCannotRead, actual.value, read.failure.reason);
@@ -278,10 +278,10 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
       entry.size = change.bytes.size();
       entry.hash = ContentHash(change.bytes);
       const Result<bool> present = Present(change.name);
-      if (!present) return present.failure;
+      if (present.failed()) return present.failure;
       entry.existed = present.value;
       Result<std::string> actual = entry.existed ? Result<std::string>(std::string()) : Resolve(change.name);
-      if (!actual) return actual.failure;
+      if (actual.failed()) return actual.failure;
       if (!actual.value.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
@@ -293,7 +293,7 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
       }
     } else {
       Result<std::string> actual = Resolve(change.name);
-      if (!actual) return actual.failure;
+      if (actual.failed()) return actual.failure;
       entry.target = std::move(actual.value);
       if (entry.target.empty()) continue;  // gone already
       entry.existed = true;
@@ -305,7 +305,7 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
 
   const std::string journal_path = PathOf(kJournalName);
   const Result<bool> journal_there = Present(kJournalName);
-  if (!journal_there) return journal_there.failure;
+  if (journal_there.failed()) return journal_there.failure;
   if (journal_there.value) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
   run_ = NewRunId();
 
@@ -314,8 +314,8 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
     Failure f = fs_.WriteAll(PathOf(NewName(i)), *contents[i]);
-    if (!f) f = fs_.Sync(PathOf(NewName(i)));
-    if (f) {
+    if (f.ok()) f = fs_.Sync(PathOf(NewName(i)));
+    if (f.failed()) {
       RemoveNewFiles(entries);
       return Failed(FailureCode::kCannotWrite, entries[i].target, f.reason);
     }
@@ -323,43 +323,43 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   std::string journal = std::string(kJournalHead) + run_ + "\n";
   for (const Entry& e : entries) journal += JournalLine(e.target, e.write, e.existed, e.size, e.hash);
   journal += std::string(kJournalEnd) + "\n";
-  if (const Failure created = fs_.CreateExclusive(journal_path, journal)) {
-    fs_.Remove(journal_path);  // ours, partly written: it restores nothing
+  if (const Failure created = fs_.CreateExclusive(journal_path, journal); created.failed()) {
+    IgnoreFailure(fs_.Remove(journal_path));  // ours, partly written: it restores nothing
     RemoveNewFiles(entries);
     return Failed(FailureCode::kCannotWrite, kJournalName, created.reason);
   }
 
   auto fail = [&](FailureCode code, const std::string& name, const std::string& why) {
     Failure rollback_failure = Rollback(entries);
-    return rollback_failure ? rollback_failure : Failed(code, name, why);
+    return rollback_failure.failed() ? rollback_failure : Failed(code, name, why);
   };
 
   // The journal (and every new file's name) is on the disk before any data
   // file changes.
-  if (const Failure f = fs_.Sync(journal_path)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
-  if (const Failure f = fs_.Sync(folder_)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
+  if (const Failure f = fs_.Sync(journal_path); f.failed()) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
+  if (const Failure f = fs_.Sync(folder_); f.failed()) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
 
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].existed) continue;
-    if (const Failure f = fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i))))
+    if (const Failure f = fs_.Rename(PathOf(entries[i].target), PathOf(BackupName(i))); f.failed())
       return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
-    if (const Failure f = fs_.Rename(PathOf(NewName(i)), PathOf(entries[i].target)))
+    if (const Failure f = fs_.Rename(PathOf(NewName(i)), PathOf(entries[i].target)); f.failed())
       return fail(FailureCode::kCannotWrite, entries[i].target, f.reason);
   }
   // Every file is in place on the disk before the journal goes.
-  if (const Failure f = fs_.Sync(folder_)) return fail(FailureCode::kCannotWrite, "", f.reason);
+  if (const Failure f = fs_.Sync(folder_); f.failed()) return fail(FailureCode::kCannotWrite, "", f.reason);
   if (!lock_->StillHeld()) return fail(FailureCode::kLockLost, kLockName, "");
-  if (const Failure f = fs_.Remove(journal_path)) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
+  if (const Failure f = fs_.Remove(journal_path); f.failed()) return fail(FailureCode::kCannotWrite, kJournalName, f.reason);
 
   // Done. The backups go only once the journal is gone from the disk too;
   // those that cannot be removed now are removed by the next Lock.
   listed_ = false;
-  if (fs_.Sync(folder_)) return {};
+  if (fs_.Sync(folder_).failed()) return {};
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].existed) fs_.Remove(PathOf(BackupName(i)));
+    if (entries[i].existed) IgnoreFailure(fs_.Remove(PathOf(BackupName(i))));
   }
   return {};
 }
@@ -370,7 +370,7 @@ void DataArea::RemoveNewFiles(const std::vector<Entry>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
     const Result<bool> there = Present(NewName(i));
-    if (there && there.value) fs_.Remove(PathOf(NewName(i)));
+    if (there.ok() && there.value) IgnoreFailure(fs_.Remove(PathOf(NewName(i))));
   }
   listed_ = false;
 }
@@ -382,12 +382,12 @@ Failure DataArea::Rollback(const std::vector<Entry>& entries) {
   // left as it is (and the journal with it): nothing is renamed over or
   // removed on the strength of a failed look.
   auto note = [&](const Failure& f, const std::string& name) {
-    if (f) failure = Failed(FailureCode::kCannotRestore, name, f.reason);
+    if (f.failed()) failure = Failed(FailureCode::kCannotRestore, name, f.reason);
   };
   auto present = [&](const std::string& name) {
     const Result<bool> there = Present(name);
-    if (!there) note(there.failure, name);
-    return there && there.value;
+    if (there.failed()) note(there.failure, name);
+    return there.ok() && there.value;
   };
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
@@ -397,23 +397,23 @@ Failure DataArea::Rollback(const std::vector<Entry>& entries) {
     } else if (e.write) {
       // A new file is in place only when its new content is no longer beside it.
       const Result<bool> beside = Present(NewName(i));
-      if (!beside) note(beside.failure, NewName(i));
-      if (beside && !beside.value && present(e.target)) note(fs_.Remove(PathOf(e.target)), e.target);
+      if (beside.failed()) note(beside.failure, NewName(i));
+      if (beside.ok() && !beside.value && present(e.target)) note(fs_.Remove(PathOf(e.target)), e.target);
     }
   }
   // The journal goes only when everything is back (and on the disk), so that
   // the next start can finish the work; the new contents beside the files go
   // after it (what is left of them goes with the next Lock's leftovers).
-  if (!failure) note(fs_.Sync(folder_), "");
-  if (!failure) note(fs_.Remove(PathOf(kJournalName)), kJournalName);
-  if (!failure) RemoveNewFiles(entries);
+  if (failure.ok()) note(fs_.Sync(folder_), "");
+  if (failure.ok()) note(fs_.Remove(PathOf(kJournalName)), kJournalName);
+  if (failure.ok()) RemoveNewFiles(entries);
   listed_ = false;
   return failure;
 }
 
 Result<bool> DataArea::HasBackups(const std::string& run) {
   const Result<std::vector<std::string>> names = fs_.List(folder_);
-  if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
+  if (names.failed()) return Failed(FailureCode::kCannotList, "", names.failure.reason);
   const std::string prefix = std::string(kBackupPrefix) + (run.empty() ? "" : run + ".");
   return std::any_of(names.value.begin(), names.value.end(),
                      [&](const std::string& name) { return name.starts_with(prefix); });
@@ -421,11 +421,11 @@ Result<bool> DataArea::HasBackups(const std::string& run) {
 
 Failure DataArea::RemoveLeftovers(bool backups_too) {
   const Result<std::vector<std::string>> names = fs_.List(folder_);
-  if (!names) return Failed(FailureCode::kCannotList, "", names.failure.reason);
+  if (names.failed()) return Failed(FailureCode::kCannotList, "", names.failure.reason);
   for (const std::string& name : names.value) {
     bool leftover = name.starts_with(kNewPrefix) || (backups_too && name.starts_with(kBackupPrefix));
     if (!leftover) continue;
-    if (const Failure f = fs_.Remove(PathOf(name))) return Failed(FailureCode::kCannotRestore, name, f.reason);
+    if (const Failure f = fs_.Remove(PathOf(name)); f.failed()) return Failed(FailureCode::kCannotRestore, name, f.reason);
   }
   listed_ = false;
   return {};
@@ -433,7 +433,7 @@ Failure DataArea::RemoveLeftovers(bool backups_too) {
 
 Result<bool> DataArea::HoldsNewContent(const std::string& name, const Entry& entry) {
   const Result<std::string> read = fs_.ReadAll(PathOf(name), kMaxDataFileBytes);
-  if (!read) {
+  if (read.failed()) {
     // Too large or no regular file: not what the run wrote.
     const FailureCode code = read.failure.code;
     if (code == FailureCode::kFileTooLarge || code == FailureCode::kNotRegularFile) return false;
@@ -445,7 +445,7 @@ Result<bool> DataArea::HoldsNewContent(const std::string& name, const Entry& ent
 Result<DataArea::Plan> DataArea::PlanRecovery() {
   Plan plan;
   const Result<bool> journal_there = Present(kJournalName);
-  if (!journal_there) return journal_there.failure;
+  if (journal_there.failed()) return journal_there.failure;
   if (!journal_there.value) return plan;
 
   auto damaged = [&](size_t line, const std::string& reason = {}) {
@@ -454,7 +454,7 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     return failure;
   };
   const Result<std::string> read = fs_.ReadAll(PathOf(kJournalName), kMaxJournalBytes);
-  if (!read) {
+  if (read.failed()) {
     const FailureCode code = read.failure.code;
     if (code == FailureCode::kFileTooLarge || code == FailureCode::kNotRegularFile) return damaged(0, read.failure.reason);
     return Failed(FailureCode::kCannotRead, kJournalName, read.failure.reason);
@@ -485,7 +485,7 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     // The run's backups, or any when its id was cut off too.
     const bool head_whole = lines.size() > 1;
     const Result<bool> backups = HasBackups(head_whole ? std::string(lines[0].substr(kJournalHead.size())) : "");
-    if (!backups) return backups.failure;
+    if (backups.failed()) return backups.failure;
     if (backups.value) return damaged(lines.size());
     plan.action = PendingRecovery::kDropUnfinished;
     return plan;
@@ -519,16 +519,16 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     const Entry& e = journal.entries[i];
     State& st = states[i];
     const Result<bool> target = Present(e.target);
-    if (!target) return target.failure;
+    if (target.failed()) return target.failure;
     st.target = target.value;
     if (e.write) {
       const Result<bool> fresh = Present(NewName(i));
-      if (!fresh) return fresh.failure;
+      if (fresh.failed()) return fresh.failure;
       st.fresh = fresh.value;
     }
     if (e.existed) {
       const Result<bool> backup = Present(BackupName(i));
-      if (!backup) return backup.failure;
+      if (backup.failed()) return backup.failure;
       st.backup = backup.value;
     }
     working_files = working_files || st.fresh || st.backup;
@@ -541,7 +541,7 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     const State& st = states[i];
     if (st.fresh) {
       const Result<bool> holds = HoldsNewContent(NewName(i), e);
-      if (!holds) return holds.failure;
+      if (holds.failed()) return holds.failure;
       if (!holds.value) return foreign(NewName(i));
     }
     // A backup and the file both there, before the new content went in: the
@@ -552,7 +552,7 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
     const bool in_place = e.write && !st.fresh && st.target && (st.backup || !e.existed);
     if (in_place || (!working_files && e.write && st.target)) {
       const Result<bool> holds = HoldsNewContent(e.target, e);
-      if (!holds) return holds.failure;
+      if (holds.failed()) return holds.failure;
       if (!holds.value) return foreign(e.target);
     }
   }
@@ -573,30 +573,30 @@ Result<DataArea::Plan> DataArea::PlanRecovery() {
 
 Result<DataArea::PendingRecovery> DataArea::Pending() {
   const Result<Plan> plan = PlanRecovery();
-  if (!plan) return plan.failure;
+  if (plan.failed()) return plan.failure;
   return plan.value.action;
 }
 
 Failure DataArea::Recover() {
   const Result<Plan> plan = PlanRecovery();
-  if (!plan) return plan.failure;
+  if (plan.failed()) return plan.failure;
   const std::string journal_path = PathOf(kJournalName);
   switch (plan.value.action) {
     case PendingRecovery::kNone:
       // The backups go only when the journal is certainly gone.
       return RemoveLeftovers(true);
     case PendingRecovery::kDropUnfinished:
-      if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
+      if (const Failure f = fs_.Remove(journal_path); f.failed()) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
       listed_ = false;
       return RemoveLeftovers(false);
     case PendingRecovery::kRestore:
       run_ = plan.value.journal.run;
-      if (Failure failure = Rollback(plan.value.journal.entries)) return failure;
+      if (Failure failure = Rollback(plan.value.journal.entries); failure.failed()) return failure;
       return RemoveLeftovers(false);
     case PendingRecovery::kKeepFinished:
-      if (const Failure f = fs_.Remove(journal_path)) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
+      if (const Failure f = fs_.Remove(journal_path); f.failed()) return Failed(FailureCode::kCannotRestore, kJournalName, f.reason);
       listed_ = false;
-      if (const Failure f = fs_.Sync(folder_)) return Failed(FailureCode::kCannotRestore, "", f.reason);
+      if (const Failure f = fs_.Sync(folder_); f.failed()) return Failed(FailureCode::kCannotRestore, "", f.reason);
       return RemoveLeftovers(true);
   }
   return {};
@@ -606,7 +606,7 @@ Failure RecoverDataArea(FileSystem& fs, const Text& folder) {
   if (folder.empty()) return {};
   DataArea area(fs, folder);
   const Result<PathKind> journal = fs.Look(area.PathOf(DataArea::kJournalName));
-  if (!journal) return Failure{FailureCode::kCannotCheck, journal.failure.file, journal.failure.reason};
+  if (journal.failed()) return Failure{FailureCode::kCannotCheck, journal.failure.file, journal.failure.reason};
   if (journal.value == PathKind::kMissing) return {};
   return area.Lock();  // restores; the destructor unlocks
 }

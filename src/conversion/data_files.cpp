@@ -8,7 +8,7 @@ Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
   auto it = files_.find(name);
   if (it != files_.end()) return &it->second;
   Result<std::optional<std::string>> read = loader_(name);
-  if (!read) {
+  if (read.failed()) {
     if (read.failure.file.empty()) read.failure.file = name;
     return read.failure;
   }
@@ -21,7 +21,7 @@ Result<DataFiles::Entry*> DataFiles::Load(const std::string& name) {
 
 Result<std::string*> DataFiles::Open(const std::string& name) {
   Result<Entry*> loaded = Load(name);
-  if (!loaded) return loaded.failure;
+  if (loaded.failed()) return loaded.failure;
   Entry* e = loaded.value;
   if (e->deleted) {
     e->deleted = false;
@@ -33,17 +33,17 @@ Result<std::string*> DataFiles::Open(const std::string& name) {
 
 Result<bool> DataFiles::Exists(const std::string& name) {
   Result<Entry*> loaded = Load(name);
-  if (!loaded) return loaded.failure;
+  if (loaded.failed()) return loaded.failure;
   const Entry* e = loaded.value;
   return !e->deleted && (e->existed || e->touched);
 }
 
 Result<const std::string*> DataFiles::Existing(const std::string& name) {
   const Result<bool> exists = Exists(name);
-  if (!exists) return exists.failure;
+  if (exists.failed()) return exists.failure;
   if (!exists.value) return static_cast<const std::string*>(nullptr);
   const Result<std::string*> image = Open(name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   return static_cast<const std::string*>(image.value);
 }
 

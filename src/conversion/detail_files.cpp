@@ -16,7 +16,7 @@ Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32
   std::string* opened[3];
   for (int i = 0; i < 3; ++i) {
     const Result<std::string*> image = files.Open(images[i]);
-    if (!image) return image.failure;
+    if (image.failed()) return image.failure;
     opened[i] = image.value;
   }
   const RecordLayout& layout = DetailLayout();

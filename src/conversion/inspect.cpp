@@ -19,7 +19,7 @@ Text T(const std::string& utf8) { return FromUtf8(utf8); }
 // A file of the data area: its content, nullopt when there is none.
 Result<std::optional<std::string>> ReadFile(const DataFiles::Loader& read, const std::string& name) {
   Result<std::optional<std::string>> file = read(name);
-  if (!file && file.failure.file.empty()) file.failure.file = name;
+  if (file.failed() && file.failure.file.empty()) file.failure.file = name;
   return file;
 }
 
@@ -82,13 +82,13 @@ bool Missing(const std::string& name, const std::optional<std::string>& file, Te
 
 Failure InspectProjectList(const DataFiles::Loader& read, Text& out) {
   const auto projects_file = ReadFile(read, kProjectFileName);
-  if (!projects_file) return projects_file.failure;
+  if (projects_file.failed()) return projects_file.failure;
   const auto index_file = ReadFile(read, kProjectIndexFileName);
-  if (!index_file) return index_file.failure;
+  if (index_file.failed()) return index_file.failure;
   const auto current_file = ReadFile(read, kCurrentProjectFileName);
-  if (!current_file) return current_file.failure;
+  if (current_file.failed()) return current_file.failure;
   const auto tax_file = ReadFile(read, kTaxMasterFileName);
-  if (!tax_file) return tax_file.failure;
+  if (tax_file.failed()) return tax_file.failure;
   const std::string& projects = Bytes(projects_file.value);
   const std::string& index = Bytes(index_file.value);
   const std::string& tax = Bytes(tax_file.value);
@@ -121,9 +121,9 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
     return failure;
   }
   const auto projects_file = ReadFile(read, kProjectFileName);
-  if (!projects_file) return projects_file.failure;
+  if (projects_file.failed()) return projects_file.failure;
   const auto index_file = ReadFile(read, kProjectIndexFileName);
-  if (!index_file) return index_file.failure;
+  if (index_file.failed()) return index_file.failure;
   const std::string& projects = Bytes(projects_file.value);
   const std::string& index = Bytes(index_file.value);
 
@@ -159,7 +159,7 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
   int64_t details = 0, unit_prices = 0;
   for (const RecordFile& f : record_files) {
     const auto file = ReadFile(read, f.name);
-    if (!file) return file.failure;
+    if (file.failed()) return file.failure;
     const std::string& bytes = Bytes(file.value);
     if (f.layout == &DetailLayout()) details = RecordCount(bytes, f.layout->length);
     if (f.layout == &UnitPriceLayout()) unit_prices = RecordCount(bytes, f.layout->length);
@@ -177,7 +177,7 @@ Failure InspectProject(const DataFiles::Loader& read, int32_t project_number, Te
                                  {SecondCodeFileName(base), &kSecondCodeSlots, unit_prices}};
   for (const SlotFile& f : slot_files) {
     const auto file = ReadFile(read, f.name);
-    if (!file) return file.failure;
+    if (file.failed()) return file.failure;
     if (!Missing(f.name, file.value, out)) DescribeSlots(f.name, Bytes(file.value), *f.slots, f.used, out);
   }
   return {};

@@ -13,7 +13,7 @@ const char16_t* const kLabels[6] = {u"工 事 名", u"工事期間", u"工事場
 
 Result<int16_t> ReadTaxRate(DataFiles& files) {
   const Result<const std::string*> image = files.Existing(kTaxMasterFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   if (image.value && RecordCount(*image.value, 2) == 1) return static_cast<int16_t>(GetLe(*image.value, 0, 2));
   return kDefaultTaxRate;
 }
@@ -58,7 +58,7 @@ Failure NoProjectRecord(int32_t record_number, std::string what) {
 Failure WriteProjectRecord(DataFiles& files, const Record& record, bool overwrite, int32_t& record_number) {
   const int length = ProjectLayout().length;
   const Result<std::string*> image = files.Open(kProjectFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   if (!overwrite || record_number == 0) {
     int64_t count = RecordCount(*image.value, length);
     if (count >= kMaxProjectRecords) return ProjectFileFull(count);
@@ -71,7 +71,7 @@ Failure WriteProjectRecord(DataFiles& files, const Record& record, bool overwrit
 
 Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t project_number) {
   const Result<std::string*> image = files.Open(kProjectIndexFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   PutSlot(*image.value, kProjectIndexSlots, record_number,
           SlotDigits(project_number, kProjectIndexSlots.slot_width));
   return {};
@@ -79,29 +79,29 @@ Failure SetProjectIndexSlot(DataFiles& files, int32_t record_number, int32_t pro
 
 Failure WriteProjectHeader(DataFiles& files, const ProjectHeaderValues& values, ProjectNumbers& projects) {
   const Result<int16_t> tax_rate = ReadTaxRate(files);
-  if (!tax_rate) return tax_rate.failure;
+  if (tax_rate.failed()) return tax_rate.failure;
 
   // Room for the projects that are appended, checked before anything changes.
   const Result<std::string*> image = files.Open(kProjectFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   int64_t appended = (!projects.overwrite_first || projects.project_record == 0) ? 1 : 0;
   if (projects.second_project_number != 0 && (!projects.overwrite_second || projects.second_record == 0)) ++appended;
   int64_t count = RecordCount(*image.value, ProjectLayout().length);
   if (count + appended > kMaxProjectRecords) return ProjectFileFull(count);
 
   Record record = NewProjectRecord(projects.project_number, tax_rate.value, values);
-  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_first, projects.project_record)) return f;
-  if (Failure f = SetProjectIndexSlot(files, projects.project_record, projects.project_number)) return f;
+  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_first, projects.project_record); f.failed()) return f;
+  if (Failure f = SetProjectIndexSlot(files, projects.project_record, projects.project_number); f.failed()) return f;
   if (projects.second_project_number == 0) return {};
   record.SetNumber("project_number", projects.second_project_number);
-  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_second, projects.second_record)) return f;
+  if (Failure f = WriteProjectRecord(files, record, projects.overwrite_second, projects.second_record); f.failed()) return f;
   return SetProjectIndexSlot(files, projects.second_record, projects.second_project_number);
 }
 
 Failure UpdateProjectRecord(DataFiles& files, int32_t record_number, const std::function<void(Record&)>& change) {
   const RecordLayout& layout = ProjectLayout();
   const Result<std::string*> image = files.Open(kProjectFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   std::string_view bytes = RecordAt(*image.value, layout.length, record_number);
   if (bytes.empty()) return NoProjectRecord(record_number, "project record");
   Record record(layout, bytes);
@@ -133,7 +133,7 @@ Failure SetProjectSheetEntry(DataFiles& files, int32_t record_number, int slot, 
 
 Failure WriteCurrentProjectFile(DataFiles& files, int32_t record_number) {
   const Result<std::string*> image = files.Open(kCurrentProjectFileName);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   *image.value = std::to_string(record_number) + "\r\n";
   return {};
 }

@@ -40,11 +40,11 @@ Text Overflow(const Text& kikaku) {
 Failure IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int64_t k, const Record& record) {
   const std::string rx_name = UnitPriceCodeFileName(base_name);
   const Result<std::string*> code_image = files.Open(rx_name);
-  if (!code_image) return code_image.failure;
+  if (code_image.failed()) return code_image.failure;
   const Result<std::string*> sheet_code_image = files.Open(SheetCodeFileName(base_name));
-  if (!sheet_code_image) return sheet_code_image.failure;
+  if (sheet_code_image.failed()) return sheet_code_image.failure;
   const Result<std::string*> second_code_image = files.Open(SecondCodeFileName(base_name));
-  if (!second_code_image) return second_code_image.failure;
+  if (second_code_image.failed()) return second_code_image.failure;
   std::string* rx = code_image.value;
   std::string* rx2 = sheet_code_image.value;
   std::string* rx3 = second_code_image.value;
@@ -60,7 +60,7 @@ Result<int64_t> AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const T
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
   const Result<std::string*> image = files.Open(name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   std::string& rdm = *image.value;
   const int64_t count = RecordCount(rdm, layout.length);
   if (count + 1 > INT32_MAX) {
@@ -72,7 +72,7 @@ Result<int64_t> AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const T
   }
   const int64_t k = count + 1;
   PutRecord(rdm, layout.length, k, record.Bytes());
-  if (Failure failure = IndexRecord(files, index, base_name, k, record)) return failure;
+  if (Failure failure = IndexRecord(files, index, base_name, k, record); failure.failed()) return failure;
   return k;
 }
 
@@ -200,7 +200,7 @@ void UnitPriceIndex::Put(const std::string& file_name, std::string& image, int64
 Result<int64_t> FindUnitPriceCode(DataFiles& files, UnitPriceIndex& index, const Text& base_name, int32_t code) {
   const std::string name = UnitPriceCodeFileName(base_name);
   const Result<std::string*> rx = files.Open(name);
-  if (!rx) return rx.failure;
+  if (rx.failed()) return rx.failure;
   return index.Find(name, *rx.value, CodeKey(code));
 }
 
@@ -226,7 +226,7 @@ double YearMonthOf(const Text& date) {
 Result<bool> EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_name,
                                    const ConversionItem& item, const UnitPriceOptions& options) {
   const Result<int64_t> found = FindUnitPriceCode(files, index, base_name, item.item_number);
-  if (!found) return found.failure;
+  if (found.failed()) return found.failure;
   if (found.value >= 1) return false;
 
   Record record(UnitPriceLayout());
@@ -241,7 +241,7 @@ Result<bool> EnsureUnitPriceRecord(DataFiles& files, UnitPriceIndex& index, cons
   if (!item.sheet_title.empty()) record.SetText("continuation", CutToBytes(item.sheet_title, 30));
   record.SetNumber("year_month", YearMonthOf(options.date));
   const Result<int64_t> appended = AppendUnitPrice(files, index, base_name, record);
-  if (!appended) return appended.failure;
+  if (appended.failed()) return appended.failure;
   return true;
 }
 
@@ -269,7 +269,7 @@ Result<int32_t> StartUnitPriceSheet(DataFiles& files, UnitPriceIndex& index, con
   record.SetNumber("year_month", YearMonthOf(options.date));
   if (options.lettered) record.SetText("sheet_code", MakeSheetCode(item.item_number, options.start_codes));
   const Result<int64_t> appended = AppendUnitPrice(files, index, base_name, record);
-  if (!appended) return appended.failure;
+  if (appended.failed()) return appended.failure;
   return static_cast<int32_t>(appended.value);
 }
 
@@ -278,7 +278,7 @@ Failure MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record) 
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
   const Result<std::string*> image = files.Open(name);
-  if (!image) return image.failure;
+  if (image.failed()) return image.failure;
   std::string& rdm = *image.value;
   std::string_view bytes = RecordAt(rdm, layout.length, record);
   if (bytes.empty()) {

@@ -101,13 +101,13 @@ void ApplyGridColors(std::string_view data, Grid& grid) {
 
 Failure WriteGridColors(const std::string& grid_path, const Grid& grid, FileSystem& fs) {
   Failure failure = fs.WriteAll(GridColorsPath(grid_path), FormatGridColors(grid));
-  if (failure) failure.code = FailureCode::kCannotWriteGridFile;
+  if (failure.failed()) failure.code = FailureCode::kCannotWriteGridFile;
   return failure;
 }
 
 bool ReadGridColors(const std::string& grid_path, Grid& grid, FileSystem& fs) {
   const Result<std::string> data = fs.ReadAll(GridColorsPath(grid_path), kMaxGridFileBytes);
-  if (!data) return false;
+  if (data.failed()) return false;
   ApplyGridColors(data.value, grid);
   return true;
 }

@@ -282,11 +282,11 @@ Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileC
   // file. A failure names the grid file the user asked for.
   const std::string temp = path + ".tmp";
   Failure failure = fs.WriteAll(temp, FormatGridFile(grid, content));
-  if (!failure) {
+  if (failure.ok()) {
     failure = fs.Rename(temp, path);
-    if (failure) fs.Remove(temp);
+    if (failure.failed()) IgnoreFailure(fs.Remove(temp));
   }
-  if (failure) {
+  if (failure.failed()) {
     failure.code = FailureCode::kCannotWriteGridFile;
     failure.file = path;
   }
@@ -295,13 +295,13 @@ Failure WriteGridFile(const std::string& path, const Grid& grid, const GridFileC
 
 Failure ReadGridFile(const std::string& path, Grid& grid, GridFileContent& content, FileSystem& fs) {
   Result<std::string> data = fs.ReadAll(path, kMaxGridFileBytes);
-  if (!data) {
+  if (data.failed()) {
     const FailureCode code = data.failure.code;
     const bool refused = code == FailureCode::kNotRegularFile || code == FailureCode::kFileTooLarge;
     return Failure{refused ? code : FailureCode::kCannotReadGridFile, path, data.failure.reason};
   }
   Failure failure = ParseGridFile(data.value, grid, content);
-  failure.file = failure ? path : std::string();
+  failure.file = failure.failed() ? path : std::string();
   return failure;
 }
 

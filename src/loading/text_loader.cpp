@@ -205,10 +205,10 @@ LoadResult LoadText(TextView content, Grid& grid, const LoadOptions& options) {
 
 LoadResult LoadTextFile(const std::string& path, Grid& grid, const LoadOptions& options, FileSystem& fs) {
   const Result<PathKind> kind_of_path = fs.Look(path);
-  if (!kind_of_path) return NotLoaded(FailureCode::kCannotReadTextFile, path, kind_of_path.failure.reason);
+  if (kind_of_path.failed()) return NotLoaded(FailureCode::kCannotReadTextFile, path, kind_of_path.failure.reason);
   if (kind_of_path.value == PathKind::kFolder) return NotLoaded(FailureCode::kTextFileIsFolder, path);
   Result<std::string> read = fs.ReadAll(path, kMaxTextFileBytes);
-  if (!read) {
+  if (read.failed()) {
     FailureCode code = FailureCode::kCannotReadTextFile;
     if (kind_of_path.value == PathKind::kMissing)
       code = FailureCode::kTextFileMissing;

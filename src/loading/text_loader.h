@@ -30,7 +30,7 @@ struct LoadOptions {
 
 struct LoadResult {
   // The file was loaded: there is no failure.
-  bool ok() const { return !failure; }
+  bool ok() const { return failure.ok(); }
   // Why the file was not loaded: kTextFileMissing, kTextFileIsFolder,
   // kTextFileDenied or kCannotReadTextFile (file: the path; reason: the
   // system's), or kNotDocumentText when it is no UTF-16 text (see `kind`).

@@ -4,7 +4,11 @@
 // program and the command line do, each in its way.
 //
 // A step that can fail returns a Failure (empty on success), or a Result that
-// holds its value or the Failure.
+// holds its value or the Failure. Both read the same way, `ok()` when the step
+// succeeded and `failed()` when it did not, and neither converts to bool (a
+// Failure that is "true" when something went wrong read backwards). Both are
+// [[nodiscard]]: a step whose failure is of no consequence says so with
+// IgnoreFailure.
 //
 // The codes of every layer are in this one list on purpose, though most are
 // not the platform's: a Failure passes up through the layers (a file system's
@@ -96,28 +100,30 @@ enum class FailureCode {
   kCannotRunProgram,
 };
 
-struct Failure {
+struct [[nodiscard]] Failure {
   FailureCode code = FailureCode::kNone;
   std::string file{};    // UTF-8 path; empty when no file is concerned
   std::string reason{};  // the system's reason; may be empty
   int64_t line = 0;      // the line of the file that is wrong; 0 when none
   int64_t record = 0;    // the record of the file concerned; 0 when none
 
-  explicit operator bool() const { return code != FailureCode::kNone; }
   bool ok() const { return code == FailureCode::kNone; }
   bool failed() const { return !ok(); }
 };
 
+// For a step whose failure changes nothing for the caller (a best-effort
+// clean-up whose own failure cannot be reported any better).
+inline void IgnoreFailure(const Failure&) {}
+
 // The value of a step, or why it failed (then `value` is of no use).
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
   Result(T v) : value(std::move(v)) {}  // NOLINT: a value converts implicitly
   Result(Failure f) : failure(std::move(f)) {}  // NOLINT: so does a failure
 
   T value{};
   Failure failure;
 
-  explicit operator bool() const { return !failure; }
   bool ok() const { return failure.ok(); }
   bool failed() const { return failure.failed(); }
 };

@@ -96,14 +96,14 @@ class LocalFs final : public FileSystem {
     } else if (!S_ISREG(info.st_mode)) {
       failure = CannotWrite(path, KindOf(info.st_mode));
     }
-    while (!failure && !bytes.empty()) {
+    while (failure.ok() && !bytes.empty()) {
       const ssize_t put = write(fd, bytes.data(), bytes.size());
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) failure = CannotWrite(path, Reason());
       if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
     }
     // Some file systems (network shares) report a failed write only here.
-    if (close(fd) != 0 && !failure) failure = CannotWrite(path, Reason());
+    if (close(fd) != 0 && failure.ok()) failure = CannotWrite(path, Reason());
     return failure;
   }
 
@@ -112,7 +112,7 @@ class LocalFs final : public FileSystem {
     if (!f) return CannotWrite(path, Reason());
     Failure failure;
     if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) failure = CannotWrite(path, Reason());
-    if (std::fclose(f) != 0 && !failure) failure = CannotWrite(path, Reason());
+    if (std::fclose(f) != 0 && failure.ok()) failure = CannotWrite(path, Reason());
     return failure;
   }
 

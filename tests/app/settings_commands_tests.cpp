@@ -9,6 +9,8 @@
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "text/numbers.h"
+#include "text/strings.h"
+#include "text/utf.h"
 
 namespace dz {
 namespace {
@@ -29,8 +31,8 @@ class SettingsCommandsTest : public ::testing::Test {
 
   Settings ReadBack() {
     Settings settings;
-    session_.Files().ReadStartCodes(settings);
-    session_.Files().ReadIgnoreList(settings);
+    IgnoreFailure(session_.Files().ReadStartCodes(settings));
+    IgnoreFailure(session_.Files().ReadIgnoreList(settings));
     return settings;
   }
 
@@ -107,7 +109,9 @@ TEST_F(SettingsCommandsTest, RegisterHoldsTheCodesWhenTheFileCannotBeWritten) {
   session_.SetSettingsFolder((folder_ / "missing" / "folder").string());
   EXPECT_TRUE(RegisterStartCodes(session_, {u"4001", u"1000", u"2000", u"3000", u"300"}, ui_));
   EXPECT_EQ(session_.settings().start_codes[0], 4001);
-  EXPECT_TRUE(ui_.messages.empty());
+  // The user is told that the next start will not have them.
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(StartsWith(ui_.messages[0].text, u"設定ファイルに書き込めません: ")) << ToUtf8(ui_.messages[0].text);
 }
 
 TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
@@ -137,14 +141,14 @@ TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
 }
 
 TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues) {
-  ASSERT_FALSE(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n"));
+  ASSERT_TRUE(testing::Succeeded(LocalFileSystem().WriteAll((folder_ / "nowdata.ini").string(), "\"/old/\",\"K\",7\r\n")));
   session_.ReadSettings();
   ASSERT_TRUE(testing::Succeeded(SetDataAreaFolder(session_, u"/srv/data")));
   // The folder gets the system's separator at its end.
   const Text chosen = u"/srv/data" + Text(1, NativeSeparator());
   EXPECT_EQ(session_.settings().data_area, chosen);
   Settings read;
-  session_.Files().ReadDataArea(read);
+  IgnoreFailure(session_.Files().ReadDataArea(read));
   EXPECT_EQ(read.data_area, chosen);
   EXPECT_EQ(read.system_kind, u"K");
   EXPECT_EQ(read.third_value, 7);

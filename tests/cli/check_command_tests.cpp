@@ -19,7 +19,7 @@ class CheckCommandTest : public CliTest {
  protected:
   std::string Grid(const char* name) const { return (root / name).string(); }
   bool ReadGrid(const std::string& path, dz::Grid& grid, GridFileContent& content) {
-    return !ReadGridFile(path, grid, content, LocalFileSystem());
+    return ReadGridFile(path, grid, content, LocalFileSystem()).ok();
   }
 };
 

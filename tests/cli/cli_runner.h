@@ -64,10 +64,10 @@ class CliTest : public ::testing::Test {
     std::vector<std::string> argv{DZ_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     const Result<int> status = RunProgram(argv, Utf8(root / "out"), Utf8(root / "err"));
-    EXPECT_TRUE(status) << status.failure.reason;
+    EXPECT_TRUE(status.ok()) << status.failure.reason;
     out = ReadFile(root / "out");
     err = ReadFile(root / "err");
-    return status ? status.value : -1;
+    return status.ok() ? status.value : -1;
   }
 
   // Runs the program as Run does, its output and error streams into the
@@ -79,8 +79,8 @@ class CliTest : public ::testing::Test {
     argv.push_back("--config-dir");
     argv.push_back(Utf8(root / "config"));
     const Result<int> status = RunProgram(argv, Utf8(root / output_name), Utf8(root / error_name));
-    EXPECT_TRUE(status) << status.failure.reason;
-    return status ? status.value : -1;
+    EXPECT_TRUE(status.ok()) << status.failure.reason;
+    return status.ok() ? status.value : -1;
   }
 
   std::filesystem::path root;

@@ -18,7 +18,7 @@ class LoadCommandTest : public CliTest {
  protected:
   std::string GridPath() const { return (root / "road.dzgrid").string(); }
   bool ReadGrid(Grid& grid, GridFileContent& content) {
-    return !ReadGridFile(GridPath(), grid, content, LocalFileSystem());
+    return ReadGridFile(GridPath(), grid, content, LocalFileSystem()).ok();
   }
   // The first row whose column 1 holds `kind`, or 0.
   static int RowOfKind(const Grid& grid, const Text& kind) {

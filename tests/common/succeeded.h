@@ -11,7 +11,7 @@
 namespace dz::testing {
 
 inline ::testing::AssertionResult Succeeded(const Failure& failure) {
-  if (!failure) return ::testing::AssertionSuccess();
+  if (failure.ok()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "failure " << static_cast<int>(failure.code) << " file \"" << failure.file
                                        << "\" line " << failure.line << " record " << failure.record << ": "
                                        << failure.reason;

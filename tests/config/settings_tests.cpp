@@ -22,7 +22,7 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const char* name, const Text& content) {
-    ASSERT_FALSE(LocalFileSystem().WriteAll((dir_ / name).string(), Cp932().Encode(content)));
+    ASSERT_TRUE(testing::Succeeded(LocalFileSystem().WriteAll((dir_ / name).string(), Cp932().Encode(content))));
   }
   SettingsFiles Files() { return SettingsFiles(LocalFileSystem(), dir_.string()); }
   std::filesystem::path dir_;
@@ -79,7 +79,7 @@ TEST_F(SettingsTest, StartCodes) {
   for (const auto& c : cases) {
     Write("ZstartNO.ini", c.file);
     Settings s;
-    Files().ReadStartCodes(s);
+    IgnoreFailure(Files().ReadStartCodes(s));
     EXPECT_EQ(s.start_codes, c.expected);
   }
 }
@@ -87,17 +87,17 @@ TEST_F(SettingsTest, StartCodes) {
 TEST_F(SettingsTest, IgnoreListValues) {
   Write("Zcut.ini", u"\"a,b\"\r\nc, d \r\n\r\n  \r\n\"  e  \"\r\n");
   Settings s;
-  Files().ReadIgnoreList(s);
+  IgnoreFailure(Files().ReadIgnoreList(s));
   EXPECT_EQ(s.ignore_list, (std::vector<Text>{u"a,b", u"c", u"d", u"e"}));
 
   Write("Zcut.ini", u"\r\n  \r\n");
-  Files().ReadIgnoreList(s);
+  IgnoreFailure(Files().ReadIgnoreList(s));
   EXPECT_EQ(s.ignore_list, BuiltInIgnoreList());
 
   Text many;
   for (int i = 0; i < 120; ++i) many += u"\"x\"\r\n";
   Write("Zcut.ini", many);
-  Files().ReadIgnoreList(s);
+  IgnoreFailure(Files().ReadIgnoreList(s));
   EXPECT_EQ(s.ignore_list.size(), 99u);
 }
 
@@ -112,20 +112,20 @@ TEST_F(SettingsTest, DataAreaAndTextFolder) {
   EXPECT_EQ(s.text_folder, u"c:\\derez\\");
 
   Write("nowdata.ini", u"\"/srv/data/\",x,garbage\r\n");
-  Files().ReadDataArea(s);
+  IgnoreFailure(Files().ReadDataArea(s));
   EXPECT_EQ(s.data_area, u"/srv/data/");
   EXPECT_EQ(s.third_value, 0);
 
   // A new data area replaces the first value only; the file need not exist.
   Write("nowdata.ini", u"\"d:\\old\\\",\"K\",7\r\n");
   ASSERT_TRUE(testing::Succeeded(Files().WriteDataArea(u"/srv/新しい/")));
-  Files().ReadDataArea(s);
+  IgnoreFailure(Files().ReadDataArea(s));
   EXPECT_EQ(s.data_area, u"/srv/新しい/");
   EXPECT_EQ(s.system_kind, u"K");
   EXPECT_EQ(s.third_value, 7);
   std::filesystem::remove(dir_ / "nowdata.ini");
   ASSERT_TRUE(testing::Succeeded(Files().WriteDataArea(u"/srv/a,b/")));
-  Files().ReadDataArea(s);
+  IgnoreFailure(Files().ReadDataArea(s));
   EXPECT_EQ(s.data_area, u"/srv/a,b/");
   EXPECT_EQ(s.system_kind, u"");
 }
@@ -148,7 +148,7 @@ TEST_F(SettingsTest, GarbageDoesNotCrash) {
   std::string garbage;
   for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) % 256);
   for (const char* name : {"nowdata.ini", "txtdir.ini", "Zcut.ini", "ZstartNO.ini"})
-    ASSERT_FALSE(LocalFileSystem().WriteAll((dir_ / name).string(), garbage));
+    ASSERT_TRUE(testing::Succeeded(LocalFileSystem().WriteAll((dir_ / name).string(), garbage)));
   Settings s;
   Files().ReadAll(s);
   EXPECT_EQ(s.start_codes, kDefaultStartCodes);

@@ -32,18 +32,18 @@ class DataAreaTest : public ::testing::Test {
   bool Apply(DataArea& area, Failure& failure) {
     DataFiles files(area.Loader());
     const Result<std::string*> project = files.Open("N_KOJI.RDM");
-    if (!project) return (failure = project.failure, false);
+    if (project.failed()) return (failure = project.failure, false);
     *project.value += " + record";
     files.Delete("0000005n.UCH");
     const Result<std::string*> breakdown = files.Open("0000005n.UCH");
-    if (!breakdown) return (failure = breakdown.failure, false);
+    if (breakdown.failed()) return (failure = breakdown.failure, false);
     *breakdown.value = "new breakdown";
     files.Delete("0000005n.REI");
     const Result<std::string*> prices = files.Open("0000005n.RDM");
-    if (!prices) return (failure = prices.failure, false);
+    if (prices.failed()) return (failure = prices.failure, false);
     *prices.value = "new unit prices";
     failure = area.Commit(files.Changes());
-    return !failure;
+    return failure.ok();
   }
 
   // The files of the data area without a lock file left behind (it holds
@@ -65,7 +65,7 @@ class DataAreaTest : public ::testing::Test {
       try {
         DataArea area(dying, u"/da/");
         Failure failure;
-        if (!area.Lock()) Apply(area, failure);
+        if (area.Lock().ok()) Apply(area, failure);
       } catch (const SimulatedCrash&) {
       }
       if (!dying.dead) break;
@@ -166,7 +166,7 @@ TEST_F(DataAreaTest, SecondLockRefusesUntilTheFirstIsReleased) {
   ASSERT_TRUE(testing::Succeeded(first.Lock()));
   DataArea second(mem, u"/da/");
   failure = second.Lock();
-  EXPECT_TRUE(failure);
+  EXPECT_TRUE(failure.failed());
   EXPECT_EQ(failure.code, FailureCode::kDataAreaInUse);
   EXPECT_EQ(failure.file, kFolder);
   first.Unlock();
@@ -224,13 +224,13 @@ TEST_F(DataAreaTest, LockOnMissingFolderNamesIt) {
   DataArea area(mem, u"/nowhere/");
   Failure failure;
   failure = area.Lock();
-  EXPECT_TRUE(failure);
+  EXPECT_TRUE(failure.failed());
   EXPECT_EQ(failure.code, FailureCode::kDataAreaMissing);
   EXPECT_EQ(failure.file, "/nowhere/");
   EXPECT_FALSE(mem.files.count("/nowhere/dizidoviz.lock"));  // nothing made there
   DataArea unset(mem, u"");
   failure = unset.Lock();
-  EXPECT_TRUE(failure);
+  EXPECT_TRUE(failure.failed());
   EXPECT_EQ(failure.code, FailureCode::kNoDataArea);
 }
 
@@ -250,7 +250,7 @@ TEST_F(DataAreaTest, AnyFailedOperationLeavesTheDataAreaAsItWas) {
     {
       DataArea area(faulty, u"/da/");
       failure = area.Lock();
-      ok = !failure && Apply(area, failure);
+      ok = failure.ok() && Apply(area, failure);
     }
     if (faulty.count < n) {  // nothing failed: the run is complete
       EXPECT_TRUE(ok) << Describe(failure);
@@ -287,7 +287,7 @@ TEST_F(DataAreaTest, InterruptedCommitIsRestoredAtTheNextStart) {
       DataArea area(faulty, u"/da/");
       Failure failure;
       failure = area.Lock();
-      finished = !failure && Apply(area, failure);
+      finished = failure.ok() && Apply(area, failure);
     } catch (const SimulatedCrash&) {
     }
     if (!faulty.dead) {
@@ -322,7 +322,7 @@ TEST_F(DataAreaTest, FileThatCannotBeCheckedIsNeverTakenForAbsent) {
     faulty.unreadable_path = std::string(kFolder) + name;
     DataArea area(faulty, u"/da/");
     Failure failure = area.Lock();  // the journal is looked for first
-    if (!failure) {
+    if (failure.ok()) {
       EXPECT_FALSE(Apply(area, failure));
     }
     EXPECT_EQ(failure.code, FailureCode::kCannotCheck);
@@ -343,7 +343,7 @@ TEST_F(DataAreaTest, FileThatCannotBeCheckedIsNeverTakenForAbsent) {
   failing_disk.unreadable_path = backup;
   const auto stuck = copy.files;
   const Failure failure = RecoverDataArea(failing_disk, u"/da/");
-  EXPECT_TRUE(failure);
+  EXPECT_TRUE(failure.failed());
   EXPECT_EQ(failure.file, backup);
   EXPECT_EQ(copy.files.count("/da/dizidoviz.journal"), 1u);
   EXPECT_EQ(copy.files.count(backup), 1u);
@@ -369,7 +369,7 @@ TEST_F(DataAreaTest, RunThatOnlyMadeNewFilesIsKeptOnceSwappedIn) {
     faulty.crash = true;
     try {
       DataArea area(faulty, u"/da/");
-      if (!area.Lock()) area.Commit(changes);
+      if (area.Lock().ok()) IgnoreFailure(area.Commit(changes));
     } catch (const SimulatedCrash&) {
     }
     if (!faulty.dead) break;

@@ -157,50 +157,50 @@ class FaultyFileSystem : public FileSystem {
   std::string failed_operation;  // what the failing operation was, for messages
 
   Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) override {
-    if (Failure failure = Step("read " + path, FailureCode::kCannotRead, path)) return failure;
+    if (Failure failure = Step("read " + path, FailureCode::kCannotRead, path); failure.failed()) return failure;
     return inner_.ReadAll(path, max_bytes);
   }
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
-    if (Failure failure = Step("write " + path, FailureCode::kCannotWrite, path)) {
-      if (!dead && !path.empty()) inner_.WriteAll(path, bytes.substr(0, bytes.size() / 2));  // torn write
+    if (Failure failure = Step("write " + path, FailureCode::kCannotWrite, path); failure.failed()) {
+      if (!dead && !path.empty()) IgnoreFailure(inner_.WriteAll(path, bytes.substr(0, bytes.size() / 2)));  // torn write
       return failure;
     }
     return inner_.WriteAll(path, bytes);
   }
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
-    if (Failure failure = Step("create " + path, FailureCode::kCannotWrite, path)) return failure;
+    if (Failure failure = Step("create " + path, FailureCode::kCannotWrite, path); failure.failed()) return failure;
     return inner_.CreateExclusive(path, bytes);
   }
   Failure Remove(const std::string& path) override {
-    if (Failure failure = Step("remove " + path, FailureCode::kCannotWrite, path)) return failure;
+    if (Failure failure = Step("remove " + path, FailureCode::kCannotWrite, path); failure.failed()) return failure;
     return inner_.Remove(path);
   }
   Failure Rename(const std::string& from, const std::string& to) override {
-    if (Failure failure = Step("rename " + from, FailureCode::kCannotWrite, from)) return failure;
+    if (Failure failure = Step("rename " + from, FailureCode::kCannotWrite, from); failure.failed()) return failure;
     return inner_.Rename(from, to);
   }
   Result<std::vector<std::string>> List(const std::string& folder) override {
-    if (Failure failure = Step("list " + folder, FailureCode::kCannotList, folder)) return failure;
+    if (Failure failure = Step("list " + folder, FailureCode::kCannotList, folder); failure.failed()) return failure;
     return inner_.List(folder);
   }
   Failure Sync(const std::string& path) override {
-    if (Failure failure = Step("sync " + path, FailureCode::kCannotWrite, path)) return failure;
+    if (Failure failure = Step("sync " + path, FailureCode::kCannotWrite, path); failure.failed()) return failure;
     return inner_.Sync(path);
   }
   Result<std::unique_ptr<FileLock>> TryLock(const std::string& path) override {
-    if (Failure failure = Step("lock " + path, FailureCode::kCannotLock, path)) {
+    if (Failure failure = Step("lock " + path, FailureCode::kCannotLock, path); failure.failed()) {
       // Failed half-way: the lock file was made, but nothing holds it.
-      if (!dead && inner_.Look(path).value == PathKind::kMissing) inner_.WriteAll(path, "");
+      if (!dead && inner_.Look(path).value == PathKind::kMissing) IgnoreFailure(inner_.WriteAll(path, ""));
       return failure;
     }
     Result<std::unique_ptr<FileLock>> inner_lock = inner_.TryLock(path);
-    if (!inner_lock) return inner_lock;
+    if (inner_lock.failed()) return inner_lock;
     return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, std::move(inner_lock.value)));
   }
   // A look that fails is an I/O error: the file may well be there.
   Result<PathKind> Look(const std::string& path) override {
     if (path == unreadable_path) return Failure{FailureCode::kCannotCheck, path, "Input/output error"};
-    if (Failure failure = Step("look " + path, FailureCode::kCannotCheck, path)) return failure;
+    if (Failure failure = Step("look " + path, FailureCode::kCannotCheck, path); failure.failed()) return failure;
     return inner_.Look(path);
   }
 

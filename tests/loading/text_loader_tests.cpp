@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/succeeded.h"
 #include "common/utf16_bytes.h"
 #include "config/settings.h"
 #include "loading/text_loader.h"
@@ -154,7 +155,7 @@ class TextFileTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const char* name, const std::string& bytes) {
     std::string path = (dir_ / name).string();
-    EXPECT_FALSE(LocalFileSystem().WriteAll(path, bytes));
+    EXPECT_TRUE(testing::Succeeded(LocalFileSystem().WriteAll(path, bytes)));
     return path;
   }
   static std::string Utf16(const Text& text) { return Utf16Bytes(text); }
@@ -223,7 +224,7 @@ TEST_F(TextFileTest, OnlyUtf16TextsLoad) {
       continue;
     }
     ASSERT_TRUE(result.ok());
-    EXPECT_FALSE(result.failure);
+    EXPECT_TRUE(testing::Succeeded(result.failure));
     EXPECT_EQ(grid.RowCount(), c.rows);
     if (c.rows > 0) {
       EXPECT_EQ(grid.GetText(2, col::Field(2)), u"12.5");

@@ -39,7 +39,7 @@ class LocalFileSystemTest : public ::testing::Test {
 // frees the lock for the next taker.
 TEST_F(LocalFileSystemTest, LockIsExclusiveAndReleasedWithItsFile) {
   Result<std::unique_ptr<FileLock>> first = files.TryLock(lock_path);
-  ASSERT_TRUE(first) << first.failure.reason;
+  ASSERT_TRUE(first.ok()) << first.failure.reason;
   EXPECT_TRUE(first.value->StillHeld());
   const Result<std::unique_ptr<FileLock>> busy = files.TryLock(lock_path);
   EXPECT_EQ(busy.failure.code, FailureCode::kDataAreaInUse);
@@ -47,13 +47,13 @@ TEST_F(LocalFileSystemTest, LockIsExclusiveAndReleasedWithItsFile) {
   first.value->Release();
   EXPECT_FALSE(fs::exists(lock_path));
   Result<std::unique_ptr<FileLock>> second = files.TryLock(lock_path);
-  ASSERT_TRUE(second) << second.failure.reason;
+  ASSERT_TRUE(second.ok()) << second.failure.reason;
   // Dropped without Release (as when the process ends): the file stays, and
   // blocks no one.
   second.value.reset();
   EXPECT_TRUE(fs::exists(lock_path));
   first = files.TryLock(lock_path);
-  ASSERT_TRUE(first) << first.failure.reason;
+  ASSERT_TRUE(first.ok()) << first.failure.reason;
 }
 
 // A lock file left behind, empty or naming a process, never blocks.
@@ -61,7 +61,7 @@ TEST_F(LocalFileSystemTest, LockFileLeftBehindIsTaken) {
   for (const char* content : {"", "1\n", "999999\n"}) {
     std::ofstream(lock_path) << content;
     const Result<std::unique_ptr<FileLock>> lock = files.TryLock(lock_path);
-    ASSERT_TRUE(lock) << content << lock.failure.reason;
+    ASSERT_TRUE(lock.ok()) << content << lock.failure.reason;
     lock.value->Release();
   }
 }
@@ -72,14 +72,14 @@ TEST_F(LocalFileSystemTest, LockFileLeftBehindIsTaken) {
 TEST_F(LocalFileSystemTest, LockFileRemovedOrReplacedIsNoLongerHeld) {
   std::error_code refused;
   Result<std::unique_ptr<FileLock>> lock = files.TryLock(lock_path);
-  ASSERT_TRUE(lock) << lock.failure.reason;
+  ASSERT_TRUE(lock.ok()) << lock.failure.reason;
   const bool removed = fs::remove(lock_path, refused);
   EXPECT_EQ(lock.value->StillHeld(), !removed);
   lock.value->Release();
   EXPECT_FALSE(fs::exists(lock_path));
 
   lock = files.TryLock(lock_path);
-  ASSERT_TRUE(lock) << lock.failure.reason;
+  ASSERT_TRUE(lock.ok()) << lock.failure.reason;
   const fs::path other = folder / "other";
   std::ofstream(other) << "someone else's";
   fs::rename(other, lock_path, refused);
@@ -99,7 +99,7 @@ TEST_F(LocalFileSystemTest, LockAndSyncNameTheirFailures) {
   std::ofstream(folder / "data") << "bytes";
   for (const std::string& path : {(folder / "data").string(), folder.string() + "/"}) {
     const Failure synced = files.Sync(path);
-    EXPECT_FALSE(synced) << path << ": " << synced.reason;
+    EXPECT_TRUE(synced.ok()) << path << ": " << synced.reason;
   }
   const Failure failure = files.Sync((folder / "missing").string());
   EXPECT_EQ(failure.code, FailureCode::kCannotWrite);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/succeeded.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -40,25 +41,25 @@ TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
   // The content of a file, or why it could not be read.
   auto read = [&](const std::string& path) {
     Result<std::string> bytes = files.ReadAll(path, kAnySize);
-    return bytes ? bytes.value : "failed: " + bytes.failure.reason;
+    return bytes.ok() ? bytes.value : "failed: " + bytes.failure.reason;
   };
   const std::string data("\x00\r\n\x1A\xFF", 5);  // binary: no newline or end-of-file translation
-  ASSERT_FALSE(files.WriteAll(Path(u8"工事.UCH"), data));
+  ASSERT_TRUE(testing::Succeeded(files.WriteAll(Path(u8"工事.UCH"), data)));
   EXPECT_EQ(read(Path(u8"工事.UCH")), data);
-  ASSERT_FALSE(files.WriteAll(Path(u8"工事.UCH"), "short"));  // replaced, not appended to
+  ASSERT_TRUE(testing::Succeeded(files.WriteAll(Path(u8"工事.UCH"), "short")));  // replaced, not appended to
   EXPECT_EQ(read(Path(u8"工事.UCH")), "short");
 
   const Failure exists = files.CreateExclusive(Path(u8"工事.UCH"), "x");
   EXPECT_EQ(exists.code, FailureCode::kCannotWrite);
   EXPECT_EQ(exists.file, Path(u8"工事.UCH"));
   EXPECT_FALSE(exists.reason.empty());
-  ASSERT_FALSE(files.CreateExclusive(Path(u8"新しい.tmp"), "new"));
+  ASSERT_TRUE(testing::Succeeded(files.CreateExclusive(Path(u8"新しい.tmp"), "new")));
   // A rename replaces the file at its target.
-  ASSERT_FALSE(files.Rename(Path(u8"新しい.tmp"), Path(u8"工事.UCH")));
+  ASSERT_TRUE(testing::Succeeded(files.Rename(Path(u8"新しい.tmp"), Path(u8"工事.UCH"))));
   EXPECT_EQ(read(Path(u8"工事.UCH")), "new");
 
   const Result<std::vector<std::string>> names = files.List(Utf8(root_ / u8"データ領域"));
-  ASSERT_TRUE(names) << names.failure.reason;
+  ASSERT_TRUE(names.ok()) << names.failure.reason;
   EXPECT_EQ(names.value, std::vector<std::string>{reinterpret_cast<const char*>(u8"工事.UCH")});
   EXPECT_EQ(files.Look(Utf8(root_ / u8"データ領域")).value, PathKind::kFolder);
   EXPECT_EQ(files.Look(Path(u8"工事.UCH")).value, PathKind::kFile);
@@ -72,17 +73,17 @@ TEST_F(PlatformFilesTest, JapaneseNamesThroughEveryOperation) {
     EXPECT_EQ(bytes.failure.code, FailureCode::kCannotRead) << missing;
     EXPECT_EQ(bytes.failure.file, missing);
     EXPECT_FALSE(bytes.failure.reason.empty()) << missing;
-    EXPECT_TRUE(files.Rename(missing, Path(u8"工事.UCH"))) << missing;
-    EXPECT_TRUE(files.Remove(missing)) << missing;
+    EXPECT_TRUE(files.Rename(missing, Path(u8"工事.UCH")).failed()) << missing;
+    EXPECT_TRUE(files.Remove(missing).failed()) << missing;
   }
-  EXPECT_TRUE(files.WriteAll(Utf8(root_ / u8"無い" / u8"x"), "x"));
+  EXPECT_TRUE(files.WriteAll(Utf8(root_ / u8"無い" / u8"x"), "x").failed());
   EXPECT_EQ(files.List(Utf8(root_ / u8"無い")).failure.code, FailureCode::kCannotList);
   EXPECT_EQ(files.Look(Path(u8"工事.UCH")).value, PathKind::kFile);
 
-  ASSERT_FALSE(files.Remove(Path(u8"工事.UCH")));
+  ASSERT_TRUE(testing::Succeeded(files.Remove(Path(u8"工事.UCH"))));
   for (const std::string& missing : {Path(u8"工事.UCH"), Utf8(root_ / u8"無い" / u8"x")}) {
     const Result<PathKind> look = files.Look(missing);
-    ASSERT_TRUE(look) << look.failure.reason;
+    ASSERT_TRUE(look.ok()) << look.failure.reason;
     EXPECT_EQ(look.value, PathKind::kMissing) << missing;
   }
 }
@@ -102,7 +103,7 @@ TEST(Cp932Rules, UnmappableAndInvalidInput) {
       {u"a\xD800" u"b", "a?b"},
       {u"\xDC00", "?"},
   };
-  for (const Case& c : encoded) EXPECT_EQ(Cp932().Encode(c.text), c.bytes) << testing::PrintToString(c.bytes);
+  for (const Case& c : encoded) EXPECT_EQ(Cp932().Encode(c.text), c.bytes) << ::testing::PrintToString(c.bytes);
   // Decoding: a byte that starts no character becomes U+FFFD and the next
   // byte is read afresh.
   const std::vector<Case> decoded = {
@@ -112,7 +113,7 @@ TEST(Cp932Rules, UnmappableAndInvalidInput) {
       {u"工\uFFFD", "\x8D\x48\x8E"},
       {u"ｱ", "\xB1"},
   };
-  for (const Case& c : decoded) EXPECT_EQ(Cp932().Decode(c.bytes), c.text) << testing::PrintToString(c.bytes);
+  for (const Case& c : decoded) EXPECT_EQ(Cp932().Decode(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
 }
 
 // Texts of one-byte characters only are converted without the platform's
@@ -135,7 +136,7 @@ TEST(RunProgram, ArgumentsArriveAsTheyWereGiven) {
       DZ_SHOW_ARGUMENTS, "plain", "with blank", "", "quote\"inside", "ends\\", "back\\\\\"slash", "C:\\データ領域\\",
       reinterpret_cast<const char*>(u8"設計書 (1).txt")};
   const Result<int> status = RunProgram(args, Utf8(folder / "out"), Utf8(folder / "err"));
-  ASSERT_TRUE(status) << status.failure.reason;
+  ASSERT_TRUE(status.ok()) << status.failure.reason;
   EXPECT_EQ(status.value, static_cast<int>(args.size()) - 1);
   std::string expected;
   for (size_t i = 1; i < args.size(); ++i) expected += "[" + args[i] + "]\n";

@@ -74,7 +74,7 @@ void IgnoreListEditor::showEvent(QShowEvent* event) {
 }
 
 void IgnoreListEditor::closeEvent(QCloseEvent* event) {
-  if (const Failure failure = SaveIgnoreList(session_)) {
+  if (const Failure failure = SaveIgnoreList(session_); failure.failed()) {
     ui_.ShowMessage(u"読込行無視のための文字列を保存できません: " + FromUtf8(failure.file) + u"\n(" +
                         FromUtf8(failure.reason) + u")",
                     Text(), MessageIcon::kExclamation);

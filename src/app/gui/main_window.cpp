@@ -282,7 +282,7 @@ void MainWindow::StartUp() {
     ui_->ShowMessage(FailureMessage(refused), Text(), MessageIcon::kExclamation);
   // A conversion that was interrupted (the program or the machine stopped
   // half-way) is rolled back before anything reads the data area.
-  if (const Failure failure = session_.RecoverDataArea())
+  if (const Failure failure = session_.RecoverDataArea(); failure.failed())
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
   finder_.SetPosition({1, 1});
   start_code_panel_->ShowStoredValues();
@@ -325,7 +325,8 @@ void MainWindow::SaveLayout() {
 #if DZ_HAVE_PDF_PANE
   if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
 #endif
-  WriteWindowLayout(session_.file_system(), session_.settings_folder(), layout);  // a lost layout costs nothing else
+  // A lost layout costs nothing else.
+  IgnoreFailure(WriteWindowLayout(session_.file_system(), session_.settings_folder(), layout));
 }
 
 void MainWindow::ShowDocumentState() {
@@ -611,13 +612,13 @@ void MainWindow::EditStartCodes() { start_code_panel_->Open(); }
 void MainWindow::ChooseDataAreaCommand() {
   const std::optional<Text> folder = ui_->ChooseFolder(kChooseDataAreaTitle, session_.settings().data_area);
   if (!folder) return;
-  if (const Failure failure = SetDataAreaFolder(session_, *folder)) {
+  if (const Failure failure = SetDataAreaFolder(session_, *folder); failure.failed()) {
     ui_->ShowMessage(u"データ領域を設定できません: " + FromUtf8(failure.file) + u" に書き込めません。\n(" +
                          FromUtf8(failure.reason) + u")",
                      kChooseDataAreaTitle, MessageIcon::kCritical);
     return;
   }
-  if (const Failure failure = session_.RecoverDataArea())
+  if (const Failure failure = session_.RecoverDataArea(); failure.failed())
     ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
   ui_->ShowMessage(u"データ領域= " + session_.settings().data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }
@@ -649,7 +650,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------- grid file
 
 bool MainWindow::SaveGridTo(const QString& path) {
-  if (const Failure failure = session_.SaveGrid(Utf8Path(path))) {
+  if (const Failure failure = session_.SaveGrid(Utf8Path(path)); failure.failed()) {
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }
@@ -660,9 +661,9 @@ bool MainWindow::SaveGridTo(const QString& path) {
 bool MainWindow::OpenGridFrom(const QString& path) {
   model_->BeginBulkChange();
   const Failure failure = session_.OpenGrid(Utf8Path(path));
-  if (!failure) finder_.ClearMarks();
+  if (failure.ok()) finder_.ClearMarks();
   model_->EndBulkChange();
-  if (failure) {
+  if (failure.failed()) {
     ui_->ShowMessage(FailureMessage(failure), Text(), MessageIcon::kCritical);
     return false;
   }

@@ -202,8 +202,11 @@ bool PdfPane::OpenDocument(const QString& path) {
   if (path.isEmpty()) {
     problem_ = QStringLiteral("PDFファイルがありません（テキストファイルの名前に拡張子がありません）。");
   } else if (const Result<PathKind> found = LocalFileSystem().Look(path.toStdString());
-             found && found.value == PathKind::kMissing) {
-    problem_ = QStringLiteral("PDFファイルが見つかりません: ") + path;
+             found.ok() && found.value != PathKind::kFile) {
+    // Only a regular file is opened: a FIFO would hold the window forever.
+    problem_ = (found.value == PathKind::kMissing ? QStringLiteral("PDFファイルが見つかりません: ")
+                                                  : QStringLiteral("PDFファイルを開けません: ")) +
+               path;
   } else if (document_->load(path) != QPdfDocument::Error::None || document_->pageCount() == 0) {
     document_->close();
     problem_ = QStringLiteral("PDFファイルを開けません: ") + path;

@@ -18,7 +18,7 @@ std::string LayoutPath(const std::string& settings_folder) {
 
 bool ReadWindowLayout(FileSystem& fs, const std::string& settings_folder, WindowLayout& layout) {
   const Result<std::string> data = fs.ReadAll(LayoutPath(settings_folder), kMaxSettingsFileBytes);
-  if (!data) return false;
+  if (data.failed()) return false;
   layout = WindowLayout();
   for (const QByteArray& line : QByteArray::fromStdString(data.value).split('\n')) {
     const qsizetype eq = line.indexOf('=');
@@ -57,7 +57,7 @@ Failure WriteWindowLayout(FileSystem& fs, const std::string& settings_folder, co
   data += "\ndocks=" + layout.docks.toBase64().toStdString();
   data += "\npdf_zoom=" + QByteArray::number(layout.pdf_zoom).toStdString() + "\n";
   Failure failure = fs.WriteAll(LayoutPath(settings_folder), data);
-  if (failure) failure.code = FailureCode::kCannotWriteSettings;
+  if (failure.failed()) failure.code = FailureCode::kCannotWriteSettings;
   return failure;
 }
 

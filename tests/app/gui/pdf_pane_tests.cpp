@@ -1,5 +1,8 @@
 // The PDF pane against a PDF the test writes: one page per printed page of a
 // sample design document, its lines drawn as text.
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QSignalSpy>
@@ -159,7 +162,7 @@ class PdfPaneTests : public QObject {
   // does not fit the PDF) the pane finds the row's text on the pages.
   void gridFileWithAndWithoutThePageMap() {
     const QString with_map = Path("with.grid"), without_map = Path("without.grid");
-    QVERIFY(!session_->SaveGrid(with_map.toStdString()));
+    QVERIFY(session_->SaveGrid(with_map.toStdString()).ok());
     {
       QFile in(with_map);
       QVERIFY(in.open(QIODevice::ReadOnly));
@@ -184,7 +187,7 @@ class PdfPaneTests : public QObject {
     for (const Case& c : cases) {
       DocumentSession reopened;
       const Failure failure = reopened.OpenGrid(c.grid_file.toStdString());
-      QVERIFY2(!failure, failure.reason.c_str());
+      QVERIFY2(failure.ok(), failure.reason.c_str());
       QCOMPARE(Q(reopened.pdf_path()), pdf_);
       auto pane = OpenPane(c.pages.Empty() ? reopened.pages() : c.pages);
       QCOMPARE(pane->UsesPageMap(), c.by_map);
@@ -206,18 +209,23 @@ class PdfPaneTests : public QObject {
     }
   }
 
-  // A missing or unreadable PDF says so in the pane; following rows then does nothing.
+  // A missing or unreadable PDF says so in the pane; following rows then does
+  // nothing. A folder or a FIFO is not opened (a FIFO would never answer).
   void missingOrUnreadablePdf() {
     QFile bad(Path("bad.pdf"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a pdf at all");
     bad.close();
+    QVERIFY(QDir().mkdir(Path("folder.pdf")));
+    QCOMPARE(mkfifo(Path("fifo.pdf").toLocal8Bit().constData(), 0600), 0);
     const struct {
       QString path;
       QString says;
     } cases[] = {
         {Path("missing.pdf"), QStringLiteral("PDFファイルが見つかりません: ") + Path("missing.pdf")},
         {Path("bad.pdf"), QStringLiteral("PDFファイルを開けません: ") + Path("bad.pdf")},
+        {Path("folder.pdf"), QStringLiteral("PDFファイルを開けません: ") + Path("folder.pdf")},
+        {Path("fifo.pdf"), QStringLiteral("PDFファイルを開けません: ") + Path("fifo.pdf")},
         {QString(), QStringLiteral("PDFファイルがありません")},
     };
     for (const auto& c : cases) {
