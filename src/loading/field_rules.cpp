@@ -78,13 +78,6 @@ constexpr size_t kMostDotLeaderLength = 14;
 // A bracketed number from 2 on begins a list, not a quantity.
 constexpr TextView kBracketedListNumber = u"(2";
 
-// A field of these characters only is a figure: no rule but the final
-// decision can change it (the rules look for letters, kana, kanji, blanks,
-// brackets, "?" and "~").
-constexpr TextView kFigureCharacters = u"0123456789.,+-/%";
-
-bool IsFigure(TextView field) { return field.find_first_not_of(kFigureCharacters) == kNotFound; }
-
 void Apply(Text& field, const Replacement& replacement) { ReplaceAllIn(field, replacement.first, replacement.second); }
 
 size_t Count(TextView text, char16_t c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
@@ -268,9 +261,19 @@ Text RewriteSheetCode(Text field) {
   return Compact(field);
 }
 
+// The final decision's test on the text without blanks `t`: texts of the
+// ignore list, page furniture of a row with one field and a bracketed list
+// number go.
+bool DroppedAtLast(TextView t, int row, const Grid& grid, const FieldRuleContext& context) {
+  if (context.ignore_list && context.ignore_list->FoundIn(t)) return true;
+  const bool furniture = (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) || EndsWith(t, kPageSuffix) ||
+                         (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength);
+  if (furniture && grid.GetInt(row, col::kFieldCount) == 1) return true;
+  return StartsWith(t, kBracketedListNumber);
+}
+
 // The final decision, on the text without blanks (the field itself when it
-// holds none): texts of the ignore list and page furniture go, a bracketed
-// text gets "_".
+// holds none): what DroppedAtLast names goes, a bracketed text gets "_".
 Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const FieldRuleContext& context) {
   Text compacted;
   TextView t = field;
@@ -278,33 +281,53 @@ Text DropIgnoredAndPageFurniture(Text field, int row, const Grid& grid, const Fi
     compacted = RemoveSpaces(field);
     t = compacted;
   }
-  if (context.ignore_list && context.ignore_list->FoundIn(t)) return Text();
-  const bool furniture = (StartsWith(t, kPageMarkLetter) && t.size() == kPageMarkLength) || EndsWith(t, kPageSuffix) ||
-                         (Contains(t, kDotLeader) && t.size() <= kMostDotLeaderLength);
-  if (furniture && grid.GetInt(row, col::kFieldCount) == 1) return Text();
-  if (StartsWith(t, kBracketedListNumber)) return Text();
+  if (DroppedAtLast(t, row, grid, context)) return Text();
   if (StartsWith(t, u"(")) return field + u"_";
   return field;
 }
 
 }  // namespace
 
-IgnoreList::IgnoreList(std::vector<Text> entries) : entries_(std::move(entries)), starts_(0x10000, false) {
-  std::erase_if(entries_, [](const Text& entry) { return entry.empty(); });
-  for (const Text& entry : entries_) starts_[entry[0]] = true;
+namespace {
+Text FirstCharacters(const std::vector<Text>& entries) {
+  Text firsts;
+  for (const Text& entry : entries)
+    if (!entry.empty()) firsts += entry[0];
+  return firsts;
+}
+}  // namespace
+
+IgnoreList::IgnoreList(std::vector<Text> entries) : starts_(FirstCharacters(entries)) {
+  for (Text& entry : entries)
+    if (!entry.empty()) entries_by_start_[entry[0]].push_back(std::move(entry));
 }
 
 bool IgnoreList::FoundIn(TextView text) const {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!starts_[text[i]]) continue;
-    for (const Text& entry : entries_)
+    if (!starts_.Has(text[i])) continue;
+    for (const Text& entry : entries_by_start_.at(text[i]))
       if (StartsWith(text.substr(i), entry)) return true;
   }
   return false;
 }
 
+namespace {
+// Every rule of the reading looks for one of these characters: a field
+// without any of them passes the rules as it is.
+const CharacterSet& ReadingRuleCharacters() {
+  static const CharacterSet characters = [] {
+    // Sheet references and water-works titles ("号"), the tool's marker word,
+    // bracketed numbers and leaders, period leaders, then the misread texts.
+    Text chars = Text(u"号") + kToolMarkerWord[0] + u"(．";
+    for (const Replacement& r : kMisreadCharacters) chars += r.first[0];
+    return CharacterSet(chars);
+  }();
+  return characters;
+}
+}  // namespace
+
 Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
-  if (IsFigure(field)) return field;
+  if (IsFigure(field) || !ReadingRuleCharacters().AnyIn(field)) return field;
   RestoreSheetReferenceMarker(field);
   if (field == kToolMarkerWord) Discard(field, context);
   MarkShortBracketedNumber(field);
@@ -315,8 +338,58 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context) {
   return field;
 }
 
+bool IsFigure(TextView field) {
+  // By table: every field of every line is tested, most of them twice.
+  static constexpr std::array<bool, 128> kIsFigureCharacter = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : kFigureCharacters) table[c] = true;
+    return table;
+  }();
+  return std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 128 && kIsFigureCharacter[c]; });
+}
+
+bool CleanGridCell(TextView cell, int k, int row, Grid& grid, const FieldRuleContext& context, Text& cleaned) {
+  const TextView trimmed = TrimView(cell);
+  if (IsFigure(trimmed)) {
+    // Narrow already; of the rules only the final decision can take it.
+    if (!trimmed.empty() && DroppedAtLast(trimmed, row, grid, context)) {
+      cleaned.clear();
+      return true;
+    }
+    if (trimmed.size() == cell.size()) return false;
+    cleaned.assign(trimmed);
+    return true;
+  }
+  cleaned = ToNarrow(trimmed);
+  cleaned = RewriteGridField(std::move(cleaned), k, row, grid, context);
+  return cleaned != cell;
+}
+
+namespace {
+// Every rule of the cleaning before the final decision looks for one of these
+// characters: a field without any of them goes straight to the final decision.
+const CharacterSet& CleaningRuleCharacters() {
+  static const CharacterSet characters = [] {
+    // Blanks; "号", "明", "第" of sheet references and titles; "特" and "施"
+    // of the special and construction unit-price sheets.
+    Text chars = u" \u3000号明第特施";
+    for (const Replacement* r : {&kHalfWidthTilde, &kOverheadExclusionRemark, &kUnreadCharacter}) chars += r->first[0];
+    for (const Replacement& r : kShortNames) chars += r.first[0];
+    for (TextView t : {kMethodName, kPartialTotal, kPerDayRemark, kBranchedDetailReference, kBranchedUnitPriceReference,
+                       kBranchedSpecialReference, kWorkKindLabel})
+      chars += t[0];
+    for (TextView t : kFormHeadings) chars += t[0];
+    for (TextView t : kCostSummaries) chars += t[0];
+    for (TextView t : kSheetCodeLetters) chars += t[0];
+    return CharacterSet(chars);
+  }();
+  return characters;
+}
+}  // namespace
+
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context) {
-  if (IsFigure(field)) return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
+  if (IsFigure(field) || !CleaningRuleCharacters().AnyIn(field))
+    return DropIgnoredAndPageFurniture(std::move(field), row, grid, context);
   Apply(field, kHalfWidthTilde);
   if (k >= kFirstFieldWithAssociation) DropAssociationName(field);
   if (Contains(field, kPartialTotal)) field = kPlainTotal;

@@ -3,6 +3,7 @@
 // after all lines are in.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "grid/document_mode.h"
@@ -20,8 +21,9 @@ class IgnoreList {
   bool FoundIn(TextView text) const;
 
  private:
-  std::vector<Text> entries_;
-  std::vector<bool> starts_;  // by character: some entry begins with it
+  CharacterSet starts_;  // the characters some entry begins with
+  // The entries by their first character: a character begins few of them.
+  std::unordered_map<char16_t, std::vector<Text>> entries_by_start_;
 };
 
 struct FieldRuleContext {
@@ -32,6 +34,12 @@ struct FieldRuleContext {
   int* ignored_count = nullptr;
 };
 
+// A field of these characters only is a figure: no rule but the final
+// decision of the cleaning can change it (the rules look for letters, kana,
+// kanji, blanks, brackets, "?" and "~"), and it is narrow already.
+constexpr TextView kFigureCharacters = u"0123456789.,+-/%";
+bool IsFigure(TextView field);
+
 // The rules for one field as its line is read (trailing blanks already removed).
 Text CleanFieldAsRead(Text field, const FieldRuleContext& context);
 
@@ -39,5 +47,10 @@ Text CleanFieldAsRead(Text field, const FieldRuleContext& context);
 // and narrowed). May read and change column 11 of the previous row. Returns
 // the text to write back.
 Text RewriteGridField(Text field, int k, int row, Grid& grid, const FieldRuleContext& context);
+
+// The whole cleaning of a grid cell: text field k of `row` trimmed, narrowed
+// and rewritten. False when the cell stays as it is; else `cleaned` holds its
+// new text. A figure is cleaned without a copy.
+bool CleanGridCell(TextView cell, int k, int row, Grid& grid, const FieldRuleContext& context, Text& cleaned);
 
 }  // namespace dz

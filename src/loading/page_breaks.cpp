@@ -36,8 +36,13 @@ struct LineKey {
   int last_cell = 0;      // the 1-based cell of the last piece
 };
 
-LineKey Key(TextView line) {
-  LineKey k;
+// Takes `line` apart into `k`, reusing its storage and that of `compact` (the
+// pieces before narrowing) from line to line.
+void ReadKey(TextView line, LineKey& k, Text& compact) {
+  k.pieces = 0;
+  k.last_piece = 0;
+  k.last_cell = 0;
+  compact.clear();
   bool in_piece = false;
   int cell = 1;
   for (char16_t c : line) {
@@ -49,17 +54,24 @@ LineKey Key(TextView line) {
     if (c == u' ' || c == u'\u3000') continue;
     if (!in_piece) {
       ++k.pieces;
-      k.last_piece = k.key.size();
+      k.last_piece = compact.size();
       k.last_cell = cell;
     }
     in_piece = true;
-    k.key += c;
+    compact += c;
   }
   // Narrowed piece by piece: a voiced katakana becomes two characters.
-  Text before = ToNarrow(TextView(k.key).substr(0, k.last_piece));
-  const Text last = ToNarrow(TextView(k.key).substr(k.last_piece));
-  k.last_piece = before.size();
-  k.key = std::move(before) + last;
+  k.key.clear();
+  AppendNarrow(k.key, TextView(compact).substr(0, k.last_piece));
+  const size_t last_piece = k.key.size();
+  AppendNarrow(k.key, TextView(compact).substr(k.last_piece));
+  k.last_piece = last_piece;
+}
+
+LineKey Key(TextView line) {
+  LineKey k;
+  Text compact;
+  ReadKey(line, k, compact);
   return k;
 }
 
@@ -164,8 +176,10 @@ std::vector<LineInfo> Classify(const std::vector<TextView>& lines) {
   Text head;
   bool head_possible = true;  // until the first line proves to be no office line
   size_t head_count = 0;
+  LineKey k;
+  Text compact;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const LineKey k = Key(lines[i]);
+    ReadKey(lines[i], k, compact);
     const Text& key = k.key;
     if (key.empty()) continue;
     info[i].kind = LineKind::kBody;

@@ -1,5 +1,7 @@
 #include "loading/text_loader.h"
 
+#include <array>
+#include <span>
 #include <utility>
 
 #include "loading/field_rules.h"
@@ -42,9 +44,11 @@ std::vector<TextView> SplitLines(TextView content) {
   return lines;
 }
 
-std::vector<TextView> SplitTabs(TextView line) {
-  std::vector<TextView> fields;
-  if (line.empty()) return fields;  // an empty line has no fields
+// Splits a line at its tabs into `fields` (emptied first); an empty line has
+// no fields.
+void SplitTabs(TextView line, std::vector<TextView>& fields) {
+  fields.clear();
+  if (line.empty()) return;
   size_t start = 0;
   while (true) {
     size_t tab = line.find(u'\t', start);
@@ -55,7 +59,6 @@ std::vector<TextView> SplitTabs(TextView line) {
     fields.push_back(line.substr(start, tab - start));
     start = tab + 1;
   }
-  return fields;
 }
 
 class Loader {
@@ -94,18 +97,34 @@ class Loader {
   }
 
   // The reading: one line becomes a row (two or three when a sheet title or a
-  // per-quantity phrase shares the line).
+  // per-quantity phrase shares the line), written into the grid at once.
   void ReadLine(TextView line) {
     SplitTitleBeforePerQuantity(line);
     const int row = AddRow();
-    const std::vector<TextView> fields = SplitTabs(line);
-    grid_.SetInt(row, col::kFieldCount, std::min<int>(static_cast<int>(fields.size()), col::kMaxTextFields));
-    for (size_t k = 1; k <= fields.size(); ++k) {
-      Text field = TrimRight(fields[k - 1]);
-      if (!field.empty()) field = CleanFieldAsRead(std::move(field), rules_);  // an empty field stays empty
-      if (k <= static_cast<size_t>(col::kMaxTextFields)) grid_.SetText(row, col::Field(static_cast<int>(k)), std::move(field));
+    SplitTabs(line, fields_);
+    const size_t kept = std::min<size_t>(fields_.size(), col::kMaxTextFields);
+    // Columns 1 to 9 of a new row are empty.
+    std::array<TextView, col::kCount> cells{};
+    field_count_text_ = IntText(static_cast<int64_t>(kept));
+    cells[col::kFieldCount - 1] = field_count_text_;
+    for (size_t k = 1; k <= fields_.size(); ++k) {
+      // The fields past the grid's last text column are read for what the
+      // rules discard, not kept.
+      Text& storage = k <= kept ? cleaned_[k - 1] : dropped_field_;
+      const TextView field = CleanAsRead(TrimRightView(fields_[k - 1]), storage);
+      if (k <= kept) cells[static_cast<size_t>(col::Field(static_cast<int>(k)) - 1)] = field;
     }
+    grid_.SetRowTexts(row, std::span<const TextView>(cells.data(), static_cast<size_t>(col::kFirstField - 1) + kept));
     SplitPaddedPerQuantityPhrase(row);
+  }
+
+  // A field as the rules read it: the field itself when they leave it as it
+  // is (it is empty, or a figure), else the rewritten text kept in `storage`.
+  TextView CleanAsRead(TextView field, Text& storage) {
+    if (field.empty() || IsFigure(field)) return field;
+    storage.assign(field);
+    storage = CleanFieldAsRead(std::move(storage), rules_);
+    return storage;
   }
 
   // A sheet title "第…号表" in front of a per-quantity phrase "…当り" becomes
@@ -172,8 +191,7 @@ class Loader {
       for (int k = 1; k <= fields && k <= col::kMaxTextFields; ++k) {
         const TextView cell = grid_.GetTextView(r, col::Field(k));
         if (cell.empty()) continue;  // the rules leave an empty field empty and touch nothing else
-        Text field = ToNarrow(TrimView(cell));
-        grid_.SetText(r, col::Field(k), field.empty() ? Text() : RewriteGridField(std::move(field), k, r, grid_, rules_));
+        if (CleanGridCell(cell, k, r, grid_, rules_, cleaned_cell_)) grid_.SetText(r, col::Field(k), cleaned_cell_);
       }
     }
   }
@@ -183,6 +201,13 @@ class Loader {
   LoadResult& result_;
   const IgnoreList ignore_list_;
   FieldRuleContext rules_;
+  // Reused from line to line and cell to cell, so that reading allocates
+  // only for the grid.
+  std::vector<TextView> fields_;
+  std::array<Text, col::kMaxTextFields> cleaned_;
+  Text dropped_field_;
+  Text field_count_text_;
+  Text cleaned_cell_;
   int counter_ = 0;
   int line_page_ = 1;            // the printed page of the line being read
   std::vector<int> row_pages_;  // the printed page of every row

@@ -159,13 +159,15 @@ RowDecision Recognizer::ReadSundryRate(int i) {
   PendingRecord& p = s_.pending;
   const Text& name_field = FieldOf(s_, s_.columns.name);
 
-  // A sundry name closes the item before it, on the row above.
-  if (IsSundryName(Trim(Compact(name_field))) && !p.name.empty()) {
+  // A sundry name closes the item before it, on the row above (a text
+  // without blanks needs no trimming).
+  Text compact_storage;
+  if (IsSundryName(CompactView(name_field, compact_storage)) && !p.name.empty()) {
     s_.current_row = i > 1 ? i - 1 : i;
     CommitPendingRow(i);
     s_.current_row = i;
   }
-  if (!IsSundryName(Compact(p.name))) return {};
+  if (!IsSundryName(CompactView(p.name, compact_storage))) return {};
 
   // The rate line: "10%", or a plain figure in text field 1.
   const Text rate = Trim(name_field);

@@ -76,12 +76,12 @@ constexpr TextView kSheetTotals[] = {u"計", u"計(合計金額対象外は除�
 constexpr TextView kSubtotalStart = u"小計";
 constexpr TextView kSheetTotalName = u"計";
 
-bool IsBlankText(TextView text) { return Trim(text).empty(); }
+bool IsBlankText(TextView text) { return TrimView(text).empty(); }
 
 // A text field 1 that is nothing but a whole number (a page or item number);
 // a field that begins with two blanks is an indented line and counts as text.
 bool IsBareNumber(const Text& field) {
-  const Text t = Trim(field);
+  const TextView t = TrimView(field);
   if (t.empty() || StartsWith(field, u"  ")) return false;
   return t == FormatWhole(NumberValue(t));
 }
@@ -363,15 +363,18 @@ RowDecision Recognizer::HandleSheetLineRow(int i) {
   SetFlag(s_.separate_flags, i, 0);
   s_.separate_works_mode = 0;
 
-  if (Compact(f[1]) == kDirectCostTotalLine) return {};
+  // Every line of every sheet comes here: its texts are looked at as views,
+  // without copies, where the rules allow.
+  Text compact_storage;
+  if (CompactView(f[1], compact_storage) == kDirectCostTotalLine) return {};
   if (Contains(f[1], kPer) && !Contains(f[1], kPerOf)) return {};
 
   Text c = CompactText();
   {
     // Labour and adjustment lines close the pending item.
-    const Text n = Trim(FieldAt(s_.columns.name));
+    const TextView n = TrimView(FieldAt(s_.columns.name));
     const bool closes = (StartsWith(c, kClosingStart) && !Contains(c, kClosingStartExcept)) ||
-                        c == kAdjustmentAmount || Trim(f[1]) == kMarketPriceFactor || IsOneOf(n, kClosingNames) ||
+                        c == kAdjustmentAmount || TrimView(f[1]) == kMarketPriceFactor || IsOneOf(n, kClosingNames) ||
                         Contains(n, kClosingNamePart);
     if (closes && !p.name.empty()) Flush(i);
   }
@@ -386,7 +389,7 @@ RowDecision Recognizer::HandleSheetLineRow(int i) {
     return {};
   }
 
-  const Text m = Compact(name_field);
+  const TextView m = CompactView(name_field, compact_storage);
   if (!StartsWith(m, kSheetTotalStart) && !IsOneOf(m, kSheetTotals)) {
     if (StartsWith(m, kSubtotalStart)) {
       CommitAt(i, i);

@@ -94,7 +94,18 @@ bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Narrow and without blanks: how the rules compare cell texts.
-Text Plain(TextView text) { return ToNarrow(Compact(text)); }
+Text Plain(TextView text) {
+  // Narrowing makes no blank, so the runs between blanks are narrowed one by
+  // one into the one result.
+  Text plain;
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u' ' && text[i] != u'\u3000') continue;
+    AppendNarrow(plain, text.substr(run, i - run));
+    run = i + 1;
+  }
+  return plain;
+}
 
 // True when the field's first character after its blanks is a digit
 // (full-width too): the field may hold a number.
@@ -208,9 +219,15 @@ std::optional<int64_t> AmountOf(const Grid& grid, int row) {
 class RowFields {
  public:
   RowFields(const Grid& grid, int row) {
-    for (int k = 1; k <= col::kMaxTextFields; ++k) fields_[k] = grid.GetTextView(row, col::Field(k));
+    for (int k = 1; k <= col::kMaxTextFields; ++k) {
+      fields_[k] = grid.GetTextView(row, col::Field(k));
+      if (!fields_[k].empty()) last_ = k;
+    }
   }
   TextView operator[](int k) const { return k >= 1 && k <= col::kMaxTextFields ? fields_[k] : TextView(); }
+  // The last field that is not empty (0 for none): the rules find nothing in
+  // an empty field, so they look no further.
+  int Last() const { return last_; }
   // The first field that is not blank, or the empty text.
   TextView FirstFilled() const {
     for (int k = 1; k <= col::kMaxTextFields; ++k)
@@ -220,6 +237,7 @@ class RowFields {
 
  private:
   std::array<TextView, col::kMaxTextFields + 1> fields_{};
+  int last_ = 0;
 };
 
 // A sheet reference in a remarks text: "第12号" (the sheet's own number) or
@@ -263,7 +281,7 @@ std::optional<Reference> FindReference(TextView field, const std::array<int, 5>&
 }
 
 bool HasReference(const RowFields& fields, const std::array<int, 5>& start_codes) {
-  for (int k = 2; k <= col::kMaxTextFields; ++k)
+  for (int k = 2; k <= fields.Last(); ++k)
     if (FindReference(fields[k], start_codes)) return true;
   return false;
 }
@@ -306,7 +324,7 @@ std::optional<PerQuantity> FindPerQuantity(TextView field, TextView above) {
 
 // The last filled field of a row (where a split phrase's figure stands).
 TextView LastFilled(const RowFields& fields) {
-  for (int k = col::kMaxTextFields; k >= 1; --k)
+  for (int k = fields.Last(); k >= 1; --k)
     if (!IsBlank(fields[k])) return fields[k];
   return fields[0];
 }
@@ -314,7 +332,7 @@ TextView LastFilled(const RowFields& fields) {
 // The sheet's title line: a line at or above the sheet's first row that names
 // the sheet by number ("明細表 第3号", "第13号表", "B単1号").
 bool IsTitleLine(const RowFields& fields) {
-  for (int k = 1; k <= col::kMaxTextFields; ++k) {
+  for (int k = 1; k <= fields.Last(); ++k) {
     const Text t = Plain(fields[k]);
     const size_t number_end = t.find(u'号');
     if (number_end == Text::npos) continue;
@@ -327,7 +345,7 @@ bool IsTitleLine(const RowFields& fields) {
 }
 
 bool IsColumnHeader(const RowFields& fields) {
-  for (int k = 1; k <= col::kMaxTextFields; ++k) {
+  for (int k = 1; k <= fields.Last(); ++k) {
     const Text t = Plain(fields[k]);
     if (t == u"名称" || t == u"数量" || t == u"単位") return true;
   }
@@ -567,7 +585,7 @@ class Reviewer {
   void MissedRow(int r, const RowFields& fields) {
     // Only a field that begins with a digit can hold the quantity.
     bool number = false;
-    for (int k = 2; k <= col::kMaxTextFields && !number; ++k) number = StartsWithDigit(fields[k]);
+    for (int k = 2; k <= fields.Last() && !number; ++k) number = StartsWithDigit(fields[k]);
     if (!number) return;
     if (RowHasContent(grid_, r)) return;
     const Text name = Plain(fields.FirstFilled());
@@ -579,7 +597,7 @@ class Reviewer {
     // they carry a quantity and a unit (other than a lump sum).
     const bool summary_amount = cost_summary && !HasReference(fields, in_.start_codes);
 
-    for (int k = 2; k <= col::kMaxTextFields; ++k) {
+    for (int k = 2; k <= fields.Last(); ++k) {
       const std::optional<double> quantity = WholeNumber(fields[k]);
       if (!quantity || *quantity <= 0) continue;
       std::optional<TextView> unit;
@@ -629,7 +647,7 @@ class Reviewer {
       const RowFields fields(grid_, t);
       if (t > title && IsColumnHeader(fields)) break;
       const RowFields above(grid_, t - 1);
-      for (int k = 1; k <= col::kMaxTextFields; ++k) {
+      for (int k = 1; k <= fields.Last(); ++k) {
         const std::optional<PerQuantity> phrase = FindPerQuantity(fields[k], LastFilled(above));
         if (!phrase || NumberValue(phrase->figure) == 1 || NumberValue(phrase->figure) <= 0) continue;
         const Text current = IsBlank(quantity) ? Text(u"なし") : Trim(quantity);
@@ -683,7 +701,7 @@ class Reviewer {
 
   // A reference in a remarks cell that names no sheet of the document.
   void UnknownReference(int r, const RowFields& fields) {
-    for (int k = 2; k <= col::kMaxTextFields; ++k) {
+    for (int k = 2; k <= fields.Last(); ++k) {
       const std::optional<Reference> ref = FindReference(fields[k], in_.start_codes);
       if (!ref || sheets_.count(ref->sheet)) continue;
       if (Contains(Plain(fields[1]), u"工事名")) return;  // the page head repeats the project name

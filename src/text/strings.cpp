@@ -127,27 +127,47 @@ static_assert(sizeof(kKatakanaNarrow) / sizeof(kKatakanaNarrow[0]) == 0x30FA - 0
 
 Text ToNarrow(TextView text) {
   Text out;
-  out.reserve(text.size() + 8);
+  AppendNarrow(out, text);
+  return out;
+}
+
+namespace {
+// The half-width form of a character that has one of a single character
+// (every one but the katakana), else the character itself.
+char16_t NarrowPunctuation(char16_t c) {
+  switch (c) {
+    case u'\u3000': return u' ';
+    case u'。': return u'｡';
+    case u'「': return u'｢';
+    case u'」': return u'｣';
+    case u'、': return u'､';
+    case u'・': return u'･';
+    case u'ー': return u'ｰ';
+    default: return c;
+  }
+}
+}  // namespace
+
+void AppendNarrow(Text& out, TextView text) {
+  // Written in place into room for the worst case (every character a voiced
+  // katakana that becomes two), then cut to what was written.
+  const size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  char16_t* to = out.data() + start;
   for (char16_t c : text) {
-    if (c >= 0xFF01 && c <= 0xFF5E) {
-      out += static_cast<char16_t>(c - 0xFF01 + 0x21);
-    } else if (c == 0x3000) {
-      out += u' ';
+    // Every character with a half-width form lies from U+3000 to U+30FC or
+    // from U+FF01 on: the rest (ASCII, kanji) is passed on at once.
+    if (c < 0x3000 || (c > 0x30FC && c < 0xFF01)) {
+      *to++ = c;
+    } else if (c >= 0xFF01 && c <= 0xFF5E) {
+      *to++ = static_cast<char16_t>(c - 0xFF01 + 0x21);
     } else if (c >= 0x30A1 && c <= 0x30FA && *kKatakanaNarrow[c - 0x30A1] != 0) {
-      out += kKatakanaNarrow[c - 0x30A1];
+      for (const char16_t* narrow = kKatakanaNarrow[c - 0x30A1]; *narrow != 0; ++narrow) *to++ = *narrow;
     } else {
-      switch (c) {
-        case u'。': out += u'｡'; break;
-        case u'「': out += u'｢'; break;
-        case u'」': out += u'｣'; break;
-        case u'、': out += u'､'; break;
-        case u'・': out += u'･'; break;
-        case u'ー': out += u'ｰ'; break;
-        default: out += c;
-      }
+      *to++ = NarrowPunctuation(c);
     }
   }
-  return out;
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 Text U(std::string_view utf8) { return FromUtf8(utf8); }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dz {
 
@@ -66,6 +67,25 @@ void RemoveHalfBlanksIn(Text& text);
 // katakana punctuation become their half-width forms; a voiced or semi-voiced
 // katakana becomes two characters. Characters without a half-width form stay.
 Text ToNarrow(TextView text);
+// The same appended to `out`.
+void AppendNarrow(Text& out, TextView text);
+
+// A set of characters, each looked up at once (for the many texts that are
+// tested for a few characters).
+class CharacterSet {
+ public:
+  explicit CharacterSet(TextView characters) : has_(0x10000, false) {
+    for (char16_t c : characters) has_[c] = true;
+  }
+  bool Has(char16_t c) const { return has_[c]; }
+  // True when some character of `text` is in the set.
+  bool AnyIn(TextView text) const {
+    return std::any_of(text.begin(), text.end(), [this](char16_t c) { return has_[c]; });
+  }
+
+ private:
+  std::vector<bool> has_;
+};
 
 // Literal helper for tests and tables written in UTF-8 source.
 Text U(std::string_view utf8);

@@ -145,12 +145,14 @@ TEST(FieldRulesInGrid, EachRuleFiresAndHoldsBack) {
 }
 
 TEST(FieldRulesInGrid, IgnoreListEntriesAnywhereInTheField) {
-  const IgnoreList list({u"", u"都市", u"市役所", u"課"});
+  // "市役所" and "市場" begin alike: each is found whichever comes first.
+  const IgnoreList list({u"", u"都市", u"市役所", u"課", u"市場"});
   const struct {
     const char16_t* text;
     bool found;
-  } cases[] = {{u"", false}, {u"市", false}, {u"都", false}, {u"A都市B", true}, {u"市市役所", true},
-               {u"都都市", true}, {u"市役", false}, {u"道路課", true}, {u"x", false}};
+  } cases[] = {{u"", false},         {u"市", false},     {u"都", false},   {u"A都市B", true},
+               {u"市市役所", true},   {u"都都市", true},  {u"市役", false}, {u"道路課", true},
+               {u"x", false},        {u"中央市場", true}, {u"市役場", false}};
   for (const auto& c : cases) EXPECT_EQ(list.FoundIn(c.text), c.found) << ToUtf8(c.text);
 }
 
