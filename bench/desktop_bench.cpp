@@ -63,7 +63,7 @@ Text DocumentOf(const benchmark::State& state) {
 // Loads and recognises the document in a session without a window, as the
 // command line does.
 bool LoadInSession(DocumentSession& session, const Text& path) {
-  session.settings_folder = Documents::Folder().toStdString();
+  session.SetSettingsFolder(Documents::Folder().toStdString());
   session.ReadSettings();
   session.ChooseTextFile(path, false);
   return session.LoadAndRecognize({}).load.ok();
@@ -92,7 +92,7 @@ void BM_SessionLoadAndRecognize(benchmark::State& state) {
   for (auto _ : state) {
     DocumentSession session;
     if (!LoadInSession(session, path)) state.SkipWithError("the document did not load");
-    rows = session.grid.RowCount();
+    rows = session.grid().RowCount();
   }
   SetRows(state, rows);
 }
@@ -104,7 +104,7 @@ void BM_WindowLoadAndRecognize(benchmark::State& state) {
   for (auto _ : state) {
     if (!shown.window.OpenTextFile(path)) state.SkipWithError("the document did not load");
     QApplication::processEvents();  // the grid is laid out and painted
-    rows = shown.window.session().grid.RowCount();
+    rows = shown.window.session().grid().RowCount();
   }
   SetRows(state, rows);
 }
@@ -112,8 +112,8 @@ void BM_WindowLoadAndRecognize(benchmark::State& state) {
 void BM_SessionRecognizeAgain(benchmark::State& state) {
   DocumentSession session;
   if (!LoadInSession(session, DocumentOf(state))) state.SkipWithError("the document did not load");
-  for (auto _ : state) RecognizeDocument(session, {});
-  SetRows(state, session.grid.RowCount());
+  for (auto _ : state) session.RecognizeDocument({});
+  SetRows(state, session.grid().RowCount());
 }
 
 void BM_WindowRecognizeAgain(benchmark::State& state) {
@@ -124,7 +124,7 @@ void BM_WindowRecognizeAgain(benchmark::State& state) {
     shown.window.RecognizeAgain();
     QApplication::processEvents();
   }
-  SetRows(state, shown.window.session().grid.RowCount());
+  SetRows(state, shown.window.session().grid().RowCount());
 }
 
 #define DZ_DESKTOP_BENCHMARK(name)                                             \

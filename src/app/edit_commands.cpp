@@ -35,15 +35,30 @@ Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui) {
   return search;
 }
 
-FindResult FindNextCommand(Grid& grid, TextFinder& finder, UserInterface& ui) {
+namespace {
+
+// The search and its message; the caller moves the active cell to a hit.
+FindResult FindAndTell(const Grid& grid, TextFinder& finder, UserInterface& ui) {
   ui.SetBusy(true);
   FindResult result = finder.FindNext(grid);
   ui.SetBusy(false);
-  if (result.outcome == FindResult::Outcome::kFound) {
-    grid.SetActiveCell({result.row, result.col});
-  } else if (result.outcome == FindResult::Outcome::kNotFound) {
+  if (result.outcome == FindResult::Outcome::kNotFound) {
     ui.ShowMessage(result.message, result.title, MessageIcon::kExclamation);
   }
+  return result;
+}
+
+}  // namespace
+
+FindResult FindNextCommand(Grid& grid, TextFinder& finder, UserInterface& ui) {
+  FindResult result = FindAndTell(grid, finder, ui);
+  if (result.outcome == FindResult::Outcome::kFound) grid.SetActiveCell({result.row, result.col});
+  return result;
+}
+
+FindResult FindNextCommand(DocumentSession& session, TextFinder& finder, UserInterface& ui) {
+  FindResult result = FindAndTell(session.grid(), finder, ui);
+  if (result.outcome == FindResult::Outcome::kFound) session.SetActiveCell({result.row, result.col});
   return result;
 }
 

@@ -42,5 +42,7 @@ Text StartFind(const Grid& grid, TextFinder& finder, UserInterface& ui);
 // full round, the message "検索文字列が見つかりません" with the exclamation
 // icon, titled by the converted search text.
 FindResult FindNextCommand(Grid& grid, TextFinder& finder, UserInterface& ui);
+// The same over the session's grid (the find window of the desktop program).
+FindResult FindNextCommand(DocumentSession& session, TextFinder& finder, UserInterface& ui);
 
 }  // namespace dz

@@ -24,31 +24,31 @@ RecognitionSummary SummarizeRecognition(const Grid& grid) {
   return summary;
 }
 
-std::vector<Failure> DocumentSession::ReadSettings() { return Files().ReadAll(settings); }
+std::vector<Failure> DocumentSession::ReadSettings() { return Files().ReadAll(settings_); }
 
 void DocumentSession::ChooseTextFile(const Text& path, bool remember_folder) {
   paths_before_choice_ = {text_file_path_, text_file_name_, pdf_path_, grid_file_path_};
   text_file_path_ = path;
   grid_file_path_.clear();
-  settings.text_folder = FolderPart(path);
+  settings_.text_folder = FolderPart(path);
   // A bare file name (as the command line may be given) lies in the current
   // folder; without a folder the conversion would not run.
-  if (settings.text_folder.empty() && !path.empty()) settings.text_folder = Text(u".") + NativeSeparator();
+  if (settings_.text_folder.empty() && !path.empty()) settings_.text_folder = Text(u".") + NativeSeparator();
   text_file_name_ = FileNamePart(path);
   pdf_path_ = CompanionPdfPath(path);
   // A failure to remember the folder is not shown: the next file dialog only
   // opens elsewhere.
-  if (remember_folder) IgnoreFailure(Files().WriteTextFolder(settings));
+  if (remember_folder) IgnoreFailure(Files().WriteTextFolder(settings_));
 }
 
 LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
   LoadOptions options;
-  options.document_mode = document_mode;
-  options.water_works_offset = settings.start_codes[kWaterWorksOffset];
-  options.ignore_list = settings.ignore_list;
+  options.document_mode = document_mode_;
+  options.water_works_offset = settings_.start_codes[kWaterWorksOffset];
+  options.ignore_list = settings_.ignore_list;
   options.progress = std::move(progress);
-  grid.SetColumnReadOnly(col::kReadingStage, true);
-  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path_), grid, options, *fs_);
+  grid_.SetColumnReadOnly(col::kReadingStage, true);
+  LoadResult result = dz::LoadTextFile(ToUtf8(text_file_path_), grid_, options, *fs_);
   if (!result.ok()) {
     text_file_path_ = paths_before_choice_.text_file_path;
     text_file_name_ = paths_before_choice_.text_file_name;
@@ -56,10 +56,10 @@ LoadResult DocumentSession::LoadTextFile(ProgressFn progress) {
     grid_file_path_ = paths_before_choice_.grid_file_path;
     return result;
   }
-  loaded_lines = result.rows;
+  loaded_lines_ = result.rows;
   ignored_strings_ = result.ignored_strings;
   pages_ = result.pages;
-  recognition = RecognitionResult();
+  recognition_ = RecognitionResult();
   findings_.clear();
   history_.Clear();
   history_.MarkClean();
@@ -70,7 +70,7 @@ LoadOutcome DocumentSession::LoadAndRecognize(ProgressFn progress, bool recogniz
   LoadOutcome outcome;
   outcome.load = LoadTextFile(progress);
   if (outcome.load.ok() && recognize) {
-    outcome.summary = RecognizeDocument(*this, std::move(progress));
+    outcome.summary = RecognizeDocument(std::move(progress));
     outcome.recognized = true;
   }
   return outcome;
@@ -78,21 +78,21 @@ LoadOutcome DocumentSession::LoadAndRecognize(ProgressFn progress, bool recogniz
 
 GridFileContent DocumentSession::GridContent() const {
   GridFileContent content;
-  content.header.mode = document_mode;
-  content.header.loaded_lines = loaded_lines;
-  content.header.separate_works = recognition.separate_works;
-  content.header.lettered = recognition.lettered;
+  content.header.mode = document_mode_;
+  content.header.loaded_lines = loaded_lines_;
+  content.header.separate_works = recognition_.separate_works;
+  content.header.lettered = recognition_.lettered;
   content.header.pdf = pdf_path_;
   content.header.pages = pages_;
-  content.separate_flags = recognition.separate_flags;
-  content.separate_flags.resize(static_cast<size_t>(grid.RowCount()) + 1, 0);
+  content.separate_flags = recognition_.separate_flags;
+  content.separate_flags.resize(static_cast<size_t>(grid_.RowCount()) + 1, 0);
   return content;
 }
 
 Failure DocumentSession::SaveGrid(const std::string& path) {
   // The grid file is written beside its place and then renamed (WriteGridFile).
-  if (Failure failure = WriteGridFile(path, grid, GridContent(), *fs_); failure.failed()) return failure;
-  if (Failure failure = WriteGridColors(path, grid, *fs_); failure.failed()) return failure;
+  if (Failure failure = WriteGridFile(path, grid_, GridContent(), *fs_); failure.failed()) return failure;
+  if (Failure failure = WriteGridColors(path, grid_, *fs_); failure.failed()) return failure;
   grid_file_path_ = FromUtf8(path);
   history_.MarkClean();
   return {};
@@ -100,18 +100,18 @@ Failure DocumentSession::SaveGrid(const std::string& path) {
 
 Failure DocumentSession::OpenGrid(const std::string& path) {
   GridFileContent content;
-  if (Failure failure = ReadGridFile(path, grid, content, *fs_); failure.failed()) return failure;
-  document_mode = content.header.mode;
-  loaded_lines = content.header.loaded_lines;
+  if (Failure failure = ReadGridFile(path, grid_, content, *fs_); failure.failed()) return failure;
+  document_mode_ = content.header.mode;
+  loaded_lines_ = content.header.loaded_lines;
   pdf_path_ = content.header.pdf;
   pages_ = content.header.pages;
-  recognition = RecognitionResult();
-  recognition.separate_flags = content.separate_flags;
-  recognition.separate_works = content.header.separate_works;
-  recognition.lettered = content.header.lettered;
+  recognition_ = RecognitionResult();
+  recognition_.separate_flags = content.separate_flags;
+  recognition_.separate_works = content.header.separate_works;
+  recognition_.lettered = content.header.lettered;
   findings_.clear();
-  ReadGridColors(path, grid, *fs_);  // without its colours file the grid keeps the default colours
-  grid.SetColumnReadOnly(col::kReadingStage, true);
+  ReadGridColors(path, grid_, *fs_);  // without its colours file the grid keeps the default colours
+  grid_.SetColumnReadOnly(col::kReadingStage, true);
   grid_file_path_ = FromUtf8(path);
   history_.Clear();
   history_.MarkClean();
@@ -127,92 +127,89 @@ struct RecognitionState : EditAttachment {
   RecognitionResult result;
 };
 
-void RestoreRecognition(DocumentSession& session, const std::shared_ptr<const EditAttachment>& state) {
-  if (const auto* recognition = dynamic_cast<const RecognitionState*>(state.get())) {
-    session.recognition = recognition->result;
-  }
-}
-
-// The recognition pass over the session's grid; the history is left alone.
-bool RunRecognition(DocumentSession& session, ProgressFn progress) {
-  RecognitionOptions options;
-  options.settings = &session.settings;
-  options.document_mode = session.document_mode;
-  options.loaded_lines = session.loaded_lines;
-  options.detail_line_limits = session.detail_line_limits;
-  options.progress = std::move(progress);
-  RecognitionResult result = RecognizeGrid(session.grid, options);
-  const bool recognized = result.recognized;
-  if (recognized) session.recognition = std::move(result);
-  ReviewDocument(session);
-  return recognized;
+void RestoreRecognition(RecognitionResult& recognition, const std::shared_ptr<const EditAttachment>& state) {
+  if (const auto* kept = dynamic_cast<const RecognitionState*>(state.get())) recognition = kept->result;
 }
 
 }  // namespace
 
-RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress) {
-  const bool recognized = RunRecognition(session, std::move(progress));
-  const bool was_saved = session.history_.IsClean();
-  session.history_.Clear();
-  if (was_saved) session.history_.MarkClean();
-  return SummarizeDocument(session, recognized);
+bool DocumentSession::RunRecognition(ProgressFn progress) {
+  RecognitionOptions options;
+  options.settings = &settings_;
+  options.document_mode = document_mode_;
+  options.loaded_lines = loaded_lines_;
+  options.detail_line_limits = detail_line_limits_;
+  options.progress = std::move(progress);
+  RecognitionResult result = RecognizeGrid(grid_, options);
+  const bool recognized = result.recognized;
+  if (recognized) recognition_ = std::move(result);
+  ReviewDocument();
+  return recognized;
 }
 
-RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress) {
-  const Grid before = session.grid;
-  auto results_before = std::make_shared<const RecognitionState>(session.recognition);
-  const bool recognized = RunRecognition(session, std::move(progress));
-  GridEdit step = GridDifference(before, session.grid);
+RecognitionSummary DocumentSession::RecognizeDocument(ProgressFn progress) {
+  const bool recognized = RunRecognition(std::move(progress));
+  const bool was_saved = history_.IsClean();
+  history_.Clear();
+  if (was_saved) history_.MarkClean();
+  return SummarizeDocument(*this, recognized);
+}
+
+RecognitionSummary DocumentSession::RecognizeAsEdit(ProgressFn progress) {
+  const Grid before = grid_;
+  auto results_before = std::make_shared<const RecognitionState>(recognition_);
+  const bool recognized = RunRecognition(std::move(progress));
+  GridEdit step = GridDifference(before, grid_);
   if (!step.Empty()) {
     step.before = std::move(results_before);
-    step.after = std::make_shared<const RecognitionState>(session.recognition);
-    session.history_.Record(std::move(step));
+    step.after = std::make_shared<const RecognitionState>(recognition_);
+    history_.Record(std::move(step));
   }
-  return SummarizeDocument(session, recognized);
+  return SummarizeDocument(*this, recognized);
 }
 
 RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_warnings) {
-  RecognitionSummary summary = SummarizeRecognition(session.grid);
-  summary.separate_works = session.recognition.separate_works;
-  if (with_warnings) summary.warnings = session.recognition.warnings;
+  RecognitionSummary summary = SummarizeRecognition(session.grid());
+  summary.separate_works = session.recognition().separate_works;
+  if (with_warnings) summary.warnings = session.recognition().warnings;
   return summary;
 }
 
-const GridEdit* UndoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history_.Undo(session.grid);
-  if (edit) RestoreRecognition(session, edit->before);
+const GridEdit* DocumentSession::UndoEdit() {
+  const GridEdit* edit = history_.Undo(grid_);
+  if (edit) RestoreRecognition(recognition_, edit->before);
   return edit;
 }
 
-const GridEdit* RedoEdit(DocumentSession& session) {
-  const GridEdit* edit = session.history_.Redo(session.grid);
-  if (edit) RestoreRecognition(session, edit->after);
+const GridEdit* DocumentSession::RedoEdit() {
+  const GridEdit* edit = history_.Redo(grid_);
+  if (edit) RestoreRecognition(recognition_, edit->after);
   return edit;
 }
 
 bool IsRecognitionStep(const GridEdit& edit) { return dynamic_cast<const RecognitionState*>(edit.before.get()) != nullptr; }
 
-const std::vector<Finding>& ReviewDocument(DocumentSession& session) {
+const std::vector<Finding>& DocumentSession::ReviewDocument() {
   ReviewInput input;
-  input.grid = &session.grid;
-  input.unlinked_sheet_rows = session.recognition.unlinked_sheet_rows;
-  input.start_codes = session.settings.start_codes;
-  session.findings_ = ReviewGrid(input);
-  return session.findings_;
+  input.grid = &grid_;
+  input.unlinked_sheet_rows = recognition_.unlinked_sheet_rows;
+  input.start_codes = settings_.start_codes;
+  findings_ = ReviewGrid(input);
+  return findings_;
 }
 
 ConversionContext DocumentSession::ConversionContextFor(Prompter& prompter, const Text& date) {
   ConversionContext context;
   context.fs = fs_;
-  context.input.grid = &grid;
-  context.input.settings = &settings;
-  context.input.separate_flags = &recognition.separate_flags;
-  context.input.separate_works_mode = recognition.separate_works ? 1 : 0;
-  context.input.lettered = recognition.lettered;
+  context.input.grid = &grid_;
+  context.input.settings = &settings_;
+  context.input.separate_flags = &recognition_.separate_flags;
+  context.input.separate_works_mode = recognition_.separate_works ? 1 : 0;
+  context.input.lettered = recognition_.lettered;
   context.input.pdf_path = pdf_path_;
   context.input.date = date;
   context.text_file_path = DocumentPath();  // a reopened grid file stands for its text
-  context.loaded_lines = loaded_lines;
+  context.loaded_lines = loaded_lines_;
   context.prompter = &prompter;
   return context;
 }
@@ -234,21 +231,21 @@ ConversionOutcome DocumentSession::ConvertAsNextFreeNumber(Prompter& prompter, c
   return ConversionDriver(ConversionContextFor(prompter, date), project_numbers_).RunAsNextFreeNumber();
 }
 
-bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToConvert(grid); }
+bool DocumentSession::HasSomethingToConvert() const { return dz::HasSomethingToConvert(grid_); }
 
 Failure DocumentSession::RecoverDataArea() {
-  if (settings.data_area.empty()) return {};
-  return dz::RecoverDataArea(*fs_, settings.data_area);
+  if (settings_.data_area.empty()) return {};
+  return dz::RecoverDataArea(*fs_, settings_.data_area);
 }
 
 GridEdit DocumentSession::Edit(const std::function<GridEdit(Grid&)>& edit) {
-  GridEdit done = edit(grid);
+  GridEdit done = edit(grid_);
   if (!done.Empty()) history_.Record(done);
   return done;
 }
 
 void DocumentSession::ClearGrid() {
-  grid.SetRowCount(0);
+  grid_.SetRowCount(0);
   history_.Clear();
   history_.MarkClean();
 }

@@ -41,21 +41,34 @@ struct LoadOutcome {
   RecognitionSummary summary;
 };
 
-// The open document with its settings. The paths, the page map, the project
-// numbers, the edit history and the review list change only through the
-// session's own steps and are read through const accessors. Still open fields:
-// the settings, the document mode and the detail line limits, which the
-// programs set; the loaded lines; the grid, whose corrections go through Edit
-// and whose selection the desktop program's view sets; and the recognition's
-// results.
+// The open document with its settings. The grid, the recognition's results,
+// the edit history, the review list and the saved state change together, and
+// only through the session's own steps: the loads, OpenGrid, SaveGrid,
+// ClearGrid, Edit, the recognitions, UndoEdit and RedoEdit. Everything else
+// reads them through const accessors. The settings (EditSettings), the
+// settings folder, the document mode and the detail line limits are the
+// user's choices and change through their own setters; where the user stands
+// in the grid (the active cell and the last selected block) changes through
+// SetActiveCell and SetSelection, which leave the history alone.
 class DocumentSession {
  public:
   explicit DocumentSession(FileSystem& file_system = LocalFileSystem()) : fs_(&file_system) {}
 
   FileSystem& file_system() const { return *fs_; }
-  std::string settings_folder;  // UTF-8 path of the settings files
-  Settings settings;
-  DocumentMode document_mode = DocumentMode::kNormal;
+
+  // The UTF-8 path of the settings files.
+  const std::string& settings_folder() const { return settings_folder_; }
+  void SetSettingsFolder(std::string folder) { settings_folder_ = std::move(folder); }
+  const Settings& settings() const { return settings_; }
+  // A change of the settings by the user (a settings editor, a command-line
+  // option): `change` changes them; the settings files are left to the caller.
+  void EditSettings(const std::function<void(Settings&)>& change) { change(settings_); }
+  // The mode counts from the next load or recognition.
+  DocumentMode document_mode() const { return document_mode_; }
+  void SetDocumentMode(DocumentMode mode) { document_mode_ = mode; }
+  // The most rows a detail item may take, by sheet kind.
+  const std::array<int, 3>& detail_line_limits() const { return detail_line_limits_; }
+  void SetDetailLineLimits(const std::array<int, 3>& limits) { detail_line_limits_ = limits; }
 
   // The document's paths follow ChooseTextFile, the loads, OpenGrid and
   // SaveGrid.
@@ -67,32 +80,34 @@ class DocumentSession {
   // The companion PDF; the user may choose another one.
   const Text& pdf_path() const { return pdf_path_; }
   void SetPdfPath(const Text& path) { pdf_path_ = path; }
-  int loaded_lines = 0;
+  // The rows the last load gave (or the grid file keeps).
+  int loaded_lines() const { return loaded_lines_; }
   // The texts the last load discarded.
   const Text& ignored_strings() const { return ignored_strings_; }
   // Where each printed page begins; empty when not known.
   const PageMap& pages() const { return pages_; }
 
-  // The document's grid. Corrections go through Edit (so that they are
-  // recorded); the desktop program's view reaches the grid for its selection
-  // and active cell.
-  Grid grid;
+  // The document's grid.
+  const Grid& grid() const { return grid_; }
+  // Where the user stands in the grid: the commands that work on the active
+  // cell or the last selected block (Enter, cut, paste, find) start there.
+  void SetActiveCell(CellPos pos) { grid_.SetActiveCell(pos); }
+  void SetSelection(const Block& block) { grid_.SetSelection(block); }
+  // The observer told of every change of the grid's cells and rows (the
+  // desktop program's table model); nullptr detaches it.
+  void SetGridObserver(GridObserver* observer) { grid_.SetObserver(observer); }
   // The last recognition's findings besides the grid (or what a grid file
   // keeps of them).
-  RecognitionResult recognition;
-  // The most rows a detail item may take, by sheet kind.
-  std::array<int, 3> detail_line_limits = kDetailLineLimits;
+  const RecognitionResult& recognition() const { return recognition_; }
   // The numbers of the last proposal or conversion.
   const ProjectNumbers& project_numbers() const { return project_numbers_; }
 
   // The review list of the grid as it was last reviewed (ReviewDocument).
   const std::vector<Finding>& findings() const { return findings_; }
-  // The corrections since the load, and the mark of what was last saved. It
-  // changes only through the session: Edit, the recognitions, UndoEdit and
-  // RedoEdit, the loads and SaveGrid.
+  // The corrections since the load, and the mark of what was last saved.
   const EditHistory& history() const { return history_; }
 
-  SettingsFiles Files() const { return SettingsFiles(*fs_, settings_folder); }
+  SettingsFiles Files() const { return SettingsFiles(*fs_, settings_folder_); }
   // Reads every settings file in the start-up order; the files refused
   // (devices, FIFOs, files too large), for the user to be told.
   std::vector<Failure> ReadSettings();
@@ -132,6 +147,27 @@ class DocumentSession {
   // The edit is returned for the caller to show.
   GridEdit Edit(const std::function<GridEdit(Grid&)>& edit);
 
+  // Runs the recognition pass with its post-pass over the grid, as loading
+  // and "再認識" do: the result columns are recomputed, the text columns stay.
+  // Progress goes to `progress` (may be empty); the warnings are in the
+  // summary. The edit history is cleared (the result columns were rewritten
+  // as a whole); a grid that was saved before stays saved. A grid with nothing
+  // to recognise keeps the findings as they were.
+  RecognitionSummary RecognizeDocument(ProgressFn progress = {});
+  // "再認識" of the desktop program: RecognizeDocument as one step of the edit
+  // history. Undo brings back the grid and the recognition's results as they
+  // were before it, then the edits before that; a recognition that changes
+  // nothing adds no step.
+  RecognitionSummary RecognizeAsEdit(ProgressFn progress = {});
+  // Undo and redo of the history; a recognition's step brings its results
+  // back with the grid. The edit taken back or done again, or nullptr when
+  // there was none.
+  const GridEdit* UndoEdit();
+  const GridEdit* RedoEdit();
+  // Reviews the grid as it stands (after a recognition, an edit, or before a
+  // conversion) and keeps the findings.
+  const std::vector<Finding>& ReviewDocument();
+
   // The conversion of the document into the data area of the settings (see
   // ConversionDriver): questions and failures go to `prompter`; the numbers
   // proposed and taken are kept in project_numbers.
@@ -156,14 +192,17 @@ class DocumentSession {
   Failure RecoverDataArea();
 
  private:
-  // The steps below keep the history and the review list with the grid.
-  friend RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress);
-  friend RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress);
-  friend const GridEdit* UndoEdit(DocumentSession& session);
-  friend const GridEdit* RedoEdit(DocumentSession& session);
-  friend const std::vector<Finding>& ReviewDocument(DocumentSession& session);
+  // Tests put the session into states that only a long history leads to.
+  friend struct DocumentSessionTestAccess;
 
   FileSystem* fs_;
+  std::string settings_folder_;
+  Settings settings_;
+  DocumentMode document_mode_ = DocumentMode::kNormal;
+  std::array<int, 3> detail_line_limits_ = kDetailLineLimits;
+  Grid grid_;
+  RecognitionResult recognition_;
+  int loaded_lines_ = 0;
   ProjectNumbers project_numbers_;
   Text text_file_path_;
   Text text_file_name_;
@@ -182,39 +221,18 @@ class DocumentSession {
     Text grid_file_path;
   } paths_before_choice_;
 
+  // The recognition pass over the grid; the history is left alone.
+  bool RunRecognition(ProgressFn progress);
   // What a conversion of the grid needs: the grid with its recognition
   // results, the settings and the document's paths.
   ConversionContext ConversionContextFor(Prompter& prompter, const Text& date = {});
 };
 
-// Runs the recognition pass with its post-pass over the session's grid, as
-// loading and "再認識" do: the result columns are recomputed, the text columns
-// stay. Progress goes to `progress` (may be empty); the warnings are in the
-// summary. The edit history is cleared (the result columns were rewritten as a
-// whole); a grid that was saved before stays saved. A grid with nothing to
-// recognise keeps the session's findings as they were.
-RecognitionSummary RecognizeDocument(DocumentSession& session, ProgressFn progress = {});
-
-// "再認識" of the desktop program: RecognizeDocument as one step of the edit
-// history. Undo brings back the grid and the recognition's results as they
-// were before it, then the edits before that; a recognition that changes
-// nothing adds no step.
-RecognitionSummary RecognizeAsEdit(DocumentSession& session, ProgressFn progress = {});
-
 // The summary of the session's grid and recognition results (the warnings
 // only when `with_warnings`: they belong to the recognition just run).
 RecognitionSummary SummarizeDocument(const DocumentSession& session, bool with_warnings = true);
 
-// Undo and redo of the session's history; a recognition's step brings its
-// results back with the grid. The edit taken back or done again, or nullptr
-// when there was none.
-const GridEdit* UndoEdit(DocumentSession& session);
-const GridEdit* RedoEdit(DocumentSession& session);
 // True for an edit that rewrote the grid as a whole (a recognition).
 bool IsRecognitionStep(const GridEdit& edit);
-
-// Reviews the session's grid as it stands (after a recognition, an edit, or
-// before a conversion) and keeps the findings in the session.
-const std::vector<Finding>& ReviewDocument(DocumentSession& session);
 
 }  // namespace dz

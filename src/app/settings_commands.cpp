@@ -70,10 +70,12 @@ bool RegisterStartCodes(DocumentSession& session, const std::array<Text, 5>& box
   std::array<int64_t, 5> values{};
   Text ignored_refusal;
   BoxValues(boxes, values, ignored_refusal);
-  for (size_t i = 0; i < values.size(); ++i) session.settings.start_codes[i] = static_cast<int>(values[i]);
+  session.EditSettings([&](Settings& settings) {
+    for (size_t i = 0; i < values.size(); ++i) settings.start_codes[i] = static_cast<int>(values[i]);
+  });
   // The new codes hold until the program ends even when the file stays old;
   // the user is told that the next start will not have them.
-  if (const Failure failure = session.Files().WriteStartCodes(session.settings); failure.failed()) {
+  if (const Failure failure = session.Files().WriteStartCodes(session.settings()); failure.failed()) {
     ui.ShowMessage(FailureMessage(failure), Text(), MessageIcon::kExclamation);
   }
   return true;
@@ -85,23 +87,24 @@ std::vector<Text> IgnoreListEditorRows(const Settings& settings) {
   return rows;
 }
 
-void RebuildIgnoreList(Settings& settings, const std::vector<Text>& editor_rows) {
-  settings.ignore_list = CleanIgnoreList(editor_rows);
+void RebuildIgnoreList(DocumentSession& session, const std::vector<Text>& editor_rows) {
+  session.EditSettings([&](Settings& settings) { settings.ignore_list = CleanIgnoreList(editor_rows); });
 }
 
 Failure SaveIgnoreList(DocumentSession& session) {
-  return session.Files().WriteIgnoreList(session.settings.ignore_list);
+  return session.Files().WriteIgnoreList(session.settings().ignore_list);
 }
 
 Failure SetDataAreaFolder(DocumentSession& session, const Text& folder) {
   SettingsFiles files = session.Files();
   if (Failure failure = files.WriteDataArea(WithTrailingSeparator(folder)); failure.failed()) return failure;
-  IgnoreFailure(files.ReadDataArea(session.settings));  // just written: nothing to refuse
+  // Just written: nothing to refuse.
+  session.EditSettings([&](Settings& settings) { IgnoreFailure(files.ReadDataArea(settings)); });
   return {};
 }
 
 void SetDocumentMode(DocumentSession& session, int index) {
-  if (const std::optional<DocumentMode> mode = DocumentModeOf(index)) session.document_mode = *mode;
+  if (const std::optional<DocumentMode> mode = DocumentModeOf(index)) session.SetDocumentMode(*mode);
 }
 
 }  // namespace dz

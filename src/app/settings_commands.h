@@ -51,7 +51,7 @@ std::vector<Text> IgnoreListEditorRows(const Settings& settings);
 
 // After every change in the editor: the ignore list becomes the editor's
 // non-blank rows, trimmed, in order, at most 99.
-void RebuildIgnoreList(Settings& settings, const std::vector<Text>& editor_rows);
+void RebuildIgnoreList(DocumentSession& session, const std::vector<Text>& editor_rows);
 
 // When the editor closes: Zcut.ini receives the current ignore list. The
 // failure when the file cannot be written.

@@ -141,7 +141,7 @@ int RunCheck(const CheckArgs& args) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
-    ReviewDocument(session);
+    session.ReviewDocument();
   } else if (!LoadDocument(session, args.input)) {
     return kFailed;
   }
@@ -152,7 +152,7 @@ int RunCheck(const CheckArgs& args) {
       const bool asked = std::find(fix_kinds.begin(), fix_kinds.end(), finding.kind) != fix_kinds.end();
       if (asked && !session.Edit([&](Grid& grid) { return FixFinding(grid, finding); }).Empty()) ++fixed;
     }
-    ReviewDocument(session);
+    session.ReviewDocument();
     PrintErr(u"fixed: " + IntText(fixed) + (fixed == 1 ? u" finding\n" : u" findings\n"));
   }
   if (!fix_kinds.empty() || !args.grid_out.empty()) {

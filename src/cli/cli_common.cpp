@@ -60,9 +60,9 @@ std::string FailureText(const Failure& failure) {
 }
 
 void OpenSession(DocumentSession& session, const std::string& config_dir, int mode) {
-  session.settings_folder = SettingsFolder(config_dir);
+  session.SetSettingsFolder(SettingsFolder(config_dir));
   for (const Failure& refused : session.ReadSettings()) PrintErr(FailureText(refused) + "\n");
-  session.document_mode = DocumentModeOf(mode).value_or(DocumentMode::kNormal);
+  session.SetDocumentMode(DocumentModeOf(mode).value_or(DocumentMode::kNormal));
 }
 
 bool LoadDocument(DocumentSession& session, const std::string& input) {

@@ -42,9 +42,11 @@ class CliPrompter : public Prompter {
 // The data area: the option, else the first value of nowdata.ini. False with
 // a message when there is none.
 bool ChooseDataArea(DocumentSession& session, const std::string& option) {
-  if (!option.empty()) session.settings.data_area = WithTrailingSeparator(FromUtf8(option));
-  if (!session.settings.data_area.empty()) return true;
-  PrintErr("No data area: nowdata.ini in " + session.settings_folder +
+  if (!option.empty()) {
+    session.EditSettings([&](Settings& settings) { settings.data_area = WithTrailingSeparator(FromUtf8(option)); });
+  }
+  if (!session.settings().data_area.empty()) return true;
+  PrintErr("No data area: nowdata.ini in " + session.settings_folder() +
            " names none (its first value is the data area folder); give one with --data-area.\n");
   return false;
 }
@@ -117,15 +119,15 @@ int RunConvert(const ConvertArgs& args, bool mode_given, bool date_given) {
       PrintErr(FailureText(failure) + "\n");
       return kFailed;
     }
-    if (mode_given) session.document_mode = DocumentModeOf(args.mode).value_or(DocumentMode::kNormal);
+    if (mode_given) session.SetDocumentMode(DocumentModeOf(args.mode).value_or(DocumentMode::kNormal));
   } else if (!LoadDocument(session, args.input)) {
     return kFailed;
   }
-  if (session.grid.RowCount() == 0 || session.loaded_lines == 0) {
+  if (session.grid().RowCount() == 0 || session.loaded_lines() == 0) {
     PrintErr("Nothing to convert: the document has no rows.\n");
     return kFailed;
   }
-  if (!args.grid.empty()) ReviewDocument(session);
+  if (!args.grid.empty()) session.ReviewDocument();
   PrintErr(ReviewSummaryLine(session.findings()) + u"\n");
   if (args.strict && CountBlocking(session.findings()) > 0) {
     PrintErr("Not converted (--strict): the review lists rows that were not taken in, per-quantities, "

@@ -103,15 +103,15 @@ int RunRecognize(const RecognizeArgs& args, bool mode_given) {
     PrintErr(FailureText(failure) + "\n");
     return kFailed;
   }
-  if (mode_given) session.document_mode = DocumentModeOf(args.mode).value_or(DocumentMode::kNormal);
-  if (session.loaded_lines <= 0 || session.grid.RowCount() == 0) {
+  if (mode_given) session.SetDocumentMode(DocumentModeOf(args.mode).value_or(DocumentMode::kNormal));
+  if (session.loaded_lines() <= 0 || session.grid().RowCount() == 0) {
     PrintErr(u"nothing to recognise: the grid file holds no loaded lines\n");
     return kFailed;
   }
   RecognitionSummary summary;
   {
     ProgressLine progress;
-    summary = RecognizeDocument(session, progress.Fn());
+    summary = session.RecognizeDocument(progress.Fn());
   }
   PrintWarnings(summary);
   PrintSummary(session, summary);

@@ -8,6 +8,13 @@
 #include "text/utf.h"
 
 namespace dz {
+
+// Reaches the recognition's results, for states that only a long history
+// leads to.
+struct DocumentSessionTestAccess {
+  static RecognitionResult& Recognition(DocumentSession& session) { return session.recognition_; }
+};
+
 namespace {
 
 class SilentPrompter : public Prompter {
@@ -29,9 +36,9 @@ TEST(DocumentSession, ABareFileNameLiesInTheCurrentFolderAndConverts) {
 
   DocumentSession session(files);
   session.ReadSettings();
-  session.settings.data_area = u"/da";
+  session.EditSettings([](Settings& settings) { settings.data_area = u"/da"; });
   session.ChooseTextFile(u"設計書.txt", /*remember_folder=*/false);
-  EXPECT_EQ(session.settings.text_folder, Text(u".") + NativeSeparator());
+  EXPECT_EQ(session.settings().text_folder, Text(u".") + NativeSeparator());
   EXPECT_EQ(session.text_file_name(), u"設計書.txt");
   EXPECT_EQ(session.pdf_path(), u"設計書.pdf");
   ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
@@ -52,30 +59,30 @@ TEST(DocumentSession, UndoOfARecognitionBringsBackItsResults) {
   session.ChooseTextFile(u"road.txt", /*remember_folder=*/false);
   ASSERT_TRUE(session.LoadAndRecognize(nullptr).load.ok());
   int project_row = 0;
-  for (int r = 1; r <= session.grid.RowCount() && !project_row; ++r) {
-    if (session.grid.GetText(r, col::kKind) == u"-999") project_row = r;
+  for (int r = 1; r <= session.grid().RowCount() && !project_row; ++r) {
+    if (session.grid().GetText(r, col::kKind) == u"-999") project_row = r;
   }
   ASSERT_GT(project_row, 0);
 
   // Results that only the recognition before this one could have left.
-  session.recognition.separate_flags = {0, 1, 1};
-  session.recognition.warnings = {{u"earlier", u"warning"}};
+  DocumentSessionTestAccess::Recognition(session).separate_flags = {0, 1, 1};
+  DocumentSessionTestAccess::Recognition(session).warnings = {{u"earlier", u"warning"}};
   session.Edit([&](Grid& grid) { return SetCellText(grid, project_row, col::kName, Text()); });
-  RecognizeAsEdit(session);
+  session.RecognizeAsEdit();
   EXPECT_EQ(session.history().UndoCount(), 2u);
-  EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
-  EXPECT_TRUE(session.recognition.warnings.empty());
+  EXPECT_EQ(session.grid().GetText(project_row, col::kName), u"町道舗装工事");
+  EXPECT_TRUE(session.recognition().warnings.empty());
 
-  ASSERT_NE(UndoEdit(session), nullptr);
-  EXPECT_EQ(session.grid.GetText(project_row, col::kName), Text());
-  EXPECT_EQ(session.recognition.separate_flags, (std::vector<int>{0, 1, 1}));
-  ASSERT_EQ(session.recognition.warnings.size(), 1u);
-  ASSERT_NE(RedoEdit(session), nullptr);
-  EXPECT_TRUE(session.recognition.warnings.empty());
-  EXPECT_EQ(session.grid.GetText(project_row, col::kName), u"町道舗装工事");
+  ASSERT_NE(session.UndoEdit(), nullptr);
+  EXPECT_EQ(session.grid().GetText(project_row, col::kName), Text());
+  EXPECT_EQ(session.recognition().separate_flags, (std::vector<int>{0, 1, 1}));
+  ASSERT_EQ(session.recognition().warnings.size(), 1u);
+  ASSERT_NE(session.RedoEdit(), nullptr);
+  EXPECT_TRUE(session.recognition().warnings.empty());
+  EXPECT_EQ(session.grid().GetText(project_row, col::kName), u"町道舗装工事");
 
   // Nothing left to change: no step.
-  RecognizeAsEdit(session);
+  session.RecognizeAsEdit();
   EXPECT_EQ(session.history().UndoCount(), 2u);
 }
 

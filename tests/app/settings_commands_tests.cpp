@@ -25,7 +25,7 @@ class SettingsCommandsTest : public ::testing::Test {
               ("dz_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    session_.settings_folder = folder_.string();
+    session_.SetSettingsFolder(folder_.string());
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -94,46 +94,46 @@ TEST_F(SettingsCommandsTest, RegisterStoresTheCodesOrRefusesWithBeepAndMessage) 
   EXPECT_EQ(ui_.beeps, 1);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, u"C番はT番より大きく設定してください");
-  EXPECT_EQ(session_.settings.start_codes, kDefaultStartCodes);
+  EXPECT_EQ(session_.settings().start_codes, kDefaultStartCodes);
   EXPECT_FALSE(fs::exists(folder_ / "ZstartNO.ini"));
 
   EXPECT_TRUE(RegisterStartCodes(session_, {u"5000", u"1100", u"2100", u"３１００", u"250"}, ui_));
   EXPECT_EQ(ui_.beeps, 1);
-  EXPECT_EQ(session_.settings.start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
-  EXPECT_EQ(StartCodeBoxTexts(session_.settings)[3], u"3100");
+  EXPECT_EQ(session_.settings().start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
+  EXPECT_EQ(StartCodeBoxTexts(session_.settings())[3], u"3100");
   // All five are there at the next start.
   EXPECT_EQ(ReadBack().start_codes, (std::array<int, 5>{5000, 1100, 2100, 3100, 250}));
 }
 
 TEST_F(SettingsCommandsTest, RegisterHoldsTheCodesWhenTheFileCannotBeWritten) {
-  session_.settings_folder = (folder_ / "missing" / "folder").string();
+  session_.SetSettingsFolder((folder_ / "missing" / "folder").string());
   EXPECT_TRUE(RegisterStartCodes(session_, {u"4001", u"1000", u"2000", u"3000", u"300"}, ui_));
-  EXPECT_EQ(session_.settings.start_codes[0], 4001);
+  EXPECT_EQ(session_.settings().start_codes[0], 4001);
   // The user is told that the next start will not have them.
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_TRUE(StartsWith(ui_.messages[0].text, u"設定ファイルに書き込めません: ")) << ToUtf8(ui_.messages[0].text);
 }
 
 TEST_F(SettingsCommandsTest, IgnoreListEditorRebuildsAndSavesOnClose) {
-  std::vector<Text> rows = IgnoreListEditorRows(session_.settings);
+  std::vector<Text> rows = IgnoreListEditorRows(session_.settings());
   ASSERT_EQ(rows.size(), BuiltInIgnoreList().size() + 1);
   EXPECT_EQ(rows.front(), u"事務所");
   EXPECT_EQ(rows.back(), u"");
 
-  RebuildIgnoreList(session_.settings, {u"  土木課 ", u"", u"　", u"a,b", u"   "});
-  EXPECT_EQ(session_.settings.ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
+  RebuildIgnoreList(session_, {u"  土木課 ", u"", u"　", u"a,b", u"   "});
+  EXPECT_EQ(session_.settings().ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
 
   std::vector<Text> many;
   for (int i = 1; i <= 120; ++i) many.push_back(u"x" + IntText(i));
-  RebuildIgnoreList(session_.settings, many);
-  ASSERT_EQ(session_.settings.ignore_list.size(), 99u);
-  EXPECT_EQ(session_.settings.ignore_list.back(), u"x99");
+  RebuildIgnoreList(session_, many);
+  ASSERT_EQ(session_.settings().ignore_list.size(), 99u);
+  EXPECT_EQ(session_.settings().ignore_list.back(), u"x99");
 
-  RebuildIgnoreList(session_.settings, {u"  土木課 ", u"a,b"});
+  RebuildIgnoreList(session_, {u"  土木課 ", u"a,b"});
   ASSERT_TRUE(testing::Succeeded(SaveIgnoreList(session_)));
   EXPECT_EQ(ReadBack().ignore_list, (std::vector<Text>{u"土木課", u"a,b"}));
 
-  session_.settings_folder = (folder_ / "missing").string();
+  session_.SetSettingsFolder((folder_ / "missing").string());
   const Failure unwritten = SaveIgnoreList(session_);
   EXPECT_EQ(unwritten.code, FailureCode::kCannotWriteSettings);
   EXPECT_EQ(unwritten.file, session_.Files().PathOf("Zcut.ini"));
@@ -146,30 +146,30 @@ TEST_F(SettingsCommandsTest, ChosenDataAreaGoesIntoNowdataKeepingItsOtherValues)
   ASSERT_TRUE(testing::Succeeded(SetDataAreaFolder(session_, u"/srv/data")));
   // The folder gets the system's separator at its end.
   const Text chosen = u"/srv/data" + Text(1, NativeSeparator());
-  EXPECT_EQ(session_.settings.data_area, chosen);
+  EXPECT_EQ(session_.settings().data_area, chosen);
   Settings read;
   IgnoreFailure(session_.Files().ReadDataArea(read));
   EXPECT_EQ(read.data_area, chosen);
   EXPECT_EQ(read.system_kind, u"K");
   EXPECT_EQ(read.third_value, 7);
 
-  session_.settings_folder = (folder_ / "missing").string();
+  session_.SetSettingsFolder((folder_ / "missing").string());
   const Failure unwritten = SetDataAreaFolder(session_, u"/elsewhere");
   EXPECT_EQ(unwritten.code, FailureCode::kCannotWriteSettings);
   EXPECT_EQ(unwritten.file, session_.Files().PathOf("nowdata.ini"));
   EXPECT_FALSE(unwritten.reason.empty());
-  EXPECT_EQ(session_.settings.data_area, chosen);
+  EXPECT_EQ(session_.settings().data_area, chosen);
 }
 
 TEST(SetDocumentMode, TakesTheThreeModesOnly) {
   DocumentSession session;
   SetDocumentMode(session, 2);
-  EXPECT_EQ(session.document_mode, DocumentMode::kWaterWorks);
+  EXPECT_EQ(session.document_mode(), DocumentMode::kWaterWorks);
   SetDocumentMode(session, 3);
   SetDocumentMode(session, -1);
-  EXPECT_EQ(session.document_mode, DocumentMode::kWaterWorks);
+  EXPECT_EQ(session.document_mode(), DocumentMode::kWaterWorks);
   SetDocumentMode(session, 0);
-  EXPECT_EQ(session.document_mode, DocumentMode::kNormal);
+  EXPECT_EQ(session.document_mode(), DocumentMode::kNormal);
 }
 
 }  // namespace

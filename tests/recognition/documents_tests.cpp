@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/succeeded.h"
+#include "common/utf16_bytes.h"
 #include "app/session.h"
 #include "conversion/convert_grid.h"
 #include "recognition/recognition.h"
@@ -30,15 +31,20 @@ Text Document(const std::vector<const char*>& lines) {
 
 class DocumentTest : public ::testing::Test {
  protected:
+  // Loads the text as the text tool writes it, from a file of this test's own.
   void Load(const Text& content) {
-    LoadOptions options;
-    options.document_mode = session.document_mode;
-    options.ignore_list = session.settings.ignore_list;
-    LoadResult result = LoadText(content, session.grid, options);
-    ASSERT_TRUE(result.ok());
-    session.loaded_lines = result.rows;
+    const std::string path =
+        ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    ASSERT_TRUE(testing::Succeeded(LocalFileSystem().WriteAll(path, Utf16Bytes(content))));
+    session.ChooseTextFile(FromUtf8(path), /*remember_folder=*/false);
+    ASSERT_TRUE(session.LoadTextFile().ok());
+    std::remove(path.c_str());
   }
-  void Recognize() { Warnings(RecognizeDocument(session)); }
+  void Recognize() { Warnings(session.RecognizeDocument()); }
+  // Types `text` into a cell, as the user corrects the grid.
+  void Correct(int row, int col, const Text& text) {
+    session.Edit([&](Grid& grid) { return SetCellText(grid, row, col, text); });
+  }
   // Keeps the recognition's warnings as "title / text".
   void Warnings(const RecognitionSummary& summary) {
     warnings.clear();
@@ -53,7 +59,7 @@ class DocumentTest : public ::testing::Test {
     Recognize();
   }
 
-  std::string Cell(int row, int col) const { return ToUtf8(session.grid.GetText(row, col)); }
+  std::string Cell(int row, int col) const { return ToUtf8(session.grid().GetText(row, col)); }
   // Columns 1 to 7 of a row joined by "|".
   std::string Result(int row) const {
     std::string out = Cell(row, 1);
@@ -62,13 +68,13 @@ class DocumentTest : public ::testing::Test {
   }
   // Compares columns 1 to 7 of every row with the expected rows.
   void ExpectRows(const std::vector<std::string>& expected) const {
-    EXPECT_EQ(session.grid.RowCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(session.grid().RowCount(), static_cast<int>(expected.size()));
     for (size_t r = 0; r < expected.size(); ++r) {
       EXPECT_EQ(Result(static_cast<int>(r) + 1), expected[r]) << "row " << r + 1;
     }
   }
   int Flag(int row) const {
-    const auto& flags = session.recognition.separate_flags;
+    const auto& flags = session.recognition().separate_flags;
     return static_cast<size_t>(row) < flags.size() ? flags[static_cast<size_t>(row)] : 0;
   }
   // Columns 1 to 6 of the first row named `name` (column 2), or "missing".
@@ -80,7 +86,7 @@ class DocumentTest : public ::testing::Test {
   }
   // The first row at or below `from` whose column `col` is `text`, or 0.
   int FindRow(int col, const std::string& text, int from = 1) const {
-    for (int r = from; r <= session.grid.RowCount(); ++r) {
+    for (int r = from; r <= session.grid().RowCount(); ++r) {
       if (Cell(r, col) == text) return r;
     }
     return 0;
@@ -174,12 +180,12 @@ TEST_F(DocumentTest, PlainLayout) {
   Recognize();
   ExpectRows(kPlainResult);
   EXPECT_TRUE(warnings.empty());
-  EXPECT_FALSE(session.recognition.separate_works);
-  EXPECT_FALSE(session.recognition.lettered);
+  EXPECT_FALSE(session.recognition().separate_works);
+  EXPECT_FALSE(session.recognition().lettered);
   // Colours: headings and sheets by kind, temporary numbers in light blue.
-  EXPECT_EQ(session.grid.GetBackColor(7, col::kKind), MakeRgb(200, 200, 250));
-  EXPECT_EQ(session.grid.GetBackColor(22, col::kName), MakeRgb(230, 240, 220));
-  EXPECT_EQ(session.grid.GetTextColor(24, col::kReadingStage), colors::kBlue);
+  EXPECT_EQ(session.grid().GetBackColor(7, col::kKind), MakeRgb(200, 200, 250));
+  EXPECT_EQ(session.grid().GetBackColor(22, col::kName), MakeRgb(230, 240, 220));
+  EXPECT_EQ(session.grid().GetTextColor(24, col::kReadingStage), colors::kBlue);
 }
 
 TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
@@ -190,9 +196,9 @@ TEST_F(DocumentTest, RecognisingASavedGridGivesWhatLoadingGives) {
   ASSERT_TRUE(testing::Succeeded(session.SaveGrid(path)));
   DocumentSession reopened;
   ASSERT_TRUE(testing::Succeeded(reopened.OpenGrid(path)));
-  EXPECT_EQ(reopened.loaded_lines, session.loaded_lines);
-  Warnings(RecognizeDocument(reopened));
-  session.grid = reopened.grid;  // the rows that ExpectRows checks
+  EXPECT_EQ(reopened.loaded_lines(), session.loaded_lines());
+  Warnings(reopened.RecognizeDocument());
+  session = reopened;  // the rows that ExpectRows checks
   ExpectRows(kPlainResult);
   std::remove(path.c_str());
 }
@@ -277,17 +283,17 @@ TEST_F(DocumentTest, SeparateWorksWithTheReread) {
   Load(Document(kSeparateWorksDocument));
   Recognize();
   ExpectRows(kSeparateWorksResult);
-  EXPECT_TRUE(session.recognition.separate_works);
-  EXPECT_EQ(session.recognition.reread_count, 2);
+  EXPECT_TRUE(session.recognition().separate_works);
+  EXPECT_EQ(session.recognition().reread_count, 2);
   std::vector<int> flagged;
-  for (int r = 1; r <= session.grid.RowCount(); ++r) {
+  for (int r = 1; r <= session.grid().RowCount(); ++r) {
     if (Flag(r) != 0) flagged.push_back(r);
   }
   // The second part's breakdown up to its direct cost, and its detail sheet.
   EXPECT_EQ(flagged, (std::vector<int>{15, 16, 17, 18, 19, 31}));
-  EXPECT_EQ(session.grid.GetTextColor(18, col::kReadingStage), colors::kRed);
-  EXPECT_EQ(session.grid.GetTextColor(31, col::kReadingStage), colors::kRed);
-  EXPECT_EQ(session.grid.GetTextColor(25, col::kReadingStage), colors::kBlack);
+  EXPECT_EQ(session.grid().GetTextColor(18, col::kReadingStage), colors::kRed);
+  EXPECT_EQ(session.grid().GetTextColor(31, col::kReadingStage), colors::kRed);
+  EXPECT_EQ(session.grid().GetTextColor(25, col::kReadingStage), colors::kBlack);
   EXPECT_TRUE(warnings.empty());
   // The grid file carries the separate-works mode and the flags.
   const GridFileContent content = session.GridContent();
@@ -372,11 +378,11 @@ TEST_F(DocumentTest, LetteredLayout) {
   Load(Document(kLetteredDocument));
   Recognize();
   ExpectRows(kLetteredResult);
-  EXPECT_TRUE(session.recognition.lettered);
+  EXPECT_TRUE(session.recognition().lettered);
   EXPECT_TRUE(session.GridContent().header.lettered);
   EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(session.grid.GetBackColor(29, col::kKind), MakeRgb(200, 250, 200));
-  EXPECT_EQ(session.grid.GetTextColor(29, col::Field(2)), colors::kRed);  // the T heading's name cell
+  EXPECT_EQ(session.grid().GetBackColor(29, col::kKind), MakeRgb(200, 250, 200));
+  EXPECT_EQ(session.grid().GetTextColor(29, col::Field(2)), colors::kRed);  // the T heading's name cell
 }
 
 // A road repair whose lump-sum headings carry no leaders: the first reading
@@ -416,10 +422,10 @@ TEST_F(DocumentTest, CodesTypedInColumnNineAndTheRecognitionRunAgain) {
   EXPECT_EQ(Result(6), "|舗装工||1|式|4003|0");
   EXPECT_EQ(Result(10), "|区画線設置|溶融式15cm|300|m|4004|0");
 
-  session.grid.SetText(5, col::kCode, u"-1");
-  session.grid.SetText(6, col::kCode, u"-4");
-  session.grid.SetText(7, col::kCode, u"0");
-  session.grid.SetText(9, col::kCode, u"9");
+  Correct(5, col::kCode, u"-1");
+  Correct(6, col::kCode, u"-4");
+  Correct(7, col::kCode, u"0");
+  Correct(9, col::kCode, u"9");
   Recognize();
   ExpectRows({
       "-999|令和6年度本町線舗装工事|||||-3",
@@ -448,7 +454,7 @@ TEST_F(DocumentTest, CodesTypedInColumnNineAndTheRecognitionRunAgain) {
   });
   EXPECT_EQ(Cell(6, col::kCode), "-4");  // the codes and the text columns stay
   EXPECT_EQ(Cell(23, col::Field(1)), "普通作業員");
-  EXPECT_EQ(session.grid.GetBackColor(6, col::kKind), MakeRgb(200, 200, 250));
+  EXPECT_EQ(session.grid().GetBackColor(6, col::kKind), MakeRgb(200, 200, 250));
 }
 
 // A road job whose breakdown prints 規格 in a column of its own: every item
@@ -594,7 +600,7 @@ TEST_F(DocumentTest, SampleParkSmall) {
   EXPECT_EQ(Item("ｲﾝﾀｰﾛｯｷﾝｸﾞ舗装補修"), "|ｲﾝﾀｰﾛｯｷﾝｸﾞ舗装補修|t=60mm|85|m2|3");
   EXPECT_EQ(Item("ﾍﾞﾝﾁ撤去･設置"), "|ﾍﾞﾝﾁ撤去･設置|背付W1800再生木材|4|基|4");  // printed 明4号
   EXPECT_EQ(Item("発生材運搬処分"), "|発生材運搬処分||1|式|5");
-  EXPECT_EQ(SheetNumbers(session.grid), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(SheetNumbers(session.grid()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   // Each sheet takes the name of the item that refers to it; sheet 3 is per
   // 100 m2, sheet 6 is the unit price used by sheets 1 and 4.
   const int sheet3 = FindRow(col::kKind, "3");
@@ -608,12 +614,12 @@ TEST_F(DocumentTest, SampleParkSmall) {
   EXPECT_EQ(Item("土木一般世話役"), "|土木一般世話役||0.05|人|30001");
   EXPECT_EQ(Item("雑材料費"), "|雑材料費||5|%|-38");
   std::vector<std::string> sundries;
-  for (int r = 1; r <= session.grid.RowCount(); ++r) {
+  for (int r = 1; r <= session.grid().RowCount(); ++r) {
     if (Cell(r, col::kName) == "諸雑費") sundries.push_back(Cell(r, col::kQuantity) + Cell(r, col::kUnit));
   }
   EXPECT_EQ(sundries, (std::vector<std::string>{"2%", "4%", "3%", "2%"}));
   EXPECT_TRUE(warnings.empty());
-  EXPECT_FALSE(session.recognition.separate_works);
+  EXPECT_FALSE(session.recognition().separate_works);
 }
 
 TEST_F(DocumentTest, SampleBridgeMidsize) {
@@ -630,10 +636,10 @@ TEST_F(DocumentTest, SampleBridgeMidsize) {
   EXPECT_EQ(Item("板張防護"), "|板張防護|合板t=12mm|460|m2|8");
   EXPECT_EQ(Item("塗膜くず処分"), "|塗膜くず処分|鉛･PCB非含有|0.8|t|4002");  // no sheet: a temporary number
   EXPECT_EQ(Item("交通誘導警備員"), "|交通誘導警備員||1|式|9");
-  EXPECT_EQ(SheetNumbers(session.grid), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(SheetNumbers(session.grid()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   // The separately accounted part: its items and sheets belong to the second
   // project.
-  EXPECT_TRUE(session.recognition.separate_works);
+  EXPECT_TRUE(session.recognition().separate_works);
   for (const char* name : {"添架管塗装", "添架金具取替", "伸縮可とう管取替"}) {
     const int item = FindRow(col::kName, name);
     EXPECT_EQ(Flag(item), 1) << name;
@@ -651,7 +657,7 @@ TEST_F(DocumentTest, SampleBridgeMidsize) {
   EXPECT_EQ(Item("発動発電機運転"), "|発動発電機運転|排対型ﾃﾞｨｰｾﾞﾙ25kVA|0.8|日|13");
   EXPECT_EQ(Item("ｸﾚｰﾝ付ﾄﾗｯｸ運転"), "|ｸﾚｰﾝ付ﾄﾗｯｸ運転|2.9t吊|0.5|日|15");
   std::vector<std::string> fuel;
-  for (int r = 1; r <= session.grid.RowCount(); ++r) {
+  for (int r = 1; r <= session.grid().RowCount(); ++r) {
     if (Cell(r, col::kName) == "軽油") fuel.push_back(Result(r));
   }
   EXPECT_EQ(fuel, (std::vector<std::string>{"|軽油|1.2号ﾊﾟﾄﾛｰﾙ給油|32|L|30051|4", "|軽油|1.2号ﾊﾟﾄﾛｰﾙ給油|26|L|30051|4",
@@ -664,13 +670,13 @@ TEST_F(DocumentTest, SampleBridgeMidsize) {
 
 TEST_F(DocumentTest, SampleLetteredCanal) {
   LoadSample("lettered_canal.txt");
-  EXPECT_TRUE(session.recognition.lettered);
+  EXPECT_TRUE(session.recognition().lettered);
   // 60 bytes without a bracket or blank: cut at 50 bytes, the rest becomes
   // the 規格.
   EXPECT_EQ(Result(FindRow(col::kKind, "-999")),
             "-999|令和6年度県営かんがい排水事業東原地区第2号幹線用水|路改修工事||||-3");
   EXPECT_EQ(Item("東原市大字上沢字北田地内"), "-998|東原市大字上沢字北田地内||||");
-  EXPECT_EQ(SheetNumbers(session.grid),
+  EXPECT_EQ(SheetNumbers(session.grid()),
             (std::vector<int>{1, 2, 3, 4, 5, 1001, 1002, 1003, 2001, 2002, 2003, 3001, 3002}));
   // Every sheet is linked to the item that names it in its remarks
   // ("Ｂ単１号", "Ｔ単１号", "Ｓ－２号" read as Ｓ単２号): the item carries the
@@ -705,11 +711,11 @@ TEST_F(DocumentTest, ATextReadInTheWrongEncodingHasNothingToConvert) {
   bytes << in.rdbuf();
   Load(DecodeUtf16Le(ToUtf8(DecodeUtf16Le(bytes.str()))));
   Recognize();
-  EXPECT_GT(session.grid.RowCount(), 0);
-  EXPECT_FALSE(HasSomethingToConvert(session.grid));
+  EXPECT_GT(session.grid().RowCount(), 0);
+  EXPECT_FALSE(HasSomethingToConvert(session.grid()));
   // The sample itself has.
   LoadSample("park_small.txt");
-  EXPECT_TRUE(HasSomethingToConvert(session.grid));
+  EXPECT_TRUE(HasSomethingToConvert(session.grid()));
 }
 
 // Lines of the samples and of the documents above in random order, with
@@ -744,23 +750,23 @@ TEST_F(DocumentTest, ShuffledDocumentsAreRecognisedWithoutHarm) {
       for (size_t k = 0; k < run && at < pool.size(); ++k, ++at) content += pool[at] + u"\r\n";
     }
     session = DocumentSession();
-    session.document_mode = DocumentModeOf(round % 3).value();
+    session.SetDocumentMode(DocumentModeOf(round % 3).value());
     Load(content);
-    const int loaded = session.grid.RowCount();
+    const int loaded = session.grid().RowCount();
     for (int pass = 0; pass < 2; ++pass) {
       Recognize();
-      ASSERT_GE(session.grid.RowCount(), loaded) << "round " << round;
-      for (int r = 1; r <= session.grid.RowCount(); ++r) {
+      ASSERT_GE(session.grid().RowCount(), loaded) << "round " << round;
+      for (int r = 1; r <= session.grid().RowCount(); ++r) {
         const std::string mode = Cell(r, col::kReadingStage);
         if (mode.empty()) continue;
         const double state = NumberValue(U(mode));
         ASSERT_TRUE(state >= -3 && state <= 5 && IntText(static_cast<int64_t>(state)) == U(mode))
             << "round " << round << " row " << r << " mode " << mode;
       }
-      for (int r = 1; r <= session.grid.RowCount(); ++r) {
+      for (int r = 1; r <= session.grid().RowCount(); ++r) {
         if (std::uniform_int_distribution<int>(0, 19)(random) != 0) continue;
         const size_t code = std::uniform_int_distribution<size_t>(0, codes.size() - 1)(random);
-        session.grid.SetText(r, col::kCode, codes[code]);
+        Correct(r, col::kCode, codes[code]);
       }
     }
   }

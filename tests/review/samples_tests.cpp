@@ -21,7 +21,7 @@ std::vector<Finding> ReviewSample(const char* file_name) {
   DocumentSession session;
   session.ChooseTextFile(FromUtf8(std::string(DZ_SAMPLES_DIR) + "/" + file_name), /*remember_folder=*/false);
   EXPECT_TRUE(session.LoadTextFile().ok()) << file_name;
-  RecognizeDocument(session);
+  session.RecognizeDocument();
   return session.findings();
 }
 

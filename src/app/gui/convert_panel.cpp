@@ -65,11 +65,11 @@ void ConvertPanel::SetOpen(bool open) {
 }
 
 void ConvertPanel::Open() {
-  if (session_.grid.RowCount() == 0 || session_.loaded_lines == 0 || session_.DocumentPath().empty()) {
+  if (session_.grid().RowCount() == 0 || session_.loaded_lines() == 0 || session_.DocumentPath().empty()) {
     ui_.ShowMessage(kNothingToConvert, Text(), MessageIcon::kInformation);
     return;
   }
-  if (session_.settings.data_area.empty()) {
+  if (session_.settings().data_area.empty()) {
     ui_.ShowMessage(kNoDataArea, Text(), MessageIcon::kExclamation);
     return;
   }
@@ -80,7 +80,7 @@ void ConvertPanel::Open() {
     return;
   }
   if (outcome != ConversionOutcome::kDone) return;  // beeped or reported already
-  data_area_label_->setText(Q(u"データ領域= " + session_.settings.data_area));
+  data_area_label_->setText(Q(u"データ領域= " + session_.settings().data_area));
   project_number_box_->setText(Q(IntText(session_.project_numbers().project_number)));
   SetOpen(true);
   project_number_box_->setFocus();

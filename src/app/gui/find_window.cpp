@@ -8,8 +8,9 @@
 
 namespace dz::gui {
 
-FindWindow::FindWindow(Grid& grid, TextFinder& finder, UserInterface& ui, GridView* view, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), grid_(grid), finder_(finder), ui_(ui), view_(view) {
+FindWindow::FindWindow(DocumentSession& session, TextFinder& finder, UserInterface& ui, GridView* view,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), session_(session), finder_(finder), ui_(ui), view_(view) {
   setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(QStringLiteral("文字列検索"));
 
@@ -56,7 +57,7 @@ void FindWindow::SearchTextChanged(const QString& text) {
 }
 
 FindResult FindWindow::FindNext() {
-  FindResult result = FindNextCommand(grid_, finder_, ui_);
+  FindResult result = FindNextCommand(session_, finder_, ui_);
   if (result.outcome != FindResult::Outcome::kFound) return result;
   row_label_->setText(Q(result.row_label));
   column_label_->setText(Q(result.column_label));

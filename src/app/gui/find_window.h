@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/session.h"
 #include "app/user_interface.h"
 #include "editing/find_text.h"
 #include "grid/grid.h"
@@ -21,7 +22,7 @@ class FindWindow : public QWidget {
   Q_OBJECT
 
  public:
-  FindWindow(Grid& grid, TextFinder& finder, UserInterface& ui, GridView* view, QWidget* parent = nullptr);
+  FindWindow(DocumentSession& session, TextFinder& finder, UserInterface& ui, GridView* view, QWidget* parent = nullptr);
 
   // Puts a search text into the box (which starts the search afresh).
   void SetSearchText(const Text& text);
@@ -33,7 +34,7 @@ class FindWindow : public QWidget {
  private:
   void SearchTextChanged(const QString& text);
 
-  Grid& grid_;
+  DocumentSession& session_;
   TextFinder& finder_;
   UserInterface& ui_;
   GridView* view_;

@@ -9,13 +9,13 @@ namespace dz::gui {
 
 QColor ToQColor(Rgb rgb) { return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb)); }
 
-GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
-  rows_ = grid_.RowCount();
-  grid_.SetObserver(this);
+GridModel::GridModel(DocumentSession& session, QObject* parent) : QAbstractTableModel(parent), session_(session) {
+  rows_ = grid().RowCount();
+  session_.SetGridObserver(this);
 }
 
 GridModel::~GridModel() {
-  if (grid_.Observer() == this) grid_.SetObserver(nullptr);
+  if (grid().Observer() == this) session_.SetGridObserver(nullptr);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -29,11 +29,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return Q(grid_.GetText(row, col));
+      return Q(grid().GetText(row, col));
     case Qt::ForegroundRole:
-      return ToQColor(grid_.GetTextColor(row, col));
+      return ToQColor(grid().GetTextColor(row, col));
     case Qt::BackgroundRole:
-      return ToQColor(grid_.GetBackColor(row, col));
+      return ToQColor(grid().GetBackColor(row, col));
     case kMarkedRole:
       return mark_test_ ? mark_test_(row, col) : false;
     default:
@@ -50,33 +50,31 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (!grid_.IsColumnReadOnly(index.column() + 1)) f |= Qt::ItemIsEditable;
+  if (!grid().IsColumnReadOnly(index.column() + 1)) f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  Text text = T(value.toString());
-  if (edit_handler_) {
-    edit_handler_(index.row() + 1, index.column() + 1, text);
-  } else {
-    grid_.SetText(index.row() + 1, index.column() + 1, std::move(text));
-  }
+  const GridEdit edit = session_.Edit([&](Grid& grid) {
+    return SetCellText(grid, index.row() + 1, index.column() + 1, T(value.toString()));
+  });
+  if (edit_handler_) edit_handler_(edit);
   return true;
 }
 
 void GridModel::BeginBulkChange() {
   if (bulk_depth_++ == 0) {
     beginResetModel();
-    grid_.SetObserver(nullptr);
+    session_.SetGridObserver(nullptr);
   }
 }
 
 void GridModel::EndBulkChange() {
   if (bulk_depth_ == 0) return;
   if (--bulk_depth_ == 0) {
-    rows_ = grid_.RowCount();
-    grid_.SetObserver(this);
+    rows_ = grid().RowCount();
+    session_.SetGridObserver(this);
     endResetModel();
   }
 }

@@ -1,11 +1,13 @@
-// The import grid as a Qt table model. It reads the core Grid directly (no
-// copies of the cells) and follows its changes through the GridObserver. Qt
-// column c shows grid column c + 1; the vertical header shows row numbers.
+// The import grid as a Qt table model. It reads the session's grid directly
+// (no copies of the cells) and follows its changes through the GridObserver;
+// a text typed into a cell is a correction of the session. Qt column c shows
+// grid column c + 1; the vertical header shows row numbers.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <functional>
 
+#include "app/session.h"
 #include "grid/grid.h"
 
 namespace dz::gui {
@@ -17,21 +19,24 @@ class GridModel : public QAbstractTableModel, public GridObserver {
   // True for a cell that the find marked; drawn with a red border.
   static constexpr int kMarkedRole = Qt::UserRole + 1;
 
-  explicit GridModel(Grid& grid, QObject* parent = nullptr);
+  explicit GridModel(DocumentSession& session, QObject* parent = nullptr);
   ~GridModel() override;
 
-  Grid& grid() { return grid_; }
+  const Grid& grid() const { return session_.grid(); }
+  // Where the user stands, as the view reports it.
+  void SetActiveCell(CellPos pos) { session_.SetActiveCell(pos); }
+  void SetSelection(const Block& block) { session_.SetSelection(block); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Typing into a cell goes through `edit_handler` (which records the edit for
-  // undo) when one is set.
+  // Typing into a cell is one step of the session's edit history;
+  // `edit_handler`, when set, is then given the edit to show.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-  using EditHandler = std::function<void(int row, int col, const Text& text)>;
+  using EditHandler = std::function<void(const GridEdit& edit)>;
   void SetEditHandler(EditHandler handler) { edit_handler_ = std::move(handler); }
   using MarkTest = std::function<bool(int row, int col)>;
   void SetMarkTest(MarkTest test) { mark_test_ = std::move(test); }
@@ -48,7 +53,7 @@ class GridModel : public QAbstractTableModel, public GridObserver {
   void RowCountChanged(int old_count, int new_count) override;
 
  private:
-  Grid& grid_;
+  DocumentSession& session_;
   int rows_ = 0;  // the row count the view knows
   int bulk_depth_ = 0;
   EditHandler edit_handler_;

@@ -143,7 +143,7 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (model_ && current.isValid()) model_->grid().SetActiveCell({current.row() + 1, current.column() + 1});
+  if (model_ && current.isValid()) model_->SetActiveCell({current.row() + 1, current.column() + 1});
 }
 
 void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
@@ -153,7 +153,7 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
   const QItemSelection selection = selectionModel()->selection();
   if (selection.isEmpty()) return;
   const QItemSelectionRange& range = selection.last();
-  model_->grid().SetSelection(Block{range.top() + 1, range.left() + 1, range.bottom() + 1, range.right() + 1});
+  model_->SetSelection(Block{range.top() + 1, range.left() + 1, range.bottom() + 1, range.right() + 1});
 }
 
 void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

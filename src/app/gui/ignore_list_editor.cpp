@@ -36,7 +36,7 @@ IgnoreListEditor::IgnoreListEditor(DocumentSession& session, UserInterface& ui, 
 
 void IgnoreListEditor::Reload() {
   filling_ = true;
-  const std::vector<Text> rows = IgnoreListEditorRows(session_.settings);
+  const std::vector<Text> rows = IgnoreListEditorRows(session_.settings());
   table_->clearContents();
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -53,7 +53,7 @@ void IgnoreListEditor::CellChanged() {
     const QTableWidgetItem* item = table_->item(i, 0);
     rows.push_back(item ? T(item->text()) : Text());
   }
-  RebuildIgnoreList(session_.settings, rows);
+  RebuildIgnoreList(session_, rows);
   // Keep one empty row at the end for the next entry.
   const QTableWidgetItem* last = table_->item(table_->rowCount() - 1, 0);
   if (table_->rowCount() == 0 || (last && !last->text().trimmed().isEmpty())) {

@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
   window.show();
 
   if (!options.open_file.isEmpty()) window.OpenDocument(options.open_file);
-  if (options.row > 0 && options.row <= window.session().grid.RowCount()) window.gridView()->GoToCell(options.row, 2);
+  if (options.row > 0 && options.row <= window.session().grid().RowCount()) window.gridView()->GoToCell(options.row, 2);
   if (!options.grab_file.isEmpty()) {
     QTimer::singleShot(500, &window, [&window, &options] {
       const bool saved = window.grab().save(options.grab_file, "PNG");

@@ -106,12 +106,10 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
     own_ui_ = std::make_unique<QtUserInterface>(this, progress_);
     ui_ = own_ui_.get();
   }
-  session_.settings_folder = Utf8Path(options_.settings_folder);
+  session_.SetSettingsFolder(Utf8Path(options_.settings_folder));
 
-  model_ = new GridModel(session_.grid, this);
-  model_->SetEditHandler([this](int row, int col, const Text& text) {
-    ShowEdit(session_.Edit([&](Grid& grid) { return SetCellText(grid, row, col, text); }));
-  });
+  model_ = new GridModel(session_, this);
+  model_->SetEditHandler([this](const GridEdit& edit) { ShowEdit(edit); });
   model_->SetMarkTest([this](int row, int col) { return finder_.IsMarked(row, col); });
   view_ = new GridView(this);
   view_->SetGridModel(model_);
@@ -297,7 +295,7 @@ void MainWindow::StartUp() {
 
 void MainWindow::RestoreLayout() {
   WindowLayout layout;
-  const bool stored = ReadWindowLayout(session_.file_system(), session_.settings_folder, layout);
+  const bool stored = ReadWindowLayout(session_.file_system(), session_.settings_folder(), layout);
 #if DZ_HAVE_PDF_PANE
   if (layout.pdf_zoom > 0) pdf_pane_->SetZoom({false, layout.pdf_zoom});
 #endif
@@ -328,7 +326,7 @@ void MainWindow::SaveLayout() {
   if (!pdf_pane_->Zoom().fit_width) layout.pdf_zoom = pdf_pane_->Zoom().factor;
 #endif
   // A lost layout costs nothing else.
-  IgnoreFailure(WriteWindowLayout(session_.file_system(), session_.settings_folder, layout));
+  IgnoreFailure(WriteWindowLayout(session_.file_system(), session_.settings_folder(), layout));
 }
 
 void MainWindow::ShowDocumentState() {
@@ -359,13 +357,13 @@ QString MainWindow::StatusText() const { return summary_label_->text(); }
 void MainWindow::ChooseAndLoadTextFile() {
   if (!ConfirmDiscard()) return;
   const std::optional<Text> chosen =
-      ui_->ChooseOpenFile(u"ファイルを開く", u"設計書テキスト (*.txt)|*.txt|", session_.settings.text_folder);
+      ui_->ChooseOpenFile(u"ファイルを開く", u"設計書テキスト (*.txt)|*.txt|", session_.settings().text_folder);
   if (!chosen) {
     ui_->ShowMessage(kCancelled, Text());
     return;
   }
   session_.ChooseTextFile(*chosen, true);
-  if (session_.text_file_path().empty() || session_.settings.text_folder.empty() || session_.text_file_name().empty()) {
+  if (session_.text_file_path().empty() || session_.settings().text_folder.empty() || session_.text_file_name().empty()) {
     return;
   }
   LoadChosenFile();
@@ -374,7 +372,7 @@ void MainWindow::ChooseAndLoadTextFile() {
 bool MainWindow::OpenTextFile(const Text& path) {
   session_.ChooseTextFile(path, false);
   LoadChosenFile();
-  return session_.loaded_lines > 0 || session_.grid.RowCount() > 0;
+  return session_.loaded_lines() > 0 || session_.grid().RowCount() > 0;
 }
 
 void MainWindow::OpenDocument(const QString& path) {
@@ -413,7 +411,7 @@ void MainWindow::LoadChosenFile() {
     review_panel_->raise();
   }
   ShowCompanionPdf(true);
-  if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
+  if (session_.grid().RowCount() > 0) view_->GoToCell(1, 1);
   review_panel_->TellAboutUnlinkedSheets(static_cast<int>(outcome.summary.warnings.size()));
 }
 
@@ -422,7 +420,7 @@ void MainWindow::RecognizeAgain() {
   ui_->SetBusy(true);
   model_->BeginBulkChange();
   // One step of the edit history: undo brings back the grid as it was before.
-  const RecognitionSummary summary = RecognizeAsEdit(session_, ProgressBar(*ui_));
+  const RecognitionSummary summary = session_.RecognizeAsEdit(ProgressBar(*ui_));
   model_->EndBulkChange();
   ui_->ShowProgress(0, 0);
   ui_->SetBusy(false);
@@ -458,25 +456,25 @@ void MainWindow::RaiseLevelsCommand() {
 }
 
 void MainWindow::EnterKey() {
-  if (session_.grid.RowCount() == 0) return;
+  if (session_.grid().RowCount() == 0) return;
   ShowEdit(session_.Edit([](Grid& grid) { return EnterKeyCommand(grid); }));
   // As in a spreadsheet, Enter then moves down one row.
-  const CellPos active = session_.grid.ActiveCell();
-  if (active.row < session_.grid.RowCount()) view_->GoToCell(active.row + 1, active.col);
+  const CellPos active = session_.grid().ActiveCell();
+  if (active.row < session_.grid().RowCount()) view_->GoToCell(active.row + 1, active.col);
 }
 
-void MainWindow::Undo() { HistoryStep(session_.history().NextUndo(), UndoEdit); }
+void MainWindow::Undo() { HistoryStep(session_.history().NextUndo(), &DocumentSession::UndoEdit); }
 
-void MainWindow::Redo() { HistoryStep(session_.history().NextRedo(), RedoEdit); }
+void MainWindow::Redo() { HistoryStep(session_.history().NextRedo(), &DocumentSession::RedoEdit); }
 
-void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&)) {
+void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (DocumentSession::*step)()) {
   if (!next) return;
   if (IsRecognitionStep(*next)) {
     // The grid is rewritten as a whole, as by the recognition itself; the
     // view stays where the user was.
     const GridView::Place place = view_->CurrentPlace();
     model_->BeginBulkChange();
-    step(session_);
+    (session_.*step)();
     model_->EndBulkChange();
     view_->ReturnTo(place);
     review_panel_->Refresh();
@@ -484,7 +482,7 @@ void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(Docum
     AfterEdit();
     return;
   }
-  const GridEdit* edit = step(session_);
+  const GridEdit* edit = (session_.*step)();
   if (!edit || edit->Empty()) return;
   AfterEdit();
   // An undone fix brings its finding back; a redone one takes it away again.
@@ -493,15 +491,15 @@ void MainWindow::HistoryStep(const GridEdit* next, const GridEdit* (*step)(Docum
 }
 
 void MainWindow::CopySelection() {
-  const Block block = session_.grid.Selection();
-  if (block.IsValid()) ui_->SetClipboardText(BlockText(session_.grid, block));
+  const Block block = session_.grid().Selection();
+  if (block.IsValid()) ui_->SetClipboardText(BlockText(session_.grid(), block));
 }
 
 // ---------------------------------------------------------------- find
 
 void MainWindow::FindTextCommand() {
-  if (!find_window_) find_window_ = new FindWindow(session_.grid, finder_, *ui_, view_, this);
-  const Text text = StartFind(session_.grid, finder_, *ui_);
+  if (!find_window_) find_window_ = new FindWindow(session_, finder_, *ui_, view_, this);
+  const Text text = StartFind(session_.grid(), finder_, *ui_);
   find_window_->SetSearchText(text);
   find_window_->show();
   find_window_->raise();
@@ -552,7 +550,7 @@ void MainWindow::BuildPdfPane() {
   });
   // The pane follows the current row once it rests.
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-    if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
+    if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid(), current.row() + 1));
   });
 #endif
 }
@@ -582,7 +580,7 @@ void MainWindow::ShowCompanionPdf(bool show) {
   const bool cramped = pdf_pane_->isVisible() && (pdf_pane_->height() < kCrampedPane || pdf_pane_->width() < kCrampedPane);
   if (pdf_pane_->isVisibleTo(this) && (!pdf_pane_placed_ || cramped)) PlacePdfPane();
   const QModelIndex current = view_->currentIndex();
-  if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid, current.row() + 1));
+  if (current.isValid()) pdf_pane_->FollowRow(current.row() + 1, RowSearchTexts(session_.grid(), current.row() + 1));
 #else
   (void)show;
 #endif
@@ -598,7 +596,7 @@ void MainWindow::OpenConvertPanel() {
 
 void MainWindow::ChooseDocumentMode(int mode) {
   SetDocumentMode(session_, mode);
-  for (int i = 0; i < 3; ++i) mode_actions_[static_cast<size_t>(i)]->setChecked(i == DocumentModeValue(session_.document_mode));
+  for (int i = 0; i < 3; ++i) mode_actions_[static_cast<size_t>(i)]->setChecked(i == DocumentModeValue(session_.document_mode()));
 }
 
 void MainWindow::EditIgnoreList() {
@@ -612,7 +610,7 @@ void MainWindow::EditIgnoreList() {
 void MainWindow::EditStartCodes() { start_code_panel_->Open(); }
 
 void MainWindow::ChooseDataAreaCommand() {
-  const std::optional<Text> folder = ui_->ChooseFolder(kChooseDataAreaTitle, session_.settings.data_area);
+  const std::optional<Text> folder = ui_->ChooseFolder(kChooseDataAreaTitle, session_.settings().data_area);
   if (!folder) return;
   if (const Failure failure = SetDataAreaFolder(session_, *folder); failure.failed()) {
     ui_->ShowMessage(u"データ領域を設定できません: " + FromUtf8(failure.file) + u" に書き込めません。\n(" +
@@ -622,7 +620,7 @@ void MainWindow::ChooseDataAreaCommand() {
   }
   if (const Failure failure = session_.RecoverDataArea(); failure.failed())
     ui_->ShowMessage(FailureMessage(failure), kChooseDataAreaTitle, MessageIcon::kExclamation);
-  ui_->ShowMessage(u"データ領域= " + session_.settings.data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
+  ui_->ShowMessage(u"データ領域= " + session_.settings().data_area, kChooseDataAreaTitle, MessageIcon::kInformation);
 }
 
 void MainWindow::ShowVersion() {
@@ -671,16 +669,16 @@ bool MainWindow::OpenGridFrom(const QString& path) {
   }
   review_panel_->ShowAllKinds();
   review_panel_->Refresh();
-  ShowSummary(SummarizeRecognition(session_.grid));
+  ShowSummary(SummarizeRecognition(session_.grid()));
   raise_levels_menu_->setEnabled(true);
   ShowDocumentState();
   ShowCompanionPdf(true);
-  if (session_.grid.RowCount() > 0) view_->GoToCell(1, 1);
+  if (session_.grid().RowCount() > 0) view_->GoToCell(1, 1);
   return true;
 }
 
 void MainWindow::SaveGridCommand() {
-  if (session_.grid.RowCount() == 0) {
+  if (session_.grid().RowCount() == 0) {
     ui_->ShowMessage(kNothingToSave, Text(), MessageIcon::kInformation);
     return;
   }
@@ -698,7 +696,7 @@ void MainWindow::SaveGridCommand() {
 void MainWindow::OpenGridCommand() {
   if (!ConfirmDiscard()) return;
   const std::optional<Text> chosen =
-      ui_->ChooseOpenFile(u"グリッドを開く", kOpenGridFilter, session_.settings.text_folder);
+      ui_->ChooseOpenFile(u"グリッドを開く", kOpenGridFilter, session_.settings().text_folder);
   if (!chosen) return;
   const QString path = Q(*chosen);
   if (IsGridFile(path)) {

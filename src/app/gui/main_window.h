@@ -126,7 +126,7 @@ class MainWindow : public QMainWindow {
   void ShowEdit(const GridEdit& edit);
   void AfterEdit();
   // Undo or redo (`step`) of the edit `next`.
-  void HistoryStep(const GridEdit* next, const GridEdit* (*step)(DocumentSession&));
+  void HistoryStep(const GridEdit* next, const GridEdit* (DocumentSession::*step)());
   bool ConfirmDiscard();
   // The title (the document, "*" while corrections are unsaved) and the
   // enabled state of undo and redo.

@@ -157,7 +157,7 @@ void ReviewPanel::ShowFindings() {
 }
 
 void ReviewPanel::Refresh() {
-  ReviewDocument(session_);
+  session_.ReviewDocument();
   ShowFindings();
 }
 

@@ -50,7 +50,7 @@ void StartCodePanel::Open() {
 }
 
 void StartCodePanel::ShowStoredValues() {
-  const std::array<Text, 5> texts = StartCodeBoxTexts(session_.settings);
+  const std::array<Text, 5> texts = StartCodeBoxTexts(session_.settings());
   for (size_t i = 0; i < texts.size(); ++i) boxes_[i]->setText(Q(texts[i]));
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "app/gui/grid_model.h"
 #include "app/gui/qt_text.h"
@@ -13,46 +14,66 @@
 using namespace dz;
 using namespace dz::gui;
 
+namespace {
+
+// Changes the session's grid as one correction (the model sees every change
+// of the grid as it happens).
+void Change(DocumentSession& session, const std::function<void(Grid&)>& change) {
+  session.Edit([&](Grid& grid) {
+    const Grid before = grid;
+    change(grid);
+    return GridDifference(before, grid);
+  });
+}
+
+}  // namespace
+
 class GridModelTests : public QObject {
   Q_OBJECT
 
  private slots:
   void FollowsGridChangesUnderTheChecker() {
-    Grid grid;
-    GridModel model(grid);
+    DocumentSession session;
+    GridModel model(session);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    grid.SetRowCount(5);
-    grid.SetText(3, col::kName, u"仮設工");
-    grid.InsertRows(2, 3);
-    grid.RemoveRows(1, 4);
-    grid.SetBlockBackColor(Block{1, 1, 2, 7}, MakeRgb(200, 200, 250));
-    grid.ClearBlock(Block{1, 1, 4, 32});
-    grid.SetRowCount(0);
+    Change(session, [](Grid& grid) {
+      grid.SetRowCount(5);
+      grid.SetText(3, col::kName, u"仮設工");
+      grid.InsertRows(2, 3);
+      grid.RemoveRows(1, 4);
+      grid.SetBlockBackColor(Block{1, 1, 2, 7}, MakeRgb(200, 200, 250));
+      grid.ClearBlock(Block{1, 1, 4, 32});
+      grid.SetRowCount(0);
+    });
     QCOMPARE(model.rowCount(), 0);
 
     // A load: the model is detached and the view reset once.
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.BeginBulkChange();
-    for (int r = 1; r <= 500; ++r) {
-      grid.SetRowCount(r);
-      grid.SetText(r, col::Field(1), u"x");
-    }
+    Change(session, [](Grid& grid) {
+      for (int r = 1; r <= 500; ++r) {
+        grid.SetRowCount(r);
+        grid.SetText(r, col::Field(1), u"x");
+      }
+    });
     model.EndBulkChange();
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
     QCOMPARE(model.rowCount(), 500);
-    QVERIFY(grid.Observer() == &model);
+    QVERIFY(session.grid().Observer() == &model);
   }
 
   void ShowsCellsColoursHeadersAndReadOnlyColumn() {
-    Grid grid;
-    GridModel model(grid);
-    grid.SetRowCount(2);
-    grid.SetText(2, col::kKind, u"-999");
-    grid.SetTextColor(2, col::kKind, colors::kRed);
-    grid.SetBackColor(2, col::kName, MakeRgb(230, 240, 220));
-    grid.SetColumnReadOnly(col::kReadingStage, true);
+    DocumentSession session;
+    GridModel model(session);
+    Change(session, [](Grid& grid) {
+      grid.SetRowCount(2);
+      grid.SetText(2, col::kKind, u"-999");
+      grid.SetTextColor(2, col::kKind, colors::kRed);
+      grid.SetBackColor(2, col::kName, MakeRgb(230, 240, 220));
+      grid.SetColumnReadOnly(col::kReadingStage, true);
+    });
 
     const QModelIndex kind = model.index(1, col::kKind - 1);
     QCOMPARE(kind.data().toString(), QStringLiteral("-999"));
@@ -69,7 +90,8 @@ class GridModelTests : public QObject {
     QVERIFY(!(model.flags(model.index(0, col::kReadingStage - 1)) & Qt::ItemIsEditable));
     QVERIFY(!model.setData(model.index(0, col::kReadingStage - 1), QStringLiteral("3")));
     QVERIFY(model.setData(model.index(0, col::kCode - 1), QStringLiteral("-2")));
-    QCOMPARE(grid.GetText(1, col::kCode), Text(u"-2"));
+    QCOMPARE(session.grid().GetText(1, col::kCode), Text(u"-2"));
+    QCOMPARE(session.history().UndoCount(), 2u);  // typing is a correction like any other
   }
 };
 

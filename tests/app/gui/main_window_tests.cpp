@@ -11,6 +11,8 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "app/gui/about_box.h"
 #include "app/gui/discarded_texts_frame.h"
@@ -19,6 +21,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/review_panel.h"
+#include "common/open_test_grid.h"
 #include "gui_test_main.h"
 
 using namespace dz;
@@ -76,7 +79,18 @@ class MainWindowTests : public QObject {
     window_ = std::make_unique<MainWindow>(options);
   }
 
-  Grid& grid() { return window_->session().grid; }
+  const Grid& grid() { return window_->session().grid(); }
+  // A correction of the open document, as one step of its history.
+  void Correct(int row, int col, const Text& text) {
+    window_->session().Edit([&](Grid& grid) { return SetCellText(grid, row, col, text); });
+  }
+  // A document of `rows` rows with the given texts, opened as a grid file.
+  void OpenRows(int rows, const std::vector<std::tuple<int, int, Text>>& cells) {
+    Grid grid;
+    grid.SetRowCount(rows);
+    for (const auto& [row, col, text] : cells) grid.SetText(row, col, text);
+    QVERIFY(testing::OpenTestGrid(window_->session(), grid, config_->filePath("rows.dzgrid").toStdString()).ok());
+  }
   template <typename T>
   T* Child(const char* name) {
     T* child = window_->findChild<T*>(QLatin1String(name));
@@ -152,7 +166,7 @@ class MainWindowTests : public QObject {
     const QList<QAction*> modes = window_->findChildren<QAction*>(QStringLiteral("documentMode"));
     QCOMPARE(modes.size(), 3);
     QVERIFY(modes[0]->isChecked() && !modes[1]->isChecked() && !modes[2]->isChecked());
-    QCOMPARE(DocumentModeValue(window_->session().document_mode), 0);
+    QCOMPARE(DocumentModeValue(window_->session().document_mode()), 0);
     // 小計修正 keeps its place in the menu and is only disabled.
     QVERIFY(!RaiseLevelsEnabled());
     QVERIFY(Child<QMenu>("subtotalMenu")->menuAction()->isVisible());
@@ -161,7 +175,7 @@ class MainWindowTests : public QObject {
     QVERIFY(Child<QWidget>("discardedTextsFrame")->isHidden());
     QVERIFY(!Child<QAction>("undo")->isEnabled() && !Child<QAction>("redo")->isEnabled());
     QCOMPARE(grid().RowCount(), 0);
-    QCOMPARE(window_->session().detail_line_limits, (std::array<int, 3>{4, 2, 2}));
+    QCOMPARE(window_->session().detail_line_limits(), (std::array<int, 3>{4, 2, 2}));
 
     QStringList texts;
     for (QLineEdit* box : StartCodeBoxes()) texts << box->text();
@@ -218,14 +232,14 @@ class MainWindowTests : public QObject {
     // Document mode 2 counts from the next load only.
     const Text before = grid().GetText(project_row, col::kName);
     window_->findChildren<QAction*>(QStringLiteral("documentMode"))[2]->trigger();
-    QCOMPARE(DocumentModeValue(window_->session().document_mode), 2);
+    QCOMPARE(DocumentModeValue(window_->session().document_mode()), 2);
     QCOMPARE(grid().GetText(project_row, col::kName), before);
 
     // Re-recognition recomputes the result columns from the text fields; the
     // title names the document again (no progress left in it; the "*" of the
     // recognition's change to the grid), and the view stays where it was.
     const Text field = grid().GetText(project_row, col::Field(1));
-    grid().SetText(project_row, col::kName, u"");
+    Correct(project_row, col::kName, u"");
     window_->gridView()->GoToCell(40, col::kCode);
     Trigger("recognizeAgain");
     QCOMPARE(grid().GetText(project_row, col::kName), before);
@@ -308,24 +322,23 @@ class MainWindowTests : public QObject {
         QVERIFY(panel->isHidden());
         for (int i = 0; i < 5; ++i) {
           QCOMPARE(boxes[i]->text(), c.stored[i]);
-          QCOMPARE(window_->session().settings.start_codes[static_cast<size_t>(i)], c.stored[i].toInt());
+          QCOMPARE(window_->session().settings().start_codes[static_cast<size_t>(i)], c.stored[i].toInt());
         }
       }
     }
     // Stored and read again by the next start, the water-works offset too.
     MakeWindow();
-    QCOMPARE(window_->session().settings.start_codes[kTStart], 1500);
+    QCOMPARE(window_->session().settings().start_codes[kTStart], 1500);
     QCOMPARE(StartCodeBoxes()[3]->text(), QStringLiteral("3500"));
     QCOMPARE(StartCodeBoxes()[4]->text(), QStringLiteral("899"));
-    QCOMPARE(window_->session().settings.start_codes[kWaterWorksOffset], 899);
+    QCOMPARE(window_->session().settings().start_codes[kWaterWorksOffset], 899);
   }
 
   void FindWalksHitsWrapsAndReportsNotFound() {
-    grid().SetRowCount(4);
-    grid().SetText(1, col::Field(1), u"コンクリート取壊し");
-    grid().SetText(2, col::kName, u"型枠");
-    grid().SetText(3, col::kName, u"基礎ｺﾝｸﾘｰﾄ");
-    grid().SetText(4, col::kLastField, u"ABC");
+    OpenRows(4, {{1, col::Field(1), u"コンクリート取壊し"},
+                 {2, col::kName, u"型枠"},
+                 {3, col::kName, u"基礎ｺﾝｸﾘｰﾄ"},
+                 {4, col::kLastField, u"ABC"}});
     window_->gridView()->GoToCell(1, col::Field(1));
     Trigger("findText");
     FindWindow* find = window_->findWindow();
@@ -364,11 +377,7 @@ class MainWindowTests : public QObject {
   }
 
   void CutPasteAndUndoThroughTheSelection() {
-    grid().SetRowCount(4);
-    grid().SetText(1, 2, u"a");
-    grid().SetText(1, 3, u"b");
-    grid().SetText(2, 2, u"c");
-    grid().SetText(2, 3, u"d");
+    OpenRows(4, {{1, 2, u"a"}, {1, 3, u"b"}, {2, 2, u"c"}, {2, 3, u"d"}});
     GridView* view = window_->gridView();
     GridModel* model = window_->gridModel();
     auto select = [&](int row1, int col1, int row2, int col2) {
@@ -407,7 +416,7 @@ class MainWindowTests : public QObject {
 
     // Typing into a cell is undone the same way; Enter in the code column
     // applies its rule.
-    grid().SetText(2, col::Field(1), u"仮設工");
+    Correct(2, col::Field(1), u"仮設工");
     QVERIFY(model->setData(model->index(1, col::kCode - 1), QStringLiteral(" -2 ")));
     view->setCurrentIndex(model->index(1, col::kCode - 1));
     window_->EnterKey();
@@ -428,10 +437,7 @@ class MainWindowTests : public QObject {
 
   void EnterInTheCellEditorCommitsThenAppliesTheCodeRule() {
     constexpr int kRow = 60;
-    grid().SetRowCount(200);
-    grid().SetText(kRow, col::Field(1), u"仮設工");
-    grid().SetText(kRow + 1, col::Field(2), u"式");
-    grid().SetText(kRow + 1, col::Field(3), u"1");
+    OpenRows(200, {{kRow, col::Field(1), u"仮設工"}, {kRow + 1, col::Field(2), u"式"}, {kRow + 1, col::Field(3), u"1"}});
     window_->resize(480, 600);  // narrower than the columns up to ｺｰﾄﾞ
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -468,9 +474,7 @@ class MainWindowTests : public QObject {
   }
 
   void F2ContinuesTheTextAndATypedKeyReplacesIt() {
-    grid().SetRowCount(3);
-    grid().SetText(1, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm");
-    grid().SetText(2, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm");
+    OpenRows(3, {{1, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm"}, {2, col::Field(2), u"再生密粒度ｱｽｺﾝt=50mm"}});
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     GridView* view = window_->gridView();
@@ -492,9 +496,7 @@ class MainWindowTests : public QObject {
   }
 
   void PasteGoesWhereTheUserClicked() {
-    grid().SetRowCount(6);
-    grid().SetText(1, col::kName, u"a");
-    grid().SetText(1, col::kKikaku, u"b");
+    OpenRows(6, {{1, col::kName, u"a"}, {1, col::kKikaku, u"b"}});
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     GridView* view = window_->gridView();
@@ -600,7 +602,7 @@ class MainWindowTests : public QObject {
     QTemporaryDir area;
     ui_->chosen_files.push_back(std::nullopt);  // cancelled: nothing changes
     Trigger("chooseDataArea");
-    QCOMPARE(window_->session().settings.data_area, Text(u"/nowhere/"));
+    QCOMPARE(window_->session().settings().data_area, Text(u"/nowhere/"));
     ui_->chosen_files.push_back(T(area.path()));
     Trigger("chooseDataArea");
 #ifdef Q_OS_WIN
@@ -608,7 +610,7 @@ class MainWindowTests : public QObject {
 #else
     const char16_t separator = u'/';
 #endif
-    QCOMPARE(window_->session().settings.data_area, T(area.path() + separator));
+    QCOMPARE(window_->session().settings().data_area, T(area.path() + separator));
     QFile file(config_->filePath("nowdata.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "\"" + (area.path() + separator).toUtf8() + "\",\"K\",7\r\n");
@@ -622,7 +624,7 @@ class MainWindowTests : public QObject {
 
   void SavedGridKeepsCorrectionsAndColours() {
     LoadSample("park_small.txt");
-    grid().SetText(5, col::kCode, u"-997");
+    Correct(5, col::kCode, u"-997");
     const QString path = config_->filePath("park.dzgrid");
     QVERIFY(window_->SaveGridTo(path));
     const Rgb back = grid().GetBackColor(5, col::kKind);
@@ -687,7 +689,7 @@ class MainWindowTests : public QObject {
   void SavedGridKeepsTheSeparateWorksFlags() {
     // Sheet 1 is referenced from both projects: its flag is 2.
     LoadSample("separate_works_shared_sheet.txt");
-    std::vector<int> flags = window_->session().recognition.separate_flags;
+    std::vector<int> flags = window_->session().recognition().separate_flags;
     flags.resize(static_cast<size_t>(grid().RowCount()) + 1, 0);
     QCOMPARE(std::count(flags.begin(), flags.end(), 2), 1);
     const QString path = config_->filePath("bridge.dzgrid");
@@ -696,8 +698,8 @@ class MainWindowTests : public QObject {
     MakeWindow();
     ui_->chosen_files.push_back(T(path));
     Trigger("openGrid");
-    QCOMPARE(window_->session().recognition.separate_flags, flags);
-    QCOMPARE(window_->session().recognition.separate_works, true);
+    QCOMPARE(window_->session().recognition().separate_flags, flags);
+    QCOMPARE(window_->session().recognition().separate_works, true);
   }
 
   void RefusedFilesLeaveTheDocumentAsItWas() {
@@ -828,21 +830,21 @@ class MainWindowTests : public QObject {
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->windowTitle(), QStringLiteral("行読込を無視するための文字列"));
     QTableWidget* table = editor->table();
-    const int entries = static_cast<int>(window_->session().settings.ignore_list.size());
+    const int entries = static_cast<int>(window_->session().settings().ignore_list.size());
     QCOMPARE(table->rowCount(), entries + 1);
     QVERIFY(table->item(entries, 0)->text().isEmpty());
 
     table->item(entries, 0)->setText(QStringLiteral("  社外秘  "));
-    QCOMPARE(window_->session().settings.ignore_list.back(), Text(u"社外秘"));
+    QCOMPARE(window_->session().settings().ignore_list.back(), Text(u"社外秘"));
     QCOMPARE(table->rowCount(), entries + 2);  // a fresh empty row for the next entry
     if (entries > 0) {
       table->item(0, 0)->setText(QStringLiteral("   "));
-      QCOMPARE(static_cast<int>(window_->session().settings.ignore_list.size()), entries);
+      QCOMPARE(static_cast<int>(window_->session().settings().ignore_list.size()), entries);
     }
     editor->close();
     QVERIFY(QFile::exists(QDir(config_->path()).filePath("Zcut.ini")));
     MakeWindow();
-    QCOMPARE(window_->session().settings.ignore_list.back(), Text(u"社外秘"));
+    QCOMPARE(window_->session().settings().ignore_list.back(), Text(u"社外秘"));
   }
 };
 

@@ -56,7 +56,7 @@ class PdfPaneTests : public QObject {
     return pane;
   }
 
-  void ShowRowOf(PdfPane& pane, int row) { pane.ShowRow(row, RowSearchTexts(session_->grid, row)); }
+  void ShowRowOf(PdfPane& pane, int row) { pane.ShowRow(row, RowSearchTexts(session_->grid(), row)); }
 
  private slots:
   void initTestCase() {
@@ -65,7 +65,7 @@ class PdfPaneTests : public QObject {
     printed_ = PrintedPages(Path("park_small.txt"));
     QCOMPARE(printed_.size(), size_t{5});
     session_ = std::make_unique<DocumentSession>();
-    session_->settings.ignore_list = BuiltInIgnoreList();
+    session_->EditSettings([](Settings& settings) { settings.ignore_list = BuiltInIgnoreList(); });
     session_->ChooseTextFile(T(Path("park_small.txt")), false);
     QVERIFY(session_->LoadTextFile().ok());
     pdf_ = Q(session_->pdf_path());
@@ -84,7 +84,7 @@ class PdfPaneTests : public QObject {
       page_texts.push_back(text);
     }
     int checked = 0;
-    const Grid& grid = session_->grid;
+    const Grid& grid = session_->grid();
     for (int row = 1; row <= grid.RowCount(); ++row) {
       const Text text = Compact(grid.GetText(row, col::kFirstField));
       if (text.size() < 2) continue;
@@ -106,7 +106,7 @@ class PdfPaneTests : public QObject {
     auto pane = OpenPane(session_->pages());
     auto* document = pane->findChild<QPdfDocument*>();
     QSignalSpy reloads(document, &QPdfDocument::statusChanged);
-    const Grid& grid = session_->grid;
+    const Grid& grid = session_->grid();
     const int on_page_3 = RowWith(grid, u"造園工");
     const int on_page_4 = RowWith(grid, u"敷砂");
     QCOMPARE(session_->pages().PageOfRow(on_page_3), 3);
@@ -129,7 +129,7 @@ class PdfPaneTests : public QObject {
   // The row's text is marked where the page has it: the mark covers the drawn text.
   void marksTheRowsText() {
     auto pane = OpenPane(session_->pages());
-    const int row = RowWith(session_->grid, u"ｲﾝﾀｰﾛｯｷﾝｸﾞﾌﾞﾛｯｸ");
+    const int row = RowWith(session_->grid(), u"ｲﾝﾀｰﾛｯｷﾝｸﾞﾌﾞﾛｯｸ");
     QVERIFY(row > 0);
     ShowRowOf(*pane, row);
     QCOMPARE(pane->CurrentPage(), 4);
@@ -174,7 +174,7 @@ class PdfPaneTests : public QObject {
       QVERIFY(out.open(QIODevice::WriteOnly));
       out.write(text);
     }
-    const int row = RowWith(session_->grid, u"ｺﾝｸﾘｰﾄ殻処分");
+    const int row = RowWith(session_->grid(), u"ｺﾝｸﾘｰﾄ殻処分");
     struct Case {
       QString grid_file;
       PageMap pages;  // taken from the grid file when empty
@@ -191,7 +191,7 @@ class PdfPaneTests : public QObject {
       QCOMPARE(Q(reopened.pdf_path()), pdf_);
       auto pane = OpenPane(c.pages.Empty() ? reopened.pages() : c.pages);
       QCOMPARE(pane->UsesPageMap(), c.by_map);
-      pane->ShowRow(row, RowSearchTexts(reopened.grid, row));
+      pane->ShowRow(row, RowSearchTexts(reopened.grid(), row));
       QCOMPARE(pane->CurrentPage(), 5);
       QCOMPARE(pane->MarkedText(), QStringLiteral("コンクリート殻処分"));
       QCOMPARE(pane->StatusText().contains(QStringLiteral("検索")), !c.by_map);
@@ -233,8 +233,8 @@ class PdfPaneTests : public QObject {
       QVERIFY(!pane->OpenDocument(c.path));
       QVERIFY(!pane->HasDocument());
       QVERIFY2(pane->StatusText().startsWith(c.says), qPrintable(pane->StatusText()));
-      pane->FollowRow(20, RowSearchTexts(session_->grid, 20));
-      pane->ShowRow(20, RowSearchTexts(session_->grid, 20));
+      pane->FollowRow(20, RowSearchTexts(session_->grid(), 20));
+      pane->ShowRow(20, RowSearchTexts(session_->grid(), 20));
       QCOMPARE(pane->CurrentPage(), 0);
       QVERIFY(pane->OpenDocument(pdf_));  // the right file afterwards opens
       QCOMPARE(pane->StatusText(), QStringLiteral("1 / 5 頁"));
@@ -276,7 +276,7 @@ class PdfPaneTests : public QObject {
       QVERIFY(pane->UsesPageMap());
       QTRY_VERIFY(pane->width() > 400);
       QTRY_COMPARE(pane->CurrentPage(), 1);
-      const int row = RowWith(window.session().grid, u"造園工");
+      const int row = RowWith(window.session().grid(), u"造園工");
       window.gridView()->GoToCell(row, 2);
       QTRY_COMPARE(pane->CurrentPage(), 3);
       QCOMPARE(pane->MarkedText(), QStringLiteral("造園⼯"));  // as the PDF writer named the kanji

@@ -47,7 +47,7 @@ class ReviewPanelTests : public QObject {
   std::unique_ptr<MainWindow> window_;
 
   ReviewPanel* panel() { return window_->reviewPanel(); }
-  Grid& grid() { return window_->session().grid; }
+  const Grid& grid() { return window_->session().grid(); }
   void Load() {
     const QString path = dir_->filePath(QStringLiteral("park_broken.txt"));
     QFile file(path);
