@@ -18,9 +18,9 @@
 //     there while the conversion still runs, Stage: such working files are
 //     only ever there without a journal, and whatever stops the conversion
 //     before its commit removes them, or the next Lock does as it removes
-//     every working file that no journal names); then the journal (the run's id, and for every
-//     file what happens to it and the size and hash of its new content) is
-//     put on the disk before any data file changes; the old files are kept as
+//     every working file that no journal names); then the journal (the run's
+//     id, and for every file what happens to it and the size and hash of its
+//     new content) is put on the disk before any data file changes; the old files are kept as
 //     backups (working names with the run's id), the new ones are put in
 //     place and the folder is put on the disk; removing the journal is the
 //     point of no return. Any failure before it restores the data area
