@@ -19,6 +19,7 @@ class SyncChoice final : public dz::FileSystem {
   explicit SyncChoice(bool sync) : sync_(sync) {}
   dz::Result<std::string> ReadAll(const std::string& p, uint64_t max) override { return fs_.ReadAll(p, max); }
   dz::Failure WriteAll(const std::string& p, std::string_view b) override { return fs_.WriteAll(p, b); }
+  dz::Failure Append(const std::string& p, std::string_view b) override { return fs_.Append(p, b); }
   dz::Failure CreateExclusive(const std::string& p, std::string_view b) override { return fs_.CreateExclusive(p, b); }
   dz::Failure Remove(const std::string& p) override { return fs_.Remove(p); }
   dz::Failure Rename(const std::string& f, const std::string& t) override { return fs_.Rename(f, t); }

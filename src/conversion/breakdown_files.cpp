@@ -11,10 +11,10 @@ std::string BreakdownExtraFileName(const Text& base_name) { return ToUtf8(base_n
 namespace {
 
 // The images of the breakdown file and its parallel file.
-Failure OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uch, std::string*& uc2) {
-  const Result<std::string*> main = files.Open(BreakdownFileName(base_name));
+Failure OpenBothImages(DataFiles& files, const Text& base_name, DataFiles::Tail& uch, DataFiles::Tail& uc2) {
+  const Result<DataFiles::Tail> main = files.OpenTail(BreakdownFileName(base_name));
   if (main.failed()) return main.failure;
-  const Result<std::string*> extra = files.Open(BreakdownExtraFileName(base_name));
+  const Result<DataFiles::Tail> extra = files.OpenTail(BreakdownExtraFileName(base_name));
   if (extra.failed()) return extra.failure;
   uch = main.value;
   uc2 = extra.value;
@@ -26,12 +26,12 @@ Failure OpenBothImages(DataFiles& files, const Text& base_name, std::string*& uc
 Failure OpenBreakdownFiles(DataFiles& files, const Text& base_name) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
-  std::string* uch = nullptr;
-  std::string* uc2 = nullptr;
+  DataFiles::Tail uch;
+  DataFiles::Tail uc2;
   if (Failure failure = OpenBothImages(files, base_name, uch, uc2); failure.failed()) return failure;
-  int64_t lines = RecordCount(*uch, main.length);
+  int64_t lines = RecordCount(uch, main.length);
   const std::string empty = EmptyRecord(extra);
-  for (int64_t k = RecordCount(*uc2, extra.length) + 1; k <= lines; ++k) PutRecord(*uc2, extra.length, k, empty);
+  for (int64_t k = RecordCount(uc2, extra.length) + 1; k <= lines; ++k) PutRecord(uc2, extra.length, k, empty);
   return {};
 }
 
@@ -39,16 +39,16 @@ Failure AppendBreakdownRecord(DataFiles& files, const Text& base_name, int32_t c
                               const Text& heading_name) {
   const RecordLayout& main = BreakdownLayout();
   const RecordLayout& extra = BreakdownExtraLayout();
-  std::string* uch = nullptr;
-  std::string* uc2 = nullptr;
+  DataFiles::Tail uch;
+  DataFiles::Tail uc2;
   if (Failure failure = OpenBothImages(files, base_name, uch, uc2); failure.failed()) return failure;
   Record record(main);
   record.SetNumber("code", code);
   record.SetNumber("quantity", quantity);
   record.SetText("name", heading_name);
-  int64_t k = RecordCount(*uch, main.length) + 1;
-  PutRecord(*uch, main.length, k, record.Bytes());
-  PutRecord(*uc2, extra.length, k, EmptyRecord(extra));
+  int64_t k = RecordCount(uch, main.length) + 1;
+  PutRecord(uch, main.length, k, record.Bytes());
+  PutRecord(uc2, extra.length, k, EmptyRecord(extra));
   return {};
 }
 

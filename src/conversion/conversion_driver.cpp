@@ -18,6 +18,10 @@ namespace {
 constexpr const char* kKnoIni = "Kno.INI";
 // Numbers tried at most when looking for a free project number.
 constexpr int64_t kMaxTries = kMaxProjectNumber;
+// A new file's settled records go into the data area in chunks of at least
+// this many bytes: what a conversion holds of its files stays near this per
+// file, however large the document.
+constexpr size_t kStageChunk = size_t{64} << 10;
 
 Text TodayText() {
   LocalDate today = Today();
@@ -68,6 +72,7 @@ Failure ConversionDriver::OpenDataArea() {
     return failure;
   }
   files_ = std::make_unique<DataFiles>(area_->Loader());
+  files_->SetStager(area_->Stager(), kStageChunk);
   index_.clear();
   project_file_records_ = 0;
   return {};

@@ -1,8 +1,9 @@
 // The conversion command: from the menu item that proposes a free project
 // number ("変換実行(&G)") and the button that runs the conversion ("変換実行") to
 // the closing message. The data area is locked for the whole run, every file
-// is written in memory first, and the data area changes only when the whole
-// conversion succeeded (see data_area.h).
+// is written in memory first (the settled records of large new files beside
+// the data files, as working files), and the data area changes only when the
+// whole conversion succeeded (see data_area.h).
 #pragma once
 
 #include <cstdint>

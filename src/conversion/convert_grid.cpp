@@ -8,6 +8,7 @@
 #include "conversion/unit_price_files.h"
 #include "grid/row_kinds.h"
 #include "conversion/breakdown_files.h"
+#include "conversion/record_layout.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -99,8 +100,11 @@ class GridWalk {
       sheet_number_ = 0;
       sheet_record_ = 0;
       if (!OpenBreakdown()) return false;
+      settled_files_ = {UnitPriceFileName(base_name_), DetailFileName(base_name_), BreakdownFileName(base_name_),
+                        BreakdownExtraFileName(base_name_)};
       for (int r = 1; r <= grid_.RowCount(); ++r) {
         if (!ConvertRow(r, two ? pass : 0)) return false;
+        if (!SettleWritten()) return false;
       }
       CloseBreakdown();
     }
@@ -273,6 +277,18 @@ class GridWalk {
     return WriteDetail(d, quantity);
   }
 
+  // The records written so far that no row changes again: every detail and
+  // breakdown record, and the unit-price records before the current sheet's
+  // (only it may still get its sundry mark).
+  bool SettleWritten() {
+    const uint64_t unit_prices = sheet_record_ == 0 ? UINT64_MAX
+                                                   : static_cast<uint64_t>(sheet_record_ - 1) * UnitPriceLayout().length;
+    if (!Done(files_.Settle(settled_files_[0], unit_prices))) return false;
+    for (size_t i = 1; i < settled_files_.size(); ++i)
+      if (!Done(files_.Settle(settled_files_[i], UINT64_MAX))) return false;
+    return true;
+  }
+
   // --- the files of the project (the writers of each family)
   bool WriteProjectHeaders();
   void DeleteProjectFiles(const Text& base_name);
@@ -303,6 +319,7 @@ class GridWalk {
   int mode_ = 0;                // the reading stage of the rows (column 7)
   int32_t sheet_number_ = 0;    // the sheet whose detail lines follow; 0: none
   int32_t sheet_record_ = 0;    // its unit-price record; 0 after a total row
+  std::array<std::string, 4> settled_files_;  // .RDM, .REI, .UCH, .UC2 of the project being written
   ConversionItem item_;         // the row being converted
 };
 

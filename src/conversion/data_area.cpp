@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "text/utf.h"
 
@@ -34,8 +35,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 // FNV-1a (64 bits): enough to tell a run's new content from any other file;
 // the journal is no defence against a forger, only against mistakes.
-uint64_t ContentHash(std::string_view bytes) {
-  uint64_t hash = 0xcbf29ce484222325ull;
+// A content written in parts is hashed part after part from the hash so far.
+constexpr uint64_t kEmptyHash = 0xcbf29ce484222325ull;
+uint64_t ContentHash(std::string_view bytes, uint64_t hash = kEmptyHash) {
   for (char c : bytes) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 0x100000001b3ull;
@@ -216,6 +218,7 @@ Failure DataArea::Lock() {
 
 void DataArea::Unlock() {
   if (!lock_) return;
+  RemoveStaged(std::exchange(staged_, {}));
   lock_->Release();
   lock_.reset();
 }
@@ -263,61 +266,153 @@ DataFiles::Loader DataArea::Loader() {
   return [this](const std::string& name) { return Read(name); };
 }
 
-Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
-  if (changes.empty()) return {};
+Failure DataArea::Stage(const std::string& name, uint64_t offset, std::string_view bytes) {
   if (!lock_ || !lock_->StillHeld()) return Failed(FailureCode::kLockLost, kLockName, "");
+  if (!IsBareFileName(name)) return Failed(FailureCode::kCannotWrite, name, "not a file name");
+  if (staged_.empty()) run_ = NewRunId();
+  size_t i = 0;
+  while (i < staged_.size() && staged_[i].target != name) ++i;
+  if (i == staged_.size()) staged_.push_back({name, 0, kEmptyHash});
+  Staged& staged = staged_[i];
+  if (offset != 0 && offset != staged.size) return Failed(FailureCode::kCannotWrite, name, "staged out of order");
+  if (offset == 0) staged = {name, 0, kEmptyHash};
+  const std::string path = PathOf(NewName(i));
+  if (const Failure f = offset == 0 ? fs_.WriteAll(path, bytes) : fs_.Append(path, bytes); f.failed()) {
+    // What the file holds is unknown now: nothing more goes into it.
+    staged.size = UINT64_MAX;
+    return Failed(FailureCode::kCannotWrite, name, f.reason);
+  }
+  staged.size += bytes.size();
+  staged.hash = ContentHash(bytes, staged.hash);
+  return {};
+}
+
+DataFiles::Stager DataArea::Stager() {
+  return [this](const std::string& name, uint64_t offset, std::string_view bytes) {
+    return Stage(name, offset, bytes);
+  };
+}
+
+void DataArea::RemoveStaged(const std::vector<Staged>& staged) {
+  for (size_t i = 0; i < staged.size(); ++i) {
+    const Result<bool> there = Present(NewName(i));
+    if (there.ok() && there.value) IgnoreFailure(fs_.Remove(PathOf(NewName(i))));
+  }
+  listed_ = false;
+}
+
+Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
+  // What was staged is finished here or removed, whatever happens.
+  const std::vector<Staged> staged = std::exchange(staged_, {});
+  auto drop = [&](Failure failure) {
+    RemoveStaged(staged);
+    return failure;
+  };
+  if (changes.empty()) return drop({});
+  if (!lock_ || !lock_->StillHeld()) return drop(Failed(FailureCode::kLockLost, kLockName, ""));
+  // The changes that continue a staged content come first, each at the index
+  // of its working file unless a staged content before it went unused.
+  std::vector<const DataFiles::Change*> ordered;
+  std::vector<size_t> staged_index;  // per entry of `ordered`: its working file, or SIZE_MAX
+  std::vector<bool> used(staged.size(), false);
+  for (size_t k = 0; k < staged.size(); ++k) {
+    for (const DataFiles::Change& change : changes) {
+      if (change.deleted || change.staged == 0 || change.name != staged[k].target) continue;
+      if (change.staged != staged[k].size) return drop(Failed(FailureCode::kCannotWrite, change.name, "staged content lost"));
+      ordered.push_back(&change);
+      staged_index.push_back(k);
+      used[k] = true;
+    }
+  }
+  for (const DataFiles::Change& change : changes) {
+    if (change.deleted || change.staged == 0) {
+      ordered.push_back(&change);
+      staged_index.push_back(SIZE_MAX);
+    } else if (std::find(ordered.begin(), ordered.end(), &change) == ordered.end()) {
+      return drop(Failed(FailureCode::kCannotWrite, change.name, "staged content lost"));
+    }
+  }
+  // A staged content no change continues goes before the others move down.
+  for (size_t k = 0; k < staged.size(); ++k) {
+    if (used[k]) continue;
+    const Result<bool> there = Present(NewName(k));
+    if (there.failed()) return drop(there.failure);
+    if (there.value) {
+      if (const Failure f = fs_.Remove(PathOf(NewName(k))); f.failed())
+        return drop(Failed(FailureCode::kCannotWrite, staged[k].target, f.reason));
+    }
+  }
+
   // What is to happen to which file, decided before anything changes.
   std::vector<Entry> entries;
-  std::vector<const std::string*> contents;
-  for (const DataFiles::Change& change : changes) {
-    if (!IsBareFileName(change.name)) return Failed(FailureCode::kCannotWrite, change.name, "not a file name");
+  std::vector<std::string_view> contents;
+  std::vector<size_t> from;  // per entry: the working file it continues, or SIZE_MAX
+  // Files read under another case of their names, deleted after the others.
+  std::vector<Entry> renamed;
+  for (size_t c = 0; c < ordered.size(); ++c) {
+    const DataFiles::Change& change = *ordered[c];
+    if (!IsBareFileName(change.name)) return drop(Failed(FailureCode::kCannotWrite, change.name, "not a file name"));
     Entry entry;
     entry.write = !change.deleted;
     if (entry.write) {
       entry.target = change.name;
-      entry.size = change.bytes.size();
-      entry.hash = ContentHash(change.bytes);
+      const size_t k = staged_index[c];
+      entry.size = (k == SIZE_MAX ? 0 : staged[k].size) + change.bytes.size();
+      entry.hash = ContentHash(change.bytes, k == SIZE_MAX ? kEmptyHash : staged[k].hash);
       const Result<bool> present = Present(change.name);
-      if (present.failed()) return present.failure;
+      if (present.failed()) return drop(present.failure);
       entry.existed = present.value;
       Result<std::string> actual = entry.existed ? Result<std::string>(std::string()) : Resolve(change.name);
-      if (actual.failed()) return actual.failure;
+      if (actual.failed()) return drop(actual.failure);
       if (!actual.value.empty()) {
         // The file was read under another case of its name: the one written
         // with the exact name takes its place.
         Entry old;
         old.target = std::move(actual.value);
         old.existed = true;
-        entries.push_back(std::move(old));
-        contents.push_back(&change.bytes);
+        renamed.push_back(std::move(old));
       }
     } else {
       Result<std::string> actual = Resolve(change.name);
-      if (actual.failed()) return actual.failure;
+      if (actual.failed()) return drop(actual.failure);
       entry.target = std::move(actual.value);
       if (entry.target.empty()) continue;  // gone already
       entry.existed = true;
     }
     entries.push_back(entry);
-    contents.push_back(&change.bytes);
+    contents.push_back(change.bytes);
+    from.push_back(staged_index[c]);
   }
-  if (entries.empty()) return {};
+  for (Entry& old : renamed) {
+    entries.push_back(std::move(old));
+    contents.emplace_back();
+    from.push_back(SIZE_MAX);
+  }
+  if (entries.empty()) return drop({});
 
   const std::string journal_path = PathOf(kJournalName);
   const Result<bool> journal_there = Present(kJournalName);
-  if (journal_there.failed()) return journal_there.failure;
-  if (journal_there.value) return Failed(FailureCode::kCannotWrite, kJournalName, "File exists");
-  run_ = NewRunId();
+  if (journal_there.failed()) return drop(journal_there.failure);
+  if (journal_there.value) return drop(Failed(FailureCode::kCannotWrite, kJournalName, "File exists"));
+  if (staged.empty()) run_ = NewRunId();
 
   // The new contents first, each on the disk: a journal always has them
-  // beside it until they are in place.
+  // beside it until they are in place. A staged content moves down to its
+  // entry's index (never up: the entries before it are staged ones too) and
+  // gets the rest of its bytes.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].write) continue;
-    Failure f = fs_.WriteAll(PathOf(NewName(i)), *contents[i]);
+    Failure f;
+    if (from[i] == SIZE_MAX) {
+      f = fs_.WriteAll(PathOf(NewName(i)), contents[i]);
+    } else {
+      if (from[i] != i) f = fs_.Rename(PathOf(NewName(from[i])), PathOf(NewName(i)));
+      if (f.ok() && !contents[i].empty()) f = fs_.Append(PathOf(NewName(i)), contents[i]);
+    }
     if (f.ok()) f = fs_.Sync(PathOf(NewName(i)));
     if (f.failed()) {
       RemoveNewFiles(entries);
-      return Failed(FailureCode::kCannotWrite, entries[i].target, f.reason);
+      return drop(Failed(FailureCode::kCannotWrite, entries[i].target, f.reason));
     }
   }
   std::string journal = std::string(kJournalHead) + run_ + "\n";
@@ -326,7 +421,7 @@ Failure DataArea::Commit(const std::vector<DataFiles::Change>& changes) {
   if (const Failure created = fs_.CreateExclusive(journal_path, journal); created.failed()) {
     IgnoreFailure(fs_.Remove(journal_path));  // ours, partly written: it restores nothing
     RemoveNewFiles(entries);
-    return Failed(FailureCode::kCannotWrite, kJournalName, created.reason);
+    return drop(Failed(FailureCode::kCannotWrite, kJournalName, created.reason));
   }
 
   auto fail = [&](FailureCode code, const std::string& name, const std::string& why) {

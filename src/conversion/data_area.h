@@ -14,7 +14,11 @@
 //   - Commit: every changed, created or deleted file is applied behind a
 //     journal. Each commit is a run with an id of its own: the new contents
 //     are written beside the files under working names that carry the run's
-//     id and put on the disk; then the journal (the run's id, and for every
+//     id and put on the disk (a large new file's settled start is written
+//     there while the conversion still runs, Stage: such working files are
+//     only ever there without a journal, and whatever stops the conversion
+//     before its commit removes them, or the next Lock does as it removes
+//     every working file that no journal names); then the journal (the run's id, and for every
 //     file what happens to it and the size and hash of its new content) is
 //     put on the disk before any data file changes; the old files are kept as
 //     backups (working names with the run's id), the new ones are put in
@@ -73,7 +77,8 @@ class DataArea {
   // its journal is damaged or a file operation fails; the lock is then not
   // held.
   Failure Lock();
-  // Releases the lock and removes the lock file.
+  // Removes what was staged and not committed, releases the lock and removes
+  // the lock file.
   void Unlock();
   bool Locked() const { return lock_ != nullptr; }
 
@@ -84,8 +89,17 @@ class DataArea {
   // Read, as the loader of DataFiles.
   DataFiles::Loader Loader();
 
-  // Applies the changes in one step. On failure the data area is as before
-  // (kCannotRestore: as before once the next conversion has started).
+  // Writes the start of a new content of the file `name` beside the files
+  // (at `offset` of it: 0 begins it anew), for the commit to finish; needs
+  // the lock. Fails with kCannotWrite (file: its path) or kLockLost.
+  Failure Stage(const std::string& name, uint64_t offset, std::string_view bytes);
+  // Stage, as the stager of DataFiles.
+  DataFiles::Stager Stager();
+
+  // Applies the changes in one step; a change with staged bytes is the
+  // continuation of what Stage wrote. On failure the data area is as before
+  // (kCannotRestore: as before once the next conversion has started), and
+  // nothing staged is left either way.
   Failure Commit(const std::vector<DataFiles::Change>& changes);
 
   // Restores the data area after an interrupted commit and removes working
@@ -120,6 +134,14 @@ class DataArea {
     PendingRecovery action = PendingRecovery::kNone;
     Journal journal;
   };
+  // A content begun by Stage: its working file is NewName of its index.
+  struct Staged {
+    std::string target;
+    uint64_t size = 0;
+    uint64_t hash = 0;  // of the bytes so far
+  };
+  // Removes the working files of `staged` (those certainly there).
+  void RemoveStaged(const std::vector<Staged>& staged);
   std::string BackupName(size_t i) const;
   std::string NewName(size_t i) const;
   // The on-disk name of a file: the exact name, else a name equal without
@@ -150,6 +172,7 @@ class DataArea {
   std::string folder_;
   std::unique_ptr<FileLock> lock_;
   std::string run_;  // the id of the commit being made or undone
+  std::vector<Staged> staged_;
   bool listed_ = false;
   std::vector<std::string> listing_;
 };

@@ -1,5 +1,6 @@
 #include "conversion/data_files.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dz {
@@ -31,6 +32,30 @@ Result<std::string*> DataFiles::Open(const std::string& name) {
   return &e->bytes;
 }
 
+Result<DataFiles::Tail> DataFiles::OpenTail(const std::string& name) {
+  const Result<std::string*> image = Open(name);
+  if (image.failed()) return image.failure;
+  return Tail{image.value, files_.find(name)->second.staged};
+}
+
+Failure DataFiles::Settle(const std::string& name, uint64_t end) {
+  if (!stager_) return {};
+  auto it = files_.find(name);
+  if (it == files_.end()) return {};
+  Entry& e = it->second;
+  // Only a content of this conversion's own is staged: a changed file that
+  // existed is compared whole with what it held.
+  if (e.deleted || !e.touched || (e.existed && !e.replaced)) return {};
+  const uint64_t settled = std::min<uint64_t>(end, e.staged + e.bytes.size());
+  if (settled <= e.staged || settled - e.staged < chunk_) return {};
+  const size_t count = static_cast<size_t>(settled - e.staged);
+  if (Failure failure = stager_(name, e.staged, std::string_view(e.bytes).substr(0, count)); failure.failed())
+    return failure;
+  e.bytes.erase(0, count);
+  e.staged = settled;
+  return {};
+}
+
 Result<bool> DataFiles::Exists(const std::string& name) {
   Result<Entry*> loaded = Load(name);
   if (loaded.failed()) return loaded.failure;
@@ -57,6 +82,12 @@ void DataFiles::Delete(const std::string& name) {
   e->deleted = true;
   e->touched = true;
   e->bytes.clear();
+  e->staged = 0;
+  if (e->existed) {
+    // Begun anew if opened again: no longer compared with the old content.
+    e->replaced = true;
+    std::string().swap(e->original);
+  }
 }
 
 namespace {
@@ -67,8 +98,8 @@ std::vector<DataFiles::Change> CollectChanges(Files& files, Take take) {
     if (!e.touched) continue;
     if (e.deleted) {
       if (e.existed) changes.push_back({name, true, {}});
-    } else if (!e.existed || e.bytes != e.original) {
-      changes.push_back({name, false, take(e.bytes)});
+    } else if (!e.existed || e.replaced || e.staged > 0 || e.bytes != e.original) {
+      changes.push_back({name, false, take(e.bytes), e.staged});
     }
   }
   return changes;

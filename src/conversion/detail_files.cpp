@@ -13,8 +13,10 @@ Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32
                                   double quantity) {
   const std::string images[3] = {DetailFileName(base_name), DetailCodeFileName(base_name),
                                  DetailSheetFileName(base_name)};
-  std::string* opened[3];
-  for (int i = 0; i < 3; ++i) {
+  const Result<DataFiles::Tail> details = files.OpenTail(images[0]);
+  if (details.failed()) return details.failure;
+  std::string* opened[3] = {};
+  for (int i = 1; i < 3; ++i) {
     const Result<std::string*> image = files.Open(images[i]);
     if (image.failed()) return image.failure;
     opened[i] = image.value;
@@ -24,8 +26,8 @@ Result<int64_t> WriteDetailRecord(DataFiles& files, const Text& base_name, int32
   detail.SetNumber("code", code);
   detail.SetNumber("parent_sheet", parent_sheet);
   detail.SetNumber("quantity", quantity);
-  const int64_t record = RecordCount(*opened[0], layout.length) + 1;
-  PutRecord(*opened[0], layout.length, record, detail.Bytes());
+  const int64_t record = RecordCount(details.value, layout.length) + 1;
+  PutRecord(details.value, layout.length, record, detail.Bytes());
   PutSlot(*opened[1], kDetailCodeSlots, record, SlotDigits(code, kDetailCodeSlots.slot_width));
   PutSlot(*opened[2], kDetailSheetSlots, record, SlotDigits(parent_sheet, kDetailSheetSlots.slot_width));
   return record;

@@ -365,6 +365,25 @@ void PutRecord(std::string& image, int length, int64_t k, std::string_view bytes
   image.replace(at, length, value);
 }
 
+int64_t RecordCount(const DataFiles::Tail& image, int length) { return static_cast<int64_t>(image.Size() / length); }
+
+std::string_view RecordAt(const DataFiles::Tail& image, int length, int64_t k) {
+  if (k < 1 || k > RecordCount(image, length)) return {};
+  const uint64_t at = static_cast<uint64_t>(k - 1) * length;
+  if (at < image.start) return {};
+  return std::string_view(*image.bytes).substr(static_cast<size_t>(at - image.start), length);
+}
+
+void PutRecord(const DataFiles::Tail& image, int length, int64_t k, std::string_view bytes) {
+  const uint64_t at = static_cast<uint64_t>(k - 1) * length;
+  if (k < 1 || at < image.start) return;
+  const size_t offset = static_cast<size_t>(at - image.start);
+  if (image.bytes->size() < offset + length) image.bytes->resize(offset + length, '\0');
+  std::string value(bytes.substr(0, length));
+  value.resize(length, '\0');
+  image.bytes->replace(offset, length, value);
+}
+
 // ---- slot files
 
 const SlotLayout kDetailCodeSlots{".REO", 900, 180, 5};

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/data_files.h"
 #include "text/strings.h"
 
 namespace dz {
@@ -110,6 +111,12 @@ std::string_view RecordAt(const std::string& image, int length, int64_t k);
 // Writes record k in place; an image that ends before it grows (a gap is
 // NUL-filled).
 void PutRecord(std::string& image, int length, int64_t k, std::string_view bytes);
+// The same on a file written at its end, whose staged start is out of reach:
+// RecordAt is empty for a staged record, and PutRecord writes only records
+// after the staged bytes (a writer settles only what it never writes again).
+int64_t RecordCount(const DataFiles::Tail& image, int length);
+std::string_view RecordAt(const DataFiles::Tail& image, int length, int64_t k);
+void PutRecord(const DataFiles::Tail& image, int length, int64_t k, std::string_view bytes);
 
 // ---- Slot files.
 

@@ -59,9 +59,9 @@ Failure IndexRecord(DataFiles& files, UnitPriceIndex& index, const Text& base_na
 Result<int64_t> AppendUnitPrice(DataFiles& files, UnitPriceIndex& index, const Text& base_name, const Record& record) {
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
-  const Result<std::string*> image = files.Open(name);
+  const Result<DataFiles::Tail> image = files.OpenTail(name);
   if (image.failed()) return image.failure;
-  std::string& rdm = *image.value;
+  const DataFiles::Tail& rdm = image.value;
   const int64_t count = RecordCount(rdm, layout.length);
   if (count + 1 > INT32_MAX) {
     Failure full;
@@ -277,9 +277,9 @@ Failure MarkSundryLine(DataFiles& files, const Text& base_name, int32_t record) 
   if (record == 0) return {};
   const RecordLayout& layout = UnitPriceLayout();
   const std::string name = UnitPriceFileName(base_name);
-  const Result<std::string*> image = files.Open(name);
+  const Result<DataFiles::Tail> image = files.OpenTail(name);
   if (image.failed()) return image.failure;
-  std::string& rdm = *image.value;
+  const DataFiles::Tail& rdm = image.value;
   std::string_view bytes = RecordAt(rdm, layout.length, record);
   if (bytes.empty()) {
     Failure missing;

@@ -12,16 +12,16 @@ Grid::Row::Row(const Row& other) { *this = other; }
 Grid::Row& Grid::Row::operator=(const Row& other) {
   if (this == &other) return *this;
   block.reset();
-  size = capacity = 0;
+  capacity = 0;
   cols = 0;
   if (other.cols > 0) {
     // The copy holds only what is in use, unless that would change the width
     // of the offsets.
-    const bool exact = (other.size > kMostNarrowOffset) == other.WideOffsets();
-    const uint32_t copy_capacity = exact ? other.size : other.capacity;
+    const uint32_t other_size = other.Size();
+    const bool exact = (other_size > kMostNarrowOffset) == other.WideOffsets();
+    const uint32_t copy_capacity = exact ? other_size : other.capacity;
     block = std::make_unique<std::byte[]>(other.OffsetBytes() + copy_capacity * sizeof(char16_t));
-    std::memcpy(block.get(), other.block.get(), other.OffsetBytes() + other.size * sizeof(char16_t));
-    size = other.size;
+    std::memcpy(block.get(), other.block.get(), other.OffsetBytes() + other_size * sizeof(char16_t));
     capacity = copy_capacity;
     cols = other.cols;
   }
@@ -47,6 +47,7 @@ void StoreOffset(std::byte* offsets, bool wide, int col, uint32_t end) {
 }  // namespace
 
 void Grid::Row::SetCell(int col, TextView text) {
+  const uint32_t size = Size();
   const int new_cols = std::max<int>(cols, col);
   const uint32_t start = col > cols ? size : (col == 1 ? 0 : End(col - 1));
   const uint32_t old_length = col > cols ? 0 : End(col) - start;
@@ -73,7 +74,6 @@ void Grid::Row::SetCell(int col, TextView text) {
     block = std::move(fresh);
     cols = static_cast<uint8_t>(new_cols);
     capacity = new_capacity;
-    size = new_size;
     return;
   }
   char16_t* chars = Chars();
@@ -84,7 +84,6 @@ void Grid::Row::SetCell(int col, TextView text) {
   if (text.size() != old_length) {
     for (int c = col; c <= cols; ++c) StoreOffset(block.get(), WideOffsets(), c, End(c) - old_length + static_cast<uint32_t>(text.size()));
   }
-  size = new_size;
 }
 
 void Grid::Row::SetCells(std::span<const TextView> texts) {
@@ -92,7 +91,7 @@ void Grid::Row::SetCells(std::span<const TextView> texts) {
   while (last > 0 && texts[last - 1].empty()) --last;
   if (last == 0) {
     block.reset();
-    size = capacity = 0;
+    capacity = 0;
     cols = 0;
     return;
   }
@@ -108,7 +107,7 @@ void Grid::Row::SetCells(std::span<const TextView> texts) {
     end += static_cast<uint32_t>(texts[c].size());
     StoreOffset(block.get(), wide, static_cast<int>(c + 1), end);
   }
-  size = capacity = total;
+  capacity = total;
   cols = static_cast<uint8_t>(last);
 }
 

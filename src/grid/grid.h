@@ -137,8 +137,8 @@ class Grid {
     uint8_t col = 0;
     CellColors colors;
   };
-  // The texts of a row's columns 1..cols back to back in one block: first
-  // `cols` end offsets (2 bytes each, 4 once the block holds more than 65535
+  // The texts of a row's columns 1..cols back to back in one block (24 bytes
+  // a row besides it): first `cols` end offsets (2 bytes each, 4 once the block holds more than 65535
   // characters), then the characters. Rows without text have no block. Only
   // the cells whose colours differ from the defaults keep their colours, in
   // column order.
@@ -158,9 +158,11 @@ class Grid {
     void SetColors(int col, CellColors colors);
     void ResetColors(int col1, int col2);
 
+    // Characters in use: the end of the last column.
+    uint32_t Size() const { return cols > 0 ? End(cols) : 0; }
+
     std::unique_ptr<std::byte[]> block;
     std::unique_ptr<ColoredCell[]> colored;
-    uint32_t size = 0;      // characters in use
     uint32_t capacity = 0;  // characters the block holds
     uint8_t cols = 0;       // columns 1..cols are stored
     uint8_t colored_count = 0;

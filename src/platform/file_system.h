@@ -34,6 +34,9 @@ class FileSystem {
   virtual Result<std::string> ReadAll(const std::string& path, uint64_t max_bytes) = 0;
   // Replaces the file's content (creating it when missing).
   virtual Failure WriteAll(const std::string& path, std::string_view bytes) = 0;
+  // Adds the bytes at the end of the file (creating it when missing). A
+  // failure may leave part of them written.
+  virtual Failure Append(const std::string& path, std::string_view bytes) = 0;
   // Creates a new file; fails when the file exists already.
   virtual Failure CreateExclusive(const std::string& path, std::string_view bytes) = 0;
   virtual Failure Remove(const std::string& path) = 0;

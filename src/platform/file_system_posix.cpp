@@ -85,26 +85,11 @@ class LocalFs final : public FileSystem {
   }
 
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
-    // Into a regular file only; a FIFO without a reader fails at once
-    // instead of holding the program.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return CannotWrite(path, Reason());
-    Failure failure;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-      failure = CannotWrite(path, Reason());
-    } else if (!S_ISREG(info.st_mode)) {
-      failure = CannotWrite(path, KindOf(info.st_mode));
-    }
-    while (failure.ok() && !bytes.empty()) {
-      const ssize_t put = write(fd, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) failure = CannotWrite(path, Reason());
-      if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    // Some file systems (network shares) report a failed write only here.
-    if (close(fd) != 0 && failure.ok()) failure = CannotWrite(path, Reason());
-    return failure;
+    return WriteInto(path, bytes, O_TRUNC);
+  }
+
+  Failure Append(const std::string& path, std::string_view bytes) override {
+    return WriteInto(path, bytes, O_APPEND);
   }
 
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
@@ -166,6 +151,30 @@ class LocalFs final : public FileSystem {
     if (S_ISREG(info.st_mode)) return PathKind::kFile;
     if (S_ISDIR(info.st_mode)) return PathKind::kFolder;
     return PathKind::kOther;
+  }
+
+ private:
+  // Writes into a regular file only (O_TRUNC: anew, O_APPEND: at its end); a
+  // FIFO without a reader fails at once instead of holding the program.
+  static Failure WriteInto(const std::string& path, std::string_view bytes, int how) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | how | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return CannotWrite(path, Reason());
+    Failure failure;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      failure = CannotWrite(path, Reason());
+    } else if (!S_ISREG(info.st_mode)) {
+      failure = CannotWrite(path, KindOf(info.st_mode));
+    }
+    while (failure.ok() && !bytes.empty()) {
+      const ssize_t put = write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) failure = CannotWrite(path, Reason());
+      if (put > 0) bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    // Some file systems (network shares) report a failed write only here.
+    if (close(fd) != 0 && failure.ok()) failure = CannotWrite(path, Reason());
+    return failure;
   }
 };
 

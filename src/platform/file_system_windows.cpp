@@ -54,9 +54,10 @@ Failure WriteEverything(HANDLE file, const std::string& path, std::string_view b
   return {};
 }
 
-// Opens `path` for writing with the given disposition and writes `bytes`.
-Failure WriteNew(const std::string& path, std::string_view bytes, DWORD disposition) {
-  Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+// Opens `path` for writing with the given disposition and writes `bytes`:
+// from its start (`access` GENERIC_WRITE) or at its end (FILE_APPEND_DATA).
+Failure WriteNew(const std::string& path, std::string_view bytes, DWORD disposition, DWORD access = GENERIC_WRITE) {
+  Handle file(CreateFileW(Widen(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return CannotWrite(path, LastErrorText());
   // Into a file on a disk only: not a device (NUL, CON), not a pipe.
@@ -99,6 +100,10 @@ class LocalFs final : public FileSystem {
 
   Failure WriteAll(const std::string& path, std::string_view bytes) override {
     return WriteNew(path, bytes, CREATE_ALWAYS);
+  }
+
+  Failure Append(const std::string& path, std::string_view bytes) override {
+    return WriteNew(path, bytes, OPEN_ALWAYS, FILE_APPEND_DATA);
   }
 
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {

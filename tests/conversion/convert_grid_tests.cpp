@@ -165,6 +165,44 @@ TEST(ConvertGrid, WritesAWholeDocumentIntoAnEmptyDataArea) {
             (std::vector<std::string>{"00000", "00012", "00012", "00012", "00000"}));
 }
 
+// The records a conversion has settled go out while it writes, here in
+// chunks as small as one byte: every file is the same whole, and the sheet
+// whose record other unit prices followed still gets its sundry mark.
+TEST(ConvertGrid, FilesStagedWhileWrittenAreTheSameWhole) {
+  ConversionBench bench;
+  testing::FillGrid(bench.grid, kDocument);
+  const ConversionInput input = bench.Context().input;
+  auto convert = [&](bool stage) {
+    std::map<std::string, std::string> out;
+    ProjectNumbers numbers;
+    numbers.project_number = 123;
+    numbers.base_name = ProjectBaseName(123);
+    numbers.project_record = 1;
+    DataFiles files([](const std::string&) { return Result<std::optional<std::string>>(std::optional<std::string>()); });
+    if (stage) {
+      files.SetStager(
+          [&](const std::string& name, uint64_t offset, std::string_view bytes) {
+            EXPECT_EQ(out[name].size(), offset) << name;
+            out[name] += bytes;
+            return Failure();
+          },
+          1);
+    }
+    EXPECT_TRUE(testing::Succeeded(ConvertGrid(input, numbers, files)));
+    const size_t staged_files = out.size();
+    for (const DataFiles::Change& change : files.TakeChanges()) {
+      EXPECT_EQ(out[change.name].size(), change.staged) << change.name;
+      out[change.name] += change.bytes;
+    }
+    return std::make_pair(out, staged_files);
+  };
+  const auto [whole, none] = convert(false);
+  const auto [staged, staged_files] = convert(true);
+  EXPECT_EQ(none, 0u);
+  EXPECT_EQ(staged_files, 4u);  // .RDM, .REI, .UCH, .UC2
+  EXPECT_EQ(staged, whole);
+}
+
 TEST(ConvertGrid, AHeadingWithoutQuantityIsPricedPerOneUnit) {
   // An empty quantity and the lone point of a formatted 0 read alike.
   const struct {

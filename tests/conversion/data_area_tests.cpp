@@ -389,6 +389,90 @@ TEST_F(DataAreaTest, RunThatOnlyMadeNewFilesIsKeptOnceSwappedIn) {
   EXPECT_TRUE(kept);
 }
 
+// A conversion that stages the settled start of its large new files beside
+// the data area while it runs: a file staged and then dropped (its working
+// file goes, the next one moves down to its place), a file staged, deleted
+// and begun anew, and one staged in several parts, besides an existing file
+// changed in memory.
+bool ApplyStaged(DataArea& area, Failure& failure) {
+  DataFiles files(area.Loader());
+  files.SetStager(area.Stager(), 4);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    const Result<DataFiles::Tail> tail = files.OpenTail(name);
+    if (tail.failed()) return (failure = tail.failure, false);
+    *tail.value.bytes += bytes;
+    failure = files.Settle(name, tail.value.Size());
+    return failure.ok();
+  };
+  if (!write("0000007n.UCH", "dropped")) return false;
+  files.Delete("0000007n.UCH");
+  if (!write("0000006n.REI", "first")) return false;
+  files.Delete("0000006n.REI");
+  if (!write("0000006n.REI", "second")) return false;
+  for (const char* part : {"unit ", "prices ", "in parts", "!"})
+    if (!write("0000005n.RDM", part)) return false;
+  const Result<std::string*> project = files.Open("N_KOJI.RDM");
+  if (project.failed()) return (failure = project.failure, false);
+  *project.value += " + record";
+  failure = area.Commit(files.TakeChanges());
+  return failure.ok();
+}
+
+TEST_F(DataAreaTest, StagedContentsAreCommittedWholeOrLeaveNothing) {
+  const auto before = Files(mem);
+  auto after = before;
+  after["N_KOJI.RDM"] = "old project file + record";
+  after["0000006n.REI"] = "second";
+  after["0000005n.RDM"] = "unit prices in parts!";
+  {
+    MemoryFileSystem copy = mem;
+    DataArea area(copy, u"/da/");
+    Failure failure;
+    ASSERT_TRUE(testing::Succeeded(area.Lock()));
+    ASSERT_TRUE(ApplyStaged(area, failure)) << Describe(failure);
+    area.Unlock();
+    EXPECT_EQ(Files(copy), after);
+    EXPECT_TRUE(std::any_of(copy.log.begin(), copy.log.end(),
+                            [](const std::string& step) { return step.starts_with("append /da/dizidoviz.new."); }))
+        << "nothing was staged";
+  }
+  for (const bool crash : {false, true}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(crash ? "dying" : "failing") + " at operation " + std::to_string(n));
+      MemoryFileSystem copy = mem;
+      FaultyFileSystem faulty(copy);
+      faulty.fail_at = n;
+      faulty.crash = crash;
+      bool ok = false;
+      Failure failure;
+      try {
+        DataArea area(faulty, u"/da/");
+        failure = area.Lock();
+        ok = failure.ok() && ApplyStaged(area, failure);
+      } catch (const SimulatedCrash&) {
+      }
+      if (faulty.count < n) {
+        EXPECT_TRUE(ok) << Describe(failure);
+        break;
+      }
+      if (!crash && !ok) {
+        EXPECT_EQ(failure.reason, "Input/output error") << faulty.failed_operation;
+        EXPECT_TRUE(failure.file.starts_with(kFolder)) << failure.file;
+      }
+      ASSERT_TRUE(testing::Succeeded(RecoverDataArea(copy, u"/da/")));
+      DataArea next(copy, u"/da/");
+      ASSERT_TRUE(testing::Succeeded(next.Lock()));  // removes what was left beside
+      next.Unlock();
+      const auto files = Files(copy);
+      if (ok || files.count("0000005n.RDM")) {
+        EXPECT_EQ(files, after) << faulty.failed_operation;
+      } else {
+        EXPECT_EQ(files, before) << faulty.failed_operation;
+      }
+    }
+  }
+}
+
 // Journals the program did not write, or that are not of a run cut short
 // here, are refused as a whole: no file is touched, the journal included.
 TEST_F(DataAreaTest, HostileJournalsAreRefusedTouchingNothing) {

@@ -52,6 +52,12 @@ class MemoryFileSystem : public FileSystem {
     log.push_back("write " + path);
     return {};
   }
+  Failure Append(const std::string& path, std::string_view bytes) override {
+    if (!folders.count(Parent(path))) return Failure{FailureCode::kCannotWrite, path, kNoSuchFile};
+    files[path] += bytes;
+    log.push_back("append " + path);
+    return {};
+  }
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
     if (files.count(path)) return Failure{FailureCode::kCannotWrite, path, "File exists"};
     log.push_back("create " + path);
@@ -138,7 +144,7 @@ struct SimulatedCrash : std::runtime_error {
   SimulatedCrash() : std::runtime_error("simulated crash") {}
 };
 
-// Counts the operations that can fail (look, read, write, create, remove,
+// Counts the operations that can fail (look, read, write, append, create, remove,
 // rename, list, sync, lock) and fails the one numbered `fail_at` (1-based;
 // 0 = none).
 // With `crash` the program "dies" there: the operation throws, every later
@@ -166,6 +172,13 @@ class FaultyFileSystem : public FileSystem {
       return failure;
     }
     return inner_.WriteAll(path, bytes);
+  }
+  Failure Append(const std::string& path, std::string_view bytes) override {
+    if (Failure failure = Step("append " + path, FailureCode::kCannotWrite, path); failure.failed()) {
+      if (!dead && !path.empty()) IgnoreFailure(inner_.Append(path, bytes.substr(0, bytes.size() / 2)));  // torn write
+      return failure;
+    }
+    return inner_.Append(path, bytes);
   }
   Failure CreateExclusive(const std::string& path, std::string_view bytes) override {
     if (Failure failure = Step("create " + path, FailureCode::kCannotWrite, path); failure.failed()) return failure;

@@ -162,12 +162,29 @@ TEST_F(LocalFileSystemTest, ReadsOnlyRegularFilesWithinTheLimit) {
     EXPECT_EQ(files.Look(path).value, PathKind::kOther) << path;
     // Nor is anything written into one (a FIFO without a reader holds no one).
     EXPECT_EQ(files.WriteAll(path, "x").code, FailureCode::kCannotWrite) << path;
+    EXPECT_EQ(files.Append(path, "x").code, FailureCode::kCannotWrite) << path;
   }
 #else
   const Result<std::string> device = files.ReadAll("NUL", 1 << 20);
   EXPECT_EQ(device.failure.code, FailureCode::kNotRegularFile) << device.failure.reason;
   EXPECT_EQ(files.WriteAll("NUL", "x").code, FailureCode::kCannotWrite);
+  EXPECT_EQ(files.Append("NUL", "x").code, FailureCode::kCannotWrite);
 #endif
+}
+
+// Appending makes a missing file and adds at the end of an existing one;
+// writing replaces it whole. A folder takes nothing.
+TEST_F(LocalFileSystemTest, AppendAddsAtTheEndOfTheFile) {
+  const std::string path = (folder / "staged").string();
+  ASSERT_TRUE(files.Append(path, "ab").ok());
+  ASSERT_TRUE(files.Append(path, "cd").ok());
+  EXPECT_EQ(files.ReadAll(path, 100).value, "abcd");
+  ASSERT_TRUE(files.WriteAll(path, "x").ok());
+  ASSERT_TRUE(files.Append(path, "yz").ok());
+  EXPECT_EQ(files.ReadAll(path, 100).value, "xyz");
+  const Failure into_folder = files.Append(folder.string(), "z");
+  EXPECT_EQ(into_folder.code, FailureCode::kCannotWrite);
+  EXPECT_EQ(into_folder.file, folder.string());
 }
 
 #ifndef _WIN32
