@@ -57,7 +57,21 @@ Text WithoutLeadingLeaders(const Text& name) {
   return name.substr(run) + Text(run, u' ');
 }
 
+// Writes the cell unless it holds the text already: many result cells of a
+// committed row stay empty, and every write moves the row's later texts.
+void WriteCell(Grid& grid, int row, int col, TextView text) {
+  if (grid.GetTextView(row, col) != text) grid.SetText(row, col, text);
+}
+
 }  // namespace
+
+void SetCellTextColor(Grid& grid, int row, int col, Rgb color) {
+  if (color != colors::kBlack || grid.HasColors(row)) grid.SetTextColor(row, col, color);
+}
+
+void SetCellBackColors(Grid& grid, const Block& cells, Rgb color) {
+  if (color != colors::kWhite || grid.HasColors(cells.row1)) grid.SetBlockBackColor(cells, color);
+}
 
 bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
 
@@ -93,32 +107,33 @@ void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
   if (kind > 0) {
     // A sheet number is written once, on the first row of its sheet.
     if (kind != NumberValue(s_.last_row_kind_written)) {
-      grid_.SetText(target, col::kKind, p.row_kind);
+      WriteCell(grid_, target, col::kKind, p.row_kind);
       s_.last_row_kind_written = p.row_kind;
     }
   } else {
-    grid_.SetText(target, col::kKind, p.row_kind);
+    WriteCell(grid_, target, col::kKind, p.row_kind);
   }
 
+  // The name cell is written once: without its leader, and split when the
+  // record has no kind.
   Text name_cell = WithoutLeadingLeaders(p.name);
   p.name = Trim(name_cell);
-  grid_.SetText(target, col::kName, std::move(name_cell));
   if (p.row_kind.empty()) {
     SplitLongName();
-    grid_.SetText(target, col::kName, Trim(p.name));
+    name_cell = Trim(p.name);
   }
+  WriteCell(grid_, target, col::kName, name_cell);
 
-  // The record is cleared below: its texts move into the grid.
-  grid_.SetText(target, col::kKikaku, std::move(p.kikaku));
-  grid_.SetText(target, col::kQuantity, std::move(p.quantity));
-  grid_.SetText(target, col::kUnit, p.unit.empty() ? Text() : NormalizeUnit(p.unit));
-  grid_.SetText(target, col::kDetailNo, std::move(p.detail_number));
-  if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, std::move(p.sheet_title));
+  WriteCell(grid_, target, col::kKikaku, p.kikaku);
+  WriteCell(grid_, target, col::kQuantity, p.quantity);
+  WriteCell(grid_, target, col::kUnit, p.unit.empty() ? Text() : NormalizeUnit(p.unit));
+  WriteCell(grid_, target, col::kDetailNo, p.detail_number);
+  if (IsSheetTitle(p.sheet_title)) WriteCell(grid_, target, col::kSheetTitle, p.sheet_title);
 
-  grid_.SetInt(target, col::kReadingStage, StageValue(stage));
+  WriteCell(grid_, target, col::kReadingStage, IntText(StageValue(stage)));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
-  grid_.SetTextColor(target, col::kReadingStage, separate ? colors::kRed : colors::kBlack);
+  SetCellTextColor(grid_, target, col::kReadingStage, separate ? colors::kRed : colors::kBlack);
 
   ClearPendingRecord();
   s_.line_count = 0;

@@ -138,9 +138,9 @@ struct RowScan {
   const Text& f(int k) const { return s.fields[static_cast<size_t>(k)]; }
   ReadingStage stage() const { return s.state; }
   // Text field 1 without blanks, once the user's codes have had their say.
-  const Text& compact() {
+  TextView compact() {
     if (!compact_taken) {
-      compact_text = rec.CompactText();
+      compact_text = rec.CompactTextView(compact_storage);
       compact_taken = true;
     }
     return compact_text;
@@ -148,7 +148,8 @@ struct RowScan {
   void FieldOneChanged() { compact_taken = false; }
 
  private:
-  Text compact_text;
+  Text compact_storage;
+  TextView compact_text;  // into text field 1 or compact_storage
   bool compact_taken = false;
 };
 
@@ -390,6 +391,16 @@ bool ApplyStageOverrides(RowScan& r) {
   return false;
 }
 
+// The row holds a text in a result column, or any cell of it a colour other
+// than the defaults.
+bool HasResultCells(const Grid& grid, int row) {
+  if (grid.HasColors(row)) return true;
+  for (int c = col::kKind; c <= col::kReadingStage; ++c) {
+    if (!grid.GetTextView(row, c).empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Recognizer::ClearPendingRecord() { s_.pending = PendingRecord{}; }
@@ -413,6 +424,12 @@ void Recognizer::MarkNameCell(int row) {
 
 // RemoveSpaces leaves no U+0020 for a trim to take.
 Text Recognizer::CompactText() { return RemoveSpaces(s_.fields[1]); }
+
+TextView Recognizer::CompactTextView(Text& storage) {
+  Text& field1 = s_.fields[1];
+  std::replace(field1.begin(), field1.end(), u'\u3000', u' ');
+  return CompactView(field1, storage);
+}
 
 bool Recognizer::RestIsBlank() {
   const int last = std::min(s_.field_count, RecognitionState::kMaxReadFields);
@@ -438,9 +455,19 @@ void Recognizer::StartPass() {
   const int n = grid_.RowCount();
   s_ = RecognitionState();
   s_.separate_flags.assign(static_cast<size_t>(n) + 1, 0);
-  const Block results{1, col::kKind, n, col::kReadingStage};
-  grid_.ClearBlock(results);
-  grid_.ResetBlockColors(results);
+  // A freshly loaded grid has nothing in the result columns: only the rows
+  // from the first to the last one holding a result text or colour are cleared.
+  int first = 0, last = 0;
+  for (int r = 1; r <= n; ++r) {
+    if (!HasResultCells(grid_, r)) continue;
+    if (first == 0) first = r;
+    last = r;
+  }
+  if (first > 0) {
+    const Block results{first, col::kKind, last, col::kReadingStage};
+    grid_.ClearBlock(results);
+    grid_.ResetBlockColors(results);
+  }
   const std::array<int, 5>& codes = ctx_.settings ? ctx_.settings->start_codes : kDefaultStartCodes;
   s_.t_start = codes[kTStart];
   s_.c_start = codes[kCStart];

@@ -56,6 +56,11 @@ bool IsPageFurniture(TextView compact);
 // An "SP…号表" sheet title of the remarks.
 bool IsSheetTitle(TextView text);
 
+// Colours a cell's text, or a block of one row's backgrounds; painting a row
+// without colours in the default colour is skipped (it changes nothing).
+void SetCellTextColor(Grid& grid, int row, int col, Rgb color);
+void SetCellBackColors(Grid& grid, const Block& cells, Rgb color);
+
 // Text field `position` of the row being read (empty for 0 and past the last).
 const Text& FieldOf(const RecognitionState& state, int position);
 
@@ -131,6 +136,9 @@ class Recognizer {
   // Trim(RemoveSpaces(text field 1)); the full-width blanks of text field 1
   // become half-width blanks.
   Text CompactText();
+  // The same without a copy when text field 1 has no blanks: a view into text
+  // field 1 or `storage`, valid until either changes.
+  TextView CompactTextView(Text& storage);
   // Every text field from 2 to the field count is empty after its blanks are
   // removed (a row with one field counts as blank); like Compact with the side
   // effect of RemoveSpaces on those fields.

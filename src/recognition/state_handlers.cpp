@@ -328,7 +328,8 @@ RowDecision Recognizer::HandleSheetStartRow(int i) {
     return {.next = ReadingStage::kGeneralConditions};
   }
 
-  const Text c = CompactText();
+  Text compact_storage;
+  const TextView c = CompactTextView(compact_storage);
   const bool repeated_header = !s_.header_line_text.empty() && f[1] == s_.header_line_text && s_.columns.name > 1;
   if (repeated_header || IsPageFurniture(c)) return {};
 
@@ -369,7 +370,9 @@ RowDecision Recognizer::HandleSheetLineRow(int i) {
   if (CompactView(f[1], compact_storage) == kDirectCostTotalLine) return {};
   if (Contains(f[1], kPer) && !Contains(f[1], kPerOf)) return {};
 
-  Text c = CompactText();
+  // Committing and the sundry rate leave text field 1 as it is: one compact
+  // text serves the whole row.
+  const TextView c = CompactTextView(compact_storage);
   {
     // Labour and adjustment lines close the pending item.
     const TextView n = TrimView(FieldAt(s_.columns.name));
@@ -381,7 +384,6 @@ RowDecision Recognizer::HandleSheetLineRow(int i) {
 
   if (ReadSundryRate(i).consumed) return {};
 
-  c = CompactText();
   const Text& name_field = FieldAt(s_.columns.name);
   if ((!s_.header_line_text.empty() && f[1] == s_.header_line_text) || StartsWith(c, kSheetsStart) ||
       HasParenAt(name_field, 2) || HasParenAt(name_field, 1) || IsPageFurniture(c)) {
@@ -389,7 +391,8 @@ RowDecision Recognizer::HandleSheetLineRow(int i) {
     return {};
   }
 
-  const TextView m = CompactView(name_field, compact_storage);
+  Text name_storage;
+  const TextView m = CompactView(name_field, name_storage);
   if (!StartsWith(m, kSheetTotalStart) && !IsOneOf(m, kSheetTotals)) {
     if (StartsWith(m, kSubtotalStart)) {
       CommitAt(i, i);
