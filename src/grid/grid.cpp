@@ -205,6 +205,10 @@ void Grid::SetText(int row, int col, TextView text) {
   if (!InRange(row, col)) return;
   Row& r = rows_[static_cast<size_t>(row - 1)];
   if (col > r.cols && text.empty()) return;
+  // A cell that holds the text already is left alone: every write moves the
+  // row's later texts, and the recognition writes many cells it finds as it
+  // leaves them.
+  if (GetTextView(row, col) == text) return;
   if (r.Holds(text)) {
     const Text copy(text);  // the row's block moves under the view
     r.SetCell(col, copy);
@@ -243,16 +247,19 @@ void Grid::SetBlockColor(const Block& block, Rgb color, Rgb CellColors::*which) 
   Block b = Clip(block);
   if (!b.IsValid()) return;
   const Rgb default_color = CellColors().*which;
+  bool changed = false;
   for (int r = b.row1; r <= b.row2; ++r) {
     Row& row = rows_[static_cast<size_t>(r - 1)];
+    // A row without colours has the default everywhere already.
     if (color == default_color && row.colored_count == 0) continue;
+    changed = true;
     for (int c = b.col1; c <= b.col2; ++c) {
       CellColors colors = row.ColorsOf(c);
       colors.*which = color;
       row.SetColors(c, colors);
     }
   }
-  Notify(b.row1, b.col1, b.row2, b.col2);
+  if (changed) Notify(b.row1, b.col1, b.row2, b.col2);
 }
 
 void Grid::SetBlockTextColor(const Block& block, Rgb color) { SetBlockColor(block, color, &CellColors::text); }

@@ -57,21 +57,7 @@ Text WithoutLeadingLeaders(const Text& name) {
   return name.substr(run) + Text(run, u' ');
 }
 
-// Writes the cell unless it holds the text already: many result cells of a
-// committed row stay empty, and every write moves the row's later texts.
-void WriteCell(Grid& grid, int row, int col, TextView text) {
-  if (grid.GetTextView(row, col) != text) grid.SetText(row, col, text);
-}
-
 }  // namespace
-
-void SetCellTextColor(Grid& grid, int row, int col, Rgb color) {
-  if (color != colors::kBlack || grid.HasColors(row)) grid.SetTextColor(row, col, color);
-}
-
-void SetCellBackColors(Grid& grid, const Block& cells, Rgb color) {
-  if (color != colors::kWhite || grid.HasColors(cells.row1)) grid.SetBlockBackColor(cells, color);
-}
 
 bool IsSheetTitle(TextView text) { return StartsWith(text, u"SP") && EndsWith(text, u"号表"); }
 
@@ -107,11 +93,11 @@ void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
   if (kind > 0) {
     // A sheet number is written once, on the first row of its sheet.
     if (kind != NumberValue(s_.last_row_kind_written)) {
-      WriteCell(grid_, target, col::kKind, p.row_kind);
+      grid_.SetText(target, col::kKind, p.row_kind);
       s_.last_row_kind_written = p.row_kind;
     }
   } else {
-    WriteCell(grid_, target, col::kKind, p.row_kind);
+    grid_.SetText(target, col::kKind, p.row_kind);
   }
 
   // The name cell is written once: without its leader, and split when the
@@ -122,18 +108,18 @@ void Recognizer::CommitPendingRow(int i, ReadingStage stage) {
     SplitLongName();
     name_cell = Trim(p.name);
   }
-  WriteCell(grid_, target, col::kName, name_cell);
+  grid_.SetText(target, col::kName, name_cell);
 
-  WriteCell(grid_, target, col::kKikaku, p.kikaku);
-  WriteCell(grid_, target, col::kQuantity, p.quantity);
-  WriteCell(grid_, target, col::kUnit, p.unit.empty() ? Text() : NormalizeUnit(p.unit));
-  WriteCell(grid_, target, col::kDetailNo, p.detail_number);
-  if (IsSheetTitle(p.sheet_title)) WriteCell(grid_, target, col::kSheetTitle, p.sheet_title);
+  grid_.SetText(target, col::kKikaku, p.kikaku);
+  grid_.SetText(target, col::kQuantity, p.quantity);
+  grid_.SetText(target, col::kUnit, p.unit.empty() ? Text() : NormalizeUnit(p.unit));
+  grid_.SetText(target, col::kDetailNo, p.detail_number);
+  if (IsSheetTitle(p.sheet_title)) grid_.SetText(target, col::kSheetTitle, p.sheet_title);
 
-  WriteCell(grid_, target, col::kReadingStage, IntText(StageValue(stage)));
+  grid_.SetInt(target, col::kReadingStage, StageValue(stage));
   const bool separate = i >= 1 && static_cast<size_t>(i) < s_.separate_flags.size() &&
                         s_.separate_flags[static_cast<size_t>(i)] == 1;
-  SetCellTextColor(grid_, target, col::kReadingStage, separate ? colors::kRed : colors::kBlack);
+  grid_.SetTextColor(target, col::kReadingStage, separate ? colors::kRed : colors::kBlack);
 
   ClearPendingRecord();
   s_.line_count = 0;

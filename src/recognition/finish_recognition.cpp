@@ -127,8 +127,8 @@ bool PostPass::LinkSheetsAndCodes() {
     const TextView kind_text = grid_.GetTextView(i, col::kKind);
     const double kind = NumberValue(kind_text);
     if (kind == RowKindValue(RowKind::kHeading4)) return false;
-    SetCellBackColors(grid_, {i, col::kKind, i, col::kReadingStage}, KindBackground(kind));
-    SetCellTextColor(grid_, i, col::kReadingStage, FlagOf(i) == 1 ? colors::kRed : colors::kBlack);
+    grid_.SetBlockBackColor({i, col::kKind, i, col::kReadingStage}, KindBackground(kind));
+    grid_.SetTextColor(i, col::kReadingStage, FlagOf(i) == 1 ? colors::kRed : colors::kBlack);
     if (kind > 0) {
       LinkSheet(i, kind, kind_text);
     } else {

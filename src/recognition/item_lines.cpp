@@ -42,8 +42,7 @@ void Recognizer::ReadRowFields(int r) {
   if (EndsWith(field1, kPerClose)) field1.replace(field1.size() - kPerClose.size(), kPerClose.size(), kPerCloseNarrow);
 
   s_.code.assign(TrimRightView(grid_.GetTextView(r, col::kCode)));
-  // A row without colours has black text already.
-  if (grid_.HasColors(r)) grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
+  grid_.SetBlockTextColor({r, col::Field(1), r, col::Field(4)}, colors::kBlack);
 }
 
 RowDecision Recognizer::ReadDetailSheetLine(int i, ReadingStage stage) {

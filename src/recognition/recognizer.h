@@ -56,11 +56,6 @@ bool IsPageFurniture(TextView compact);
 // An "SP…号表" sheet title of the remarks.
 bool IsSheetTitle(TextView text);
 
-// Colours a cell's text, or a block of one row's backgrounds; painting a row
-// without colours in the default colour is skipped (it changes nothing).
-void SetCellTextColor(Grid& grid, int row, int col, Rgb color);
-void SetCellBackColors(Grid& grid, const Block& cells, Rgb color);
-
 // Text field `position` of the row being read (empty for 0 and past the last).
 const Text& FieldOf(const RecognitionState& state, int position);
 
